@@ -1,0 +1,75 @@
+// Position, rotation and scale of an object and its place in the hierarchy. World values are derived
+// from the parents' on demand and cached until something above changes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+class GameObject;
+class RectTransform;
+
+// 2D affine map with a z offset: x' = a*x + c*y + tx, y' = b*x + d*y + ty, z' = z + tz.
+struct Affine2D {
+  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0, tz = 0;
+  Vector3 Apply(Vector3 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty, p.z + tz}; }
+  Vector3 ApplyVector(Vector3 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y, v.z}; }
+  Affine2D operator*(const Affine2D& o) const;  // this after o
+  Affine2D Inverse() const;
+};
+
+class Transform {
+ public:
+  explicit Transform(GameObject* owner) : game_object_(owner) {}
+  virtual ~Transform() = default;
+
+  GameObject* gameObject() const { return game_object_; }
+  Transform* parent() const { return parent_; }
+  // Reparents; with world_position_stays the world position, rotation and scale are kept.
+  void SetParent(Transform* parent, bool world_position_stays = true);
+  const std::vector<Transform*>& children() const { return children_; }
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int i) const { return children_.at(static_cast<std::size_t>(i)); }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsLastSibling();
+  void SetAsFirstSibling();
+  Transform* Find(const std::string& path) const;  // "a/b/c" among descendants, by name
+  Transform* root();
+
+  virtual Vector3 localPosition() const { return local_position_; }
+  virtual void SetLocalPosition(Vector3 p);
+  Vector3 localEulerAngles() const { return local_euler_; }
+  void SetLocalEulerAngles(Vector3 e);
+  Vector3 localScale() const { return local_scale_; }
+  void SetLocalScale(Vector3 s);
+
+  Vector3 position() const;  // world
+  void SetPosition(Vector3 p);
+  float eulerZ() const;       // world rotation about z, degrees
+  void SetEulerZ(float degrees);
+  Vector3 lossyScale() const;
+
+  const Affine2D& localToWorld() const;
+  Affine2D worldToLocal() const { return localToWorld().Inverse(); }
+  Vector3 TransformPoint(Vector3 p) const { return localToWorld().Apply(p); }
+  Vector3 InverseTransformPoint(Vector3 p) const { return worldToLocal().Apply(p); }
+
+  virtual RectTransform* AsRect() { return nullptr; }
+  void MarkDirty();  // this and every descendant must recompute its world map
+
+ protected:
+  friend class GameObject;
+  Affine2D LocalMatrix() const;
+  virtual void OnParentRectChanged() {}
+
+  GameObject* game_object_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  Vector3 local_position_{0, 0, 0};
+  Vector3 local_euler_{0, 0, 0};
+  Vector3 local_scale_{1, 1, 1};
+  mutable Affine2D world_;
+  mutable bool dirty_ = true;
+};

@@ -1,0 +1,202 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Time.h"
+
+int World::activeScene = 0;
+
+namespace {
+struct State {
+  std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects;
+  std::vector<GameObject*> roots;
+  std::vector<Component*> components;  // registration order; nullptr once destroyed
+  std::vector<Ref<GameObject>> pending;
+  struct Timed {
+    Ref<GameObject> obj;
+    double at;
+  };
+  std::vector<Timed> timed;
+  std::vector<Ref<Component>> pending_components;
+  std::vector<std::function<void()>> hooks;
+  std::uint64_t next_id = 1;
+  bool roots_dirty = false;
+};
+State& S() {
+  static State s;
+  return s;
+}
+
+}  // namespace
+
+void World::CompactComponents() {
+  auto& v = S().components;
+  std::size_t w = 0;
+  for (std::size_t r = 0; r < v.size(); ++r) {
+    if (!v[r]) continue;
+    v[r]->world_index_ = w;
+    v[w++] = v[r];
+  }
+  v.resize(w);
+}
+
+std::uint64_t World::NextId() { return S().next_id++; }
+
+void World::Register(std::unique_ptr<GameObject> obj) {
+  GameObject* raw = obj.get();
+  S().objects.emplace(raw, std::move(obj));
+}
+
+void World::RegisterComponent(Component* c) {
+  c->world_index_ = S().components.size();
+  S().components.push_back(c);
+}
+
+void World::OnRootsChanged(GameObject* obj, bool is_root) {
+  auto& roots = S().roots;
+  if (is_root) {
+    if (std::find(roots.begin(), roots.end(), obj) == roots.end()) roots.push_back(obj);
+  } else {
+    roots.erase(std::remove(roots.begin(), roots.end(), obj), roots.end());
+  }
+}
+
+const std::vector<GameObject*>& World::Roots() { return S().roots; }
+std::size_t World::ObjectCount() { return S().objects.size(); }
+
+void World::ForEachObject(const std::function<void(GameObject*)>& fn) {
+  std::vector<GameObject*> all;
+  all.reserve(S().objects.size());
+  for (auto& [raw, owned] : S().objects) all.push_back(raw);
+  for (GameObject* o : all) fn(o);
+}
+
+void World::RunUpdate() {
+  auto& v = S().components;
+  const std::size_t count = v.size();  // components added during this pass start next frame
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = v[i];
+    if (!c || c->destroy_pending_ || !c->isActiveAndEnabled()) continue;
+    if (!c->started_) {
+      c->started_ = true;
+      c->Start();
+      if (!v[i] || !c->isActiveAndEnabled()) continue;
+    }
+    c->Update();
+  }
+}
+
+void World::RunLateUpdate() {
+  auto& v = S().components;
+  const std::size_t count = v.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = v[i];
+    if (!c || c->destroy_pending_ || !c->started_ || !c->isActiveAndEnabled()) continue;
+    c->LateUpdate();
+  }
+}
+
+void World::ScheduleDestroy(GameObject* obj, float delay) {
+  if (!obj || !obj->alive_) return;
+  if (delay > 0) {
+    S().timed.push_back({Ref<GameObject>(obj), Time::time + delay});
+    return;
+  }
+  if (obj->destroy_pending_) return;
+  obj->destroy_pending_ = true;
+  S().pending.emplace_back(obj);
+}
+
+void World::ScheduleDestroy(Component* c) {
+  if (!c || c->destroyed() || c->destroy_pending_) return;
+  c->destroy_pending_ = true;
+  S().pending_components.emplace_back(c);
+}
+
+void World::DestroyComponent(Component* c) {
+  if (!c->alive_) return;
+  if (c->enable_called_) {
+    c->enable_called_ = false;
+    c->OnDisable();
+  }
+  if (c->awoken_) c->OnDestroy();
+  c->alive_.reset();
+  RoutineRunner::StopAll(c);
+  if (c->world_index_ < S().components.size() && S().components[c->world_index_] == c)
+    S().components[c->world_index_] = nullptr;
+}
+
+void World::DestroyNow(GameObject* obj) {
+  if (!obj || !obj->alive_) return;
+  // Children first, last child first, as a tree is taken down.
+  while (!obj->transform()->children().empty()) DestroyNow(obj->transform()->children().back()->gameObject());
+  for (std::size_t i = 0; i < obj->components_.size(); ++i) DestroyComponent(obj->components_[i].get());
+  obj->alive_.reset();
+  obj->transform()->SetParent(nullptr, false);
+  OnRootsChanged(obj, false);
+  S().objects.erase(obj);  // deletes it
+}
+
+void World::EndOfFrame() {
+  auto& s = S();
+  // Timed destruction whose moment has come.
+  for (std::size_t i = 0; i < s.timed.size();) {
+    if (!s.timed[i].obj) {
+      s.timed[i] = s.timed.back();
+      s.timed.pop_back();
+    } else if (Time::time >= s.timed[i].at) {
+      ScheduleDestroy(s.timed[i].obj.get(), 0);
+      s.timed[i] = s.timed.back();
+      s.timed.pop_back();
+    } else {
+      ++i;
+    }
+  }
+  // OnDestroy hooks may destroy more: loop until nothing is pending.
+  for (int guard = 0; guard < 64 && (!s.pending.empty() || !s.pending_components.empty()); ++guard) {
+    auto comps = std::move(s.pending_components);
+    s.pending_components.clear();
+    for (auto& rc : comps) {
+      Component* c = rc.get();
+      if (!c) continue;
+      GameObject* owner = c->gameObject();
+      DestroyComponent(c);
+      auto& list = owner->components_;
+      list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
+    }
+    auto objs = std::move(s.pending);
+    s.pending.clear();
+    for (auto& ro : objs)
+      if (GameObject* o = ro.get()) DestroyNow(o);
+  }
+  CompactComponents();
+}
+
+void World::UnloadScene(int scene) {
+  std::vector<GameObject*> doomed;
+  for (GameObject* r : S().roots)
+    if (r->scene_ == scene && !r->dont_destroy_on_load_) doomed.push_back(r);
+  for (GameObject* r : doomed) DestroyNow(r);
+  CompactComponents();
+}
+
+void World::Clear() {
+  auto roots = S().roots;
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) DestroyNow(*it);
+  S().objects.clear();
+  S().roots.clear();
+  S().components.clear();
+  S().pending.clear();
+  S().timed.clear();
+  S().pending_components.clear();
+  RoutineRunner::Clear();
+}
+
+void World::AddFrameHook(std::function<void()> fn) { S().hooks.push_back(std::move(fn)); }
+void World::RunFrameHooks() {
+  for (auto& h : S().hooks) h();
+}

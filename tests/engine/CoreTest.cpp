@@ -1,0 +1,165 @@
+// Objects, components, checked references, routines and the end-of-frame destruction.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+
+namespace {
+struct Fixture : ::testing::Test {
+  void SetUp() override {
+    World::Clear();
+    Time::Reset();
+  }
+  void TearDown() override { World::Clear(); }
+  std::vector<std::string> log;  // outlives the objects that write to it
+  void Frame(float dt = 1.0f / 60) {
+    Time::Advance(dt);
+    World::RunUpdate();
+    RoutineRunner::Step();
+    World::RunLateUpdate();
+    World::EndOfFrame();
+  }
+};
+
+struct Recorder : Component {
+  std::vector<std::string>* log;
+  explicit Recorder(std::vector<std::string>* l) : log(l) {}
+  void Awake() override { log->push_back("Awake"); }
+  void OnEnable() override { log->push_back("OnEnable"); }
+  void Start() override { log->push_back("Start"); }
+  void Update() override { log->push_back("Update"); }
+  void OnDisable() override { log->push_back("OnDisable"); }
+  void OnDestroy() override { log->push_back("OnDestroy"); }
+};
+}  // namespace
+
+using CoreTest = Fixture;
+
+TEST_F(CoreTest, LifecycleRunsInOrderAndRefsReadEmptyAfterDestroy) {
+  GameObject* obj = GameObject::Create("a");
+  auto* rec = obj->AddComponent<Recorder>(&log);
+  Ref<GameObject> ref(obj);
+  Ref<Recorder> cref(rec);
+  Frame();
+  obj->SetActive(false);
+  obj->SetActive(true);
+  Destroy(obj);
+  EXPECT_TRUE(ref);  // still there until the frame ends
+  Frame();
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(cref);
+  EXPECT_EQ(log, (std::vector<std::string>{"Awake", "OnEnable", "Start", "Update", "OnDisable", "OnEnable",
+                                           "Update", "OnDisable", "OnDestroy"}));
+}
+
+TEST_F(CoreTest, InactiveObjectAwakesOnFirstActivation) {
+  GameObject* parent = GameObject::Create("p");
+  parent->SetActive(false);
+  GameObject* child = GameObject::Create("c", parent->transform());
+  child->AddComponent<Recorder>(&log);
+  Frame();
+  EXPECT_TRUE(log.empty());
+  EXPECT_FALSE(child->activeInHierarchy());
+  parent->SetActive(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"Awake", "OnEnable"}));
+}
+
+TEST_F(CoreTest, DestroyTakesChildrenAndDelayedDestroyWaitsForGameTime) {
+  GameObject* parent = GameObject::Create("p");
+  Ref<GameObject> child(GameObject::Create("c", parent->transform()));
+  Destroy(parent, 0.5f);
+  for (int i = 0; i < 29; ++i) Frame();
+  EXPECT_TRUE(child);
+  Time::timeScale = 0;  // frozen game time holds the timer
+  for (int i = 0; i < 60; ++i) Frame();
+  EXPECT_TRUE(child);
+  Time::timeScale = 1;
+  for (int i = 0; i < 2; ++i) Frame();
+  EXPECT_FALSE(child);
+}
+
+TEST_F(CoreTest, WorldTransformsComposeAndReparentKeepsWorldPosition) {
+  GameObject* a = GameObject::Create("a");
+  a->transform()->SetLocalPosition({1, 2, 0});
+  a->transform()->SetLocalScale({2, 2, 1});
+  a->transform()->SetLocalEulerAngles({0, 0, 90});
+  GameObject* b = GameObject::Create("b", a->transform());
+  b->transform()->SetLocalPosition({1, 0, 0});
+  Vector3 p = b->transform()->position();
+  EXPECT_NEAR(p.x, 1, 1e-5);
+  EXPECT_NEAR(p.y, 4, 1e-5);
+  b->transform()->SetParent(nullptr, true);
+  EXPECT_NEAR(b->transform()->localPosition().x, 1, 1e-5);
+  EXPECT_NEAR(b->transform()->localPosition().y, 4, 1e-5);
+  EXPECT_NEAR(b->transform()->localScale().x, 2, 1e-5);
+  EXPECT_NEAR(b->transform()->eulerZ(), 90, 1e-4);
+}
+
+TEST_F(CoreTest, RectTransformAnchorsInParentRect) {
+  GameObject* canvas = GameObject::Create("canvas", nullptr, true);
+  canvas->rectTransform()->SetSizeDelta({1080, 1920});
+  GameObject* header = GameObject::Create("header", canvas->transform(), true);
+  RectTransform* rt = header->rectTransform();
+  rt->SetAnchors({0, 1}, {1, 1});  // stretched along the top edge
+  rt->SetPivot({0.5f, 1});
+  rt->SetSizeDelta({0, 200});
+  EXPECT_FLOAT_EQ(rt->rect().w, 1080);
+  EXPECT_FLOAT_EQ(rt->localPosition().y, 960);
+  rt->SetLocalPosition({0, 900, 0});
+  EXPECT_FLOAT_EQ(rt->anchoredPosition().y, -60);
+}
+
+TEST_F(CoreTest, RoutinesWaitInGameOrRealTime) {
+  GameObject* obj = GameObject::Create("a");
+  auto* owner = obj->AddComponent<Component>();
+  std::vector<std::string> hits;
+  auto scaled = [&]() -> Routine {
+    co_await Wait(0.5f);
+    hits.push_back("scaled");
+  };
+  auto real = [&]() -> Routine {
+    co_await WaitRealtime(0.5f);
+    hits.push_back("real");
+  };
+  owner->StartCoroutine(scaled());
+  owner->StartCoroutine(real());
+  Time::timeScale = 0;
+  for (int i = 0; i < 40; ++i) Frame();
+  EXPECT_EQ(hits, std::vector<std::string>{"real"});
+  Time::timeScale = 1;
+  for (int i = 0; i < 40; ++i) Frame();
+  EXPECT_EQ(hits, (std::vector<std::string>{"real", "scaled"}));
+}
+
+TEST_F(CoreTest, RoutineEndsWithItsOwnerAndNestedRoutinesFinishFirst) {
+  GameObject* obj = GameObject::Create("a");
+  auto* owner = obj->AddComponent<Component>();
+  int ticks = 0;
+  std::vector<int> order;
+  auto child = [&]() -> Routine {
+    order.push_back(1);
+    co_await NextFrame();
+    order.push_back(2);
+  };
+  auto parent = [&]() -> Routine {
+    co_await child();
+    order.push_back(3);
+    while (true) {
+      ++ticks;
+      co_await NextFrame();
+    }
+  };
+  owner->StartCoroutine(parent());
+  EXPECT_EQ(order, std::vector<int>{1});
+  Frame();
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+  Frame();
+  Destroy(obj);
+  Frame();
+  const int at_destroy = ticks;
+  Frame();
+  EXPECT_EQ(ticks, at_destroy);
+  EXPECT_EQ(RoutineRunner::Count(), 0u);
+}
