@@ -1,0 +1,22 @@
+// Makes components by type name from layout data: every widget, engine part and game script that a
+// layout file may name registers a factory here at start-up (explicit calls, not static initialisers).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+class Component;
+class GameObject;
+
+class ComponentRegistry {
+ public:
+  // Adds the component to the object and applies the layout's properties to it.
+  using Factory = std::function<Component*(GameObject* obj, const nlohmann::json& props)>;
+  static void Register(const std::string& type, Factory factory);
+  static Component* Create(const std::string& type, GameObject* obj, const nlohmann::json& props);
+  static bool Has(const std::string& type);
+  static std::vector<std::string> Types();
+};
