@@ -3,6 +3,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 
@@ -162,4 +163,33 @@ TEST_F(CoreTest, RoutineEndsWithItsOwnerAndNestedRoutinesFinishFirst) {
   Frame();
   EXPECT_EQ(ticks, at_destroy);
   EXPECT_EQ(RoutineRunner::Count(), 0u);
+}
+
+TEST_F(CoreTest, SceneSwitchKeepsSurvivorsAndHeldActivationWaits) {
+  int built = 0;
+  SceneManager::Reset();
+  SceneManager::RegisterScene("title", [&] { GameObject::Create("title-bg"); });
+  SceneManager::RegisterScene("play", [&] { ++built; GameObject::Create("play-bg"); });
+  SceneManager::LoadScene("title");
+  SceneManager::Step();
+  Ref<GameObject> manager(GameObject::Create("manager"));
+  DontDestroyOnLoad(manager.get());
+  Ref<GameObject> child(GameObject::Create("child", manager->transform()));
+  Ref<GameObject> title_bg(World::Roots().front());
+  auto op = SceneManager::LoadSceneAsync("play");
+  op->allowSceneActivation = false;
+  for (int i = 0; i < 10; ++i) {
+    SceneManager::Step();
+    Frame();
+  }
+  EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+  EXPECT_EQ(built, 0);
+  op->allowSceneActivation = true;
+  SceneManager::Step();
+  EXPECT_TRUE(op->isDone());
+  EXPECT_EQ(built, 1);
+  EXPECT_FALSE(title_bg);
+  EXPECT_TRUE(manager);
+  EXPECT_TRUE(child);
+  EXPECT_EQ(SceneManager::activeSceneName(), "play");
 }
