@@ -1,0 +1,26 @@
+// The game binary's flags, parsed strictly: an unknown flag or a bad value is an error with one clear line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CommandLine {
+  bool headless = false;
+  std::optional<long> frames;       // stop after this many frames
+  std::optional<double> seconds;    // stop after this much simulated (headless) or real time
+  std::string screenshot;           // PNG written after the last frame
+  std::string dump_ui;              // JSON of the widget tree written after the last frame
+  std::string data_dir;             // where clicker.db and preferences live
+  int window_w = 540, window_h = 960;
+  bool autoplay = false;
+  std::string server;               // backend address; empty = play offline
+  std::optional<std::uint64_t> seed;
+  std::string scene;                // start in this scene instead of the title (debugging, tests)
+  bool help = false;
+
+  // Parses argv[1..]; on failure returns the message and leaves `out` partly filled.
+  static std::optional<std::string> Parse(const std::vector<std::string>& args, CommandLine& out);
+  static std::string Usage();
+};

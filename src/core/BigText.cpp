@@ -1,0 +1,119 @@
+#include "core/BigText.h"
+
+#include <charconv>
+#include <vector>
+
+namespace {
+const char* UNIT_TEXT =
+    " 万億兆京垓杼穣溝澗正載極恒阿那不無矜伽最摩婆多界普禰弥毘僧薩贍盛素訶薄擔称持異顛末伺周高妙泥理動蒲魯達陀懺調離勃怛"
+    "鉢尸翳諦偈歩計細睥謎娑契母野羯迷者駄烏演尽出我畔青鉢頭祇趣至転量辺等可数思説";
+
+const std::vector<std::string>& Units() {
+  static const std::vector<std::string> units = [] {
+    std::vector<std::string> u;
+    const std::string s = UNIT_TEXT;
+    for (std::size_t i = 0; i < s.size();) {
+      const unsigned char c = static_cast<unsigned char>(s[i]);
+      const std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+      u.push_back(s.substr(i, n));
+      i += n;
+    }
+    return u;
+  }();
+  return units;
+}
+
+const BigInteger& PowerOfTen(int n) {
+  static std::vector<BigInteger> table;
+  while (static_cast<int>(table.size()) <= n) {
+    BigInteger p;
+    mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(table.size()));
+    table.push_back(std::move(p));
+  }
+  return table[static_cast<std::size_t>(n)];
+}
+
+const BigInteger TEN_THOUSAND(10000);
+
+std::string ShortWith(const BigInteger& value, int unit_count) {
+  if (value < TEN_THOUSAND) return value.get_str();
+  const int len = BigText::DigitCount(value);
+  const int a = len - 1;
+  const int lead = a % 4 + 1;
+  const int g = a / 4;
+  if (g >= unit_count) return BigText::OVERFLOW_TEXT;
+  const std::string d = BigText::LeadingDigits(value, len, lead + 2);
+  return d.substr(0, static_cast<std::size_t>(lead)) + "." + d.substr(static_cast<std::size_t>(lead), 2) +
+         BigText::Unit(g);
+}
+}  // namespace
+
+const std::string& BigText::Unit(int g) { return Units().at(static_cast<std::size_t>(g)); }
+
+int BigText::DigitCount(const BigInteger& value) {
+  const mpz_srcptr v = value.get_mpz_t();
+  if (mpz_sgn(v) == 0) return 1;
+  int len = static_cast<int>(mpz_sizeinbase(v, 10));  // exact or one too many
+  if (len > 1 && mpz_cmpabs(v, PowerOfTen(len - 1).get_mpz_t()) < 0) --len;
+  return len;
+}
+
+std::string BigText::LeadingDigits(const BigInteger& value, int len, int count) {
+  BigInteger top;
+  mpz_tdiv_q(top.get_mpz_t(), value.get_mpz_t(), PowerOfTen(len - count).get_mpz_t());
+  mpz_abs(top.get_mpz_t(), top.get_mpz_t());
+  return top.get_str();
+}
+
+std::string BigText::Short(const BigInteger& value) { return ShortWith(value, UNIT_COUNT); }
+std::string BigText::ShortGetText(const BigInteger& value) { return ShortWith(value, SHORT_UNIT_COUNT); }
+
+std::string BigText::Long(const BigInteger& value) {
+  if (value < TEN_THOUSAND) return value.get_str();
+  const int len = DigitCount(value);
+  // The walk ends after at most five units, so it never reads more than the leading 20 digits.
+  const int shown = std::min(len, 20);
+  const std::string d = LeadingDigits(value, len, shown);
+  std::string result;
+  int units = 0;
+  for (int i = 0; i < shown; ++i) {
+    result += d[static_cast<std::size_t>(i)];
+    const int rest = len - i - 1;
+    if (rest / 4 >= UNIT_COUNT) return OVERFLOW_TEXT;
+    if (rest % 4 == 0) {
+      if (rest / 4 == 0) break;
+      result += Unit(rest / 4);
+      if (++units == 5) break;
+    }
+  }
+  return result;
+}
+
+std::string BigText::SmallSize(int font_size) {
+  const float small = font_size * 3 * 0.25f;
+  char buf[32];
+  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, small);
+  return std::string(buf, p);
+}
+
+std::string BigText::RichShort(const BigInteger& value, int font_size, bool* overflow) {
+  if (overflow) *overflow = false;
+  if (value < TEN_THOUSAND) return value.get_str();
+  const int len = DigitCount(value);
+  const int a = len - 1;
+  const int lead = a % 4 + 1;
+  const int g = a / 4;
+  if (g >= UNIT_COUNT) {
+    if (overflow) *overflow = true;
+    return OVERFLOW_TEXT;
+  }
+  const std::string small = SmallSize(font_size);
+  std::string text;
+  if (lead == 1) {
+    const std::string d = LeadingDigits(value, len, 2);
+    text = d.substr(0, 1) + ".<size=" + small + ">" + d.substr(1, 1) + "</size>";
+  } else {
+    text = LeadingDigits(value, len, lead);
+  }
+  return text + "<size=" + small + ">" + Unit(g) + "</size>";
+}
