@@ -199,7 +199,9 @@ void Sequence::OnKilled() {
 
 void Sequence::ReleaseTargets() {
   for (Item& item : items) {
-    if (item.tween) item.tween->Release();
+    if (!item.tween) continue;
+    item.tween->parent = nullptr;  // this sequence may be gone before a caller's handle on the child
+    item.tween->Release();
   }
   items.clear();
 }

@@ -63,7 +63,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   void Goto(float seconds, bool and_play = false);
   // Jumps to the end and fires OnComplete once (then auto-kills). A tween that loops forever has no end: nothing.
   void Complete();
-  // Stops it for good; with complete, Complete() first. Killing a tween inside a sequence only silences it.
+  // Stops it for good; with complete, Complete() first. A sequence's children end with it, without callbacks;
+  // killing a tween inside a sequence only silences it (the sequence plays on without it).
   void Kill(bool complete = false);
 
   // --- state ---
