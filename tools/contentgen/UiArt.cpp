@@ -331,20 +331,22 @@ void UiArt::GenerateEffects(ContentWriter& out) {
   pic("punch", Burst(RED, 6, 6));
   pic("fire_hit", Burst(LAVA, 12, 5));
   {
-    Canvas c(32, 32);
+    Canvas c(32, 32), arrow(32, 32);
     Glow(c, 16, 18, 14, GOLD[3]);
-    c.FillPolygon({{16, 3}, {26, 14}, {20, 14}, {20, 26}, {12, 26}, {12, 14}, {6, 14}}, GOLD[2]);
-    c.FillPolygon({{16, 6}, {22, 13}, {16, 13}}, GOLD[3]);
-    c.Outline(ORANGE[1]);
+    arrow.FillPolygon({{16, 3}, {26, 14}, {20, 14}, {20, 26}, {12, 26}, {12, 14}, {6, 14}}, GOLD[2]);
+    arrow.FillPolygon({{16, 6}, {22, 13}, {16, 13}}, GOLD[3]);
+    arrow.Outline(ORANGE[1]);
+    c.Blit(arrow, 0, 0);
     pic("levelup", c);
   }
   {
-    Canvas c(32, 32);
+    Canvas c(32, 32), cross(32, 32);
     Glow(c, 16, 16, 14, GREEN[3]);
-    c.FillRect(12, 5, 8, 22, GREEN[2]);
-    c.FillRect(5, 12, 22, 8, GREEN[2]);
-    c.FillRect(13, 6, 3, 20, GREEN[3]);
-    c.Outline(WHITE);
+    cross.FillRect(12, 5, 8, 22, GREEN[2]);
+    cross.FillRect(5, 12, 22, 8, GREEN[2]);
+    cross.FillRect(13, 6, 3, 20, GREEN[3]);
+    cross.Outline(WHITE);
+    c.Blit(cross, 0, 0);
     pic("heal", c);
   }
   {
