@@ -1,0 +1,308 @@
+#include "save/SqliteDatabase.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// SQLite's side files that belong to a database and must travel with it.
+constexpr const char* SIDE_FILES[] = {"-journal", "-wal", "-shm"};
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+std::string Stamp() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+// Flushes a file to the disk so that a rename after it never exposes a half-written file.
+void SyncFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+DbValue ReadColumn(sqlite3_stmt* stmt, int i) {
+  switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+      return sqlite3_column_int(stmt, i);
+    case SQLITE_FLOAT:
+      return sqlite3_column_double(stmt, i);
+    case SQLITE_TEXT: {
+      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+      return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)));
+    }
+    case SQLITE_BLOB: {
+      const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt, i));
+      const int n = sqlite3_column_bytes(stmt, i);
+      return std::vector<std::uint8_t>(p, p + n);
+    }
+    default:
+      return std::monostate{};
+  }
+}
+
+int Bind(sqlite3_stmt* stmt, int i, const DbValue& v) {
+  if (auto* n = std::get_if<int>(&v)) return sqlite3_bind_int(stmt, i, *n);
+  if (auto* d = std::get_if<double>(&v)) return sqlite3_bind_double(stmt, i, *d);
+  if (auto* s = std::get_if<std::string>(&v))
+    return sqlite3_bind_text(stmt, i, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+  if (auto* b = std::get_if<std::vector<std::uint8_t>>(&v))
+    return sqlite3_bind_blob(stmt, i, b->data(), static_cast<int>(b->size()), SQLITE_TRANSIENT);
+  return sqlite3_bind_null(stmt, i);
+}
+}  // namespace
+
+SqliteDatabase::SqliteDatabase(const std::string& file_name) { PrepareWorkingCopy(file_name); }
+
+SqliteDatabase::~SqliteDatabase() { Close(); }
+
+void SqliteDatabase::Refuse(const std::string& log_line) {
+  can_ex_query_ = false;
+  error_text_ = log_line;
+  Log::Error(log_line);
+}
+
+void SqliteDatabase::PrepareWorkingCopy(const std::string& file_name) {
+  can_ex_query_ = true;
+  path_db_ = Application::persistentDataPath() + "/" + file_name;
+  std::string source = Application::contentPath() + "/" + file_name;
+
+  if (Exists(path_db_)) {
+    bool broken = false;
+    std::string why;
+    if (IsGoodSave(path_db_, &broken, &why) || !broken) return;  // the existing save is used unchanged
+    KeepAside(why);
+    if (!can_ex_query_) return;
+  } else {
+    // A journal left without its database would be played back into the fresh copy: keep it aside too.
+    for (const char* side : SIDE_FILES)
+      if (Exists(path_db_ + side)) {
+        KeepAside("a leftover " + std::string(side + 1) + " file without its database");
+        if (!can_ex_query_) return;
+        break;
+      }
+  }
+
+  if (source.find("://") != std::string::npos) {
+    if (source.rfind("file://", 0) == 0) {
+      source = source.substr(7);
+    } else {
+      Refuse("ERROR: the database file " + source + " cannot be loaded from inside the package; " + file_name +
+             " must be placed in the packaged data folder " + Application::contentPath());
+      return;
+    }
+  }
+  if (!Exists(source)) {
+    Refuse("ERROR: the database file " + source + " does not exist; " + file_name +
+           " must be placed in the packaged data folder " + Application::contentPath());
+    return;
+  }
+
+  // Copy beside the working path first and move it in place, so a crash never leaves half a save.
+  const std::string tmp = path_db_ + ".tmp";
+  std::error_code ec;
+  fs::copy_file(source, tmp, fs::copy_options::overwrite_existing, ec);
+  std::string why;
+  bool broken = false;
+  if (!ec && !IsGoodSave(tmp, &broken, &why)) ec = std::make_error_code(std::errc::invalid_argument);
+  if (ec) {
+    if (why.empty()) why = ec.message();
+    fs::remove(tmp, ec);
+    Refuse("ERROR: the database file " + source + " cannot be used (" + why + "); a good " + file_name +
+           " must be placed in the packaged data folder " + Application::contentPath());
+    return;
+  }
+  SyncFile(tmp);
+  fs::rename(tmp, path_db_, ec);
+  if (ec) {
+    fs::remove(tmp, ec);
+    Refuse("ERROR: cannot write the save database " + path_db_ + ": " + ec.message());
+  }
+}
+
+void SqliteDatabase::KeepAside(const std::string& why) {
+  std::string aside = path_db_ + ".broken-" + Stamp();
+  for (int n = 2; Exists(aside) || Exists(aside + "-journal"); ++n)
+    aside = path_db_ + ".broken-" + Stamp() + "-" + std::to_string(n);
+  std::error_code ec;
+  if (Exists(path_db_)) {
+    fs::rename(path_db_, aside, ec);
+    if (ec) {
+      Refuse("ERROR: the save database " + path_db_ + " is not a valid save (" + why +
+             ") and cannot be moved aside: " + ec.message());
+      return;
+    }
+  }
+  for (const char* side : SIDE_FILES)
+    if (Exists(path_db_ + side)) {
+      fs::rename(path_db_ + side, aside + side, ec);
+      if (ec) {
+        Refuse("ERROR: cannot move " + path_db_ + side + " aside: " + ec.message());
+        return;
+      }
+    }
+  Log::Error("the save database " + path_db_ + " is not a valid save (" + why + "); kept aside as " + aside +
+             ", starting from a fresh copy");
+}
+
+bool SqliteDatabase::IsGoodSave(const std::string& path, bool* broken, std::string* why) {
+  auto verdict = [&](bool is_broken, const std::string& text) {
+    if (broken) *broken = is_broken;
+    if (why) *why = text;
+    return false;
+  };
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close(db);
+    return verdict(rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT, msg);
+  }
+  sqlite3_busy_timeout(db, 1000);
+  auto first_value = [&](const char* sql, std::string& out) -> int {
+    sqlite3_stmt* stmt = nullptr;
+    int r = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (r == SQLITE_OK) {
+      r = sqlite3_step(stmt);
+      if (r == SQLITE_ROW) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        out = t ? t : "";
+        r = SQLITE_OK;
+      } else if (r == SQLITE_DONE) {
+        r = SQLITE_OK;
+      }
+    }
+    sqlite3_finalize(stmt);
+    return r;
+  };
+  std::string check, tables;
+  rc = first_value("PRAGMA quick_check", check);
+  if (rc == SQLITE_OK) rc = first_value("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'Main'", tables);
+  const std::string msg = sqlite3_errmsg(db);
+  const int ext = sqlite3_extended_errcode(db);
+  sqlite3_close(db);
+  if (rc != SQLITE_OK) {
+    const int base = ext & 0xff;
+    return verdict(base == SQLITE_NOTADB || base == SQLITE_CORRUPT || rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT,
+                   msg);
+  }
+  if (check != "ok") return verdict(true, "integrity check: " + check);
+  if (tables != "1") return verdict(true, "no Main table");
+  if (broken) *broken = false;
+  if (why) why->clear();
+  return true;
+}
+
+void SqliteDatabase::Open() { Open(path_db_); }
+
+void SqliteDatabase::Open(const std::string& path) {
+  if (db_) throw SqliteException("There is already an open connection");
+  sqlite3* db = nullptr;
+  // Never creates: a working copy that vanished must not come back as an empty file.
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    throw SqliteException("Could not open database file: " + path);
+  }
+  db_ = db;
+  if (!db_) throw SqliteException("SQLite database is not open.");
+  sqlite3_busy_timeout(db_, 2000);
+}
+
+void SqliteDatabase::Close() {
+  if (!db_) return;
+  sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+sqlite3_stmt* SqliteDatabase::Prepare(const std::string& sql) {
+  if (!db_) throw SqliteException("SQLite database is not open.");
+  sqlite3_stmt* stmt = nullptr;
+  // Only the first statement of the text is compiled; anything after it is never run.
+  if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+    std::string msg = sqlite3_errmsg(db_);
+    sqlite3_finalize(stmt);
+    throw SqliteException(msg);
+  }
+  return stmt;
+}
+
+void SqliteDatabase::Finalize(sqlite3_stmt* stmt) {
+  if (sqlite3_finalize(stmt) != SQLITE_OK) throw SqliteException("Could not finalize SQL statement.");
+}
+
+DataTable SqliteDatabase::Run(const std::string& sql, const std::vector<DbValue>& params) {
+  sqlite3_stmt* stmt = Prepare(sql);
+  DataTable table;
+  if (!stmt) return table;  // empty text or only a comment
+  for (std::size_t i = 0; i < params.size(); ++i)
+    if (Bind(stmt, static_cast<int>(i + 1), params[i]) != SQLITE_OK) {
+      std::string msg = sqlite3_errmsg(db_);
+      sqlite3_finalize(stmt);
+      throw SqliteException(msg);
+    }
+  const int columns = sqlite3_column_count(stmt);
+  for (int i = 0; i < columns; ++i) {
+    const char* name = sqlite3_column_name(stmt, i);
+    table.Columns.emplace_back(name ? name : "");
+  }
+  std::vector<DbValue> values;
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    values.clear();
+    for (int i = 0; i < columns; ++i) values.push_back(ReadColumn(stmt, i));
+    table.AddRow(values);
+  }
+  Finalize(stmt);
+  return table;
+}
+
+std::optional<DataTable> SqliteDatabase::ExecuteQuery(const std::string& sql, const std::vector<DbValue>& params) {
+  if (!can_ex_query_) {
+    Log::Error("ERROR: Can't execute the query, verify DB origin file");
+    return std::nullopt;
+  }
+  Open();
+  try {
+    DataTable table = Run(sql, params);
+    Close();
+    return table;
+  } catch (...) {
+    Close();
+    throw;
+  }
+}
+
+bool SqliteDatabase::ExecuteTransaction(const std::function<bool(SqliteDatabase&)>& body) {
+  if (!can_ex_query_) {
+    Log::Error("ERROR: Can't execute the query, verify DB origin file");
+    return false;
+  }
+  Open();
+  try {
+    Run("BEGIN IMMEDIATE");
+    const bool ok = body(*this);
+    Run(ok ? "COMMIT" : "ROLLBACK");
+    Close();
+    return ok;
+  } catch (...) {
+    if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    Close();
+    throw;
+  }
+}

@@ -1,0 +1,64 @@
+// One SQLite database file, the working copy of the save: prepares it from the packaged copy on first
+// start and runs each statement on a connection of its own (open, compile, step, release, close).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "save/DataTable.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class SqliteDatabase {
+ public:
+  // Prepares the working copy `file_name` in the persistent data folder; opens nothing.
+  explicit SqliteDatabase(const std::string& file_name);
+  ~SqliteDatabase();
+  SqliteDatabase(const SqliteDatabase&) = delete;
+  SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+  // False when no working copy could be made; every query is then refused.
+  bool CanExQuery() const { return can_ex_query_; }
+  bool IsConnectionOpen() const { return db_ != nullptr; }
+  // The working copy's full path.
+  const std::string& pathDB() const { return path_db_; }
+  // Why CanExQuery is false (empty while it is true).
+  const std::string& errorText() const { return error_text_; }
+
+  void Open();
+  void Open(const std::string& path);
+  void Close();
+
+  // Runs one statement on a connection of its own; `params` are bound to its ?s in order.
+  // No table when queries are refused.
+  std::optional<DataTable> ExecuteQuery(const std::string& sql, const std::vector<DbValue>& params = {});
+
+  // Runs `body` on one connection inside one transaction: committed when it returns true, rolled back
+  // when it returns false or throws. Statements inside go through Run. False when queries are refused
+  // or the work was rolled back.
+  bool ExecuteTransaction(const std::function<bool(SqliteDatabase&)>& body);
+
+  // Runs one statement on the connection already open.
+  DataTable Run(const std::string& sql, const std::vector<DbValue>& params = {});
+
+  sqlite3_stmt* Prepare(const std::string& sql);
+  void Finalize(sqlite3_stmt* stmt);
+
+  // True when the file at `path` is an SQLite database that passes a quick check and holds a Main table.
+  // `broken` tells apart a file that is not a good save (true) from one that could not be looked at now
+  // (busy, no permission: false).
+  static bool IsGoodSave(const std::string& path, bool* broken = nullptr, std::string* why = nullptr);
+
+ private:
+  void PrepareWorkingCopy(const std::string& file_name);
+  void KeepAside(const std::string& why);
+  void Refuse(const std::string& log_line);
+
+  bool can_ex_query_ = true;
+  std::string path_db_;
+  std::string error_text_;
+  sqlite3* db_ = nullptr;
+};
