@@ -1,0 +1,542 @@
+#include "save/DataBaseManager.h"
+
+#include <utf8proc.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <string_view>
+
+#include "engine/core/Log.h"
+#include "save/DataManager.h"
+
+namespace {
+// Every column of the Main row; a field name is accepted only from this list.
+constexpr const char* MAIN_COLUMNS[] = {
+    "FLOOR",      "BEST_FLOOR", "TENSEI",     "COIN",         "DIA",        "TOTAL_DIA",   "TOTAL_ENEMY",
+    "ENEMYHP",    "ENEMYNO",    "LOGINCOUNT", "LOGINDATE",    "LASTTIME",   "PLAYTIME",    "TUTORIAL",
+    "REVIEW",     "NAME",       "NCMB_ID",    "EFFECTATTACK", "EFFECTCOIN", "EFFECTHEAL",  "EFFECTDAMAGE",
+    "SE",         "BGM",        "VOICE",      "SUB1",         "SUB2",       "SUB3"};
+
+// The five tables as the dump names them, and as the schema spells them.
+struct DumpTable {
+  const char* dump_name;
+  const char* sql_name;
+};
+constexpr DumpTable DUMP_TABLES[] = {
+    {"ABILITY", "Ability"}, {"CHARACTOR", "Charactor"}, {"ENEMY", "Enemy"}, {"MAIN", "Main"}, {"SKILL", "Skill"}};
+
+// The two spellings of one enemy that older saves may both hold.
+const std::string LOMIRA_WAVE_DASH = "ろ\u301Cみら";
+const std::string LOMIRA_FULLWIDTH = "ろ\uFF5Eみら";
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+// The Main column a field names, in the schema's spelling; unknown names fail as SQLite would.
+std::string MainColumn(const std::string& field) {
+  for (const char* c : MAIN_COLUMNS)
+    if (SameLetters(field, c)) return c;
+  throw SqliteException("no such column: " + field);
+}
+
+const DumpTable* FindDumpTable(std::string_view name) {
+  for (const DumpTable& t : DUMP_TABLES)
+    if (name == t.dump_name) return &t;
+  return nullptr;
+}
+
+std::string ValueText(const DbValue& v, bool* representable) {
+  if (auto* n = std::get_if<int>(&v)) return std::to_string(*n);
+  if (auto* s = std::get_if<std::string>(&v)) return *s;
+  if (auto* d = std::get_if<double>(&v)) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", *d);
+    return buf;
+  }
+  if (auto* b = std::get_if<std::vector<std::uint8_t>>(&v)) return std::string(b->begin(), b->end());
+  *representable = false;  // NULL has no form in the dump
+  return "";
+}
+
+// One dump line taken apart: the table and, for an insert, the unquoted values.
+struct DumpLine {
+  const DumpTable* table = nullptr;
+  bool insert = false;
+  std::vector<std::string> values;
+};
+
+// Accepts only `DELETE FROM T` and `INSERT INTO T values ("v1","v2",...)` with T one of the five tables
+// and every value in double quotes (a double quote inside written twice).
+std::optional<DumpLine> ParseDumpLine(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  constexpr std::string_view DELETE_HEAD = "DELETE FROM ";
+  constexpr std::string_view INSERT_HEAD = "INSERT INTO ";
+  constexpr std::string_view VALUES_HEAD = " values (";
+  DumpLine out;
+  if (line.starts_with(DELETE_HEAD)) {
+    out.table = FindDumpTable(line.substr(DELETE_HEAD.size()));
+    if (!out.table) return std::nullopt;
+    return out;
+  }
+  if (!line.starts_with(INSERT_HEAD)) return std::nullopt;
+  line.remove_prefix(INSERT_HEAD.size());
+  const std::size_t at = line.find(VALUES_HEAD);
+  if (at == std::string_view::npos) return std::nullopt;
+  out.table = FindDumpTable(line.substr(0, at));
+  if (!out.table) return std::nullopt;
+  out.insert = true;
+  line.remove_prefix(at + VALUES_HEAD.size());
+  std::size_t i = 0;
+  while (true) {
+    if (i >= line.size() || line[i] != '"') return std::nullopt;
+    ++i;
+    std::string value;
+    while (true) {
+      if (i >= line.size()) return std::nullopt;  // unterminated value
+      if (line[i] == '"') {
+        if (i + 1 < line.size() && line[i + 1] == '"') {
+          value += '"';
+          i += 2;
+          continue;
+        }
+        ++i;
+        break;
+      }
+      value += line[i++];
+    }
+    out.values.push_back(std::move(value));
+    if (i >= line.size()) return std::nullopt;
+    if (line[i] == ',') {
+      ++i;
+      continue;
+    }
+    if (line[i] == ')' && i + 1 == line.size()) return out;
+    return std::nullopt;
+  }
+}
+
+// The statement a valid dump line stands for, built from the fixed table names with its values bound.
+struct Statement {
+  std::string sql;
+  std::vector<DbValue> params;
+};
+std::optional<Statement> DumpStatement(const std::string& line) {
+  auto parsed = ParseDumpLine(line);
+  if (!parsed) return std::nullopt;
+  Statement st;
+  if (!parsed->insert) {
+    st.sql = std::string("DELETE FROM ") + parsed->table->sql_name;
+    return st;
+  }
+  std::string marks;
+  for (auto& v : parsed->values) {
+    marks += marks.empty() ? "?" : ",?";
+    st.params.emplace_back(std::move(v));
+  }
+  st.sql = std::string("INSERT INTO ") + parsed->table->sql_name + " values (" + marks + ")";
+  return st;
+}
+
+std::vector<DbValue> Texts(std::initializer_list<std::string> texts) { return {texts.begin(), texts.end()}; }
+}  // namespace
+
+void DataBaseManager::Awake() {
+  if (!KeepIfSingle()) return;
+  sqlDB = std::make_unique<SqliteDatabase>(FILE_NAME);
+  if (!sqlDB->CanExQuery()) return;
+  try {
+    FixLomiraName();
+  } catch (const SqliteException& e) {
+    Log::Error(std::string("FixLomiraName: ") + e.what());
+  }
+}
+
+std::string DataBaseManager::GetErrorText() const {
+  if (!sqlDB) return "the save database has not been prepared";
+  return sqlDB->errorText();
+}
+
+std::optional<DataTable> DataBaseManager::Query(const std::string& sql, const std::vector<DbValue>& params) {
+  if (!sqlDB) {
+    Log::Error("ERROR: Can't execute the query, verify DB origin file");
+    return std::nullopt;
+  }
+  return sqlDB->ExecuteQuery(sql, params);
+}
+
+// ---- Main row ----
+
+DataRow DataBaseManager::MainValue(const std::string& field, std::string& column) {
+  column = MainColumn(field);
+  auto table = Query("select " + column + " from Main");
+  if (!table) return DataRow();
+  if (table->Rows.empty()) throw SqliteException("the Main table has no row");
+  return table->Rows.front();
+}
+
+int DataBaseManager::GetInt(const std::string& field) {
+  std::string column;
+  DataRow row = MainValue(field, column);
+  if (row.size() == 0) return 0;  // queries refused (already logged)
+  if (auto v = row.GetInt(column)) return *v;
+  throw SqliteException("Main." + column + " holds no integer");
+}
+
+std::optional<std::string> DataBaseManager::GetString(const std::string& field) {
+  std::string column;
+  DataRow row = MainValue(field, column);
+  if (auto v = row.GetText(column)) return v;
+  if (auto n = row.GetInt(column)) return std::to_string(*n);  // digits stored as an integer
+  return std::nullopt;
+}
+
+void DataBaseManager::SetData(const std::string& field, const BigInteger& value) {
+  // Quoted digits: an integer column stores them as an integer, a text column as text.
+  Query("update Main set " + MainColumn(field) + " = ?", Texts({BigToString(value)}));
+}
+
+void DataBaseManager::SetData(const std::string& field, int value) { SetData(field, BigFromInt(value)); }
+
+void DataBaseManager::SetData(const std::string& field, const std::string& text) {
+  Query("update Main set " + MainColumn(field) + " = ?", Texts({text}));
+}
+
+void DataBaseManager::SetData(const std::string& field, Clock::time_point time) {
+  Query("update Main set " + MainColumn(field) + " = ?", Texts({DateTimeText(time)}));
+}
+
+// ---- Characters ----
+
+void DataBaseManager::AddChara(int no) {
+  Query("insert into Charactor(NO,LEVEL,COUNT,VISIBLE,SUB1,SUB2) values( ?,1,1,1,0,0 )", {no});
+}
+
+void DataBaseManager::SetChara(int no, int level) {
+  Query("update Charactor set LEVEL = ? Where NO = ?", {level, no});
+}
+
+void DataBaseManager::SetCharaCount(int no, int count) {
+  Query("update Charactor set COUNT = ? Where NO = ?", {count, no});
+}
+
+void DataBaseManager::SetCharaVisible(int no, int visible) {
+  Query("update Charactor set VISIBLE = ? Where NO = ?", {visible, no});
+}
+
+void DataBaseManager::SetCharaFavorite(int no, int favorite) {
+  Query("update Charactor set SUB1 = ? Where NO = ?", {favorite, no});
+}
+
+void DataBaseManager::SetCharaTarget(int no, int target) {
+  Query("update Charactor set SUB2 = ? Where NO = ?", {target == 0 ? 1 : 0, no});
+}
+
+void DataBaseManager::SetCharaLevels(const std::vector<std::pair<int, int>>& levels) {
+  if (levels.empty()) return;
+  std::string sql = "UPDATE CHARACTOR SET LEVEL = CASE NO ";
+  std::string in;
+  std::vector<DbValue> params, in_params;
+  for (const auto& [no, level] : levels) {
+    sql += " WHEN ? THEN ?";
+    params.emplace_back(no);
+    params.emplace_back(level);
+    in += in.empty() ? "?" : ",?";
+    in_params.emplace_back(no);
+  }
+  sql += " END WHERE NO IN (" + in + ")";
+  params.insert(params.end(), in_params.begin(), in_params.end());
+  Query(sql, params);
+}
+
+std::vector<DataBaseManager::CharaRow> DataBaseManager::GetCharaList() {
+  std::vector<CharaRow> list;
+  auto table = Query("select * from Charactor Order By NO");
+  if (!table) return list;
+  for (const DataRow& r : table->Rows)
+    list.push_back({r.GetInt("NO").value_or(0), r.GetInt("LEVEL").value_or(1), r.GetInt("COUNT").value_or(1),
+                    r.GetInt("VISIBLE").value_or(1), r.GetInt("SUB1").value_or(0), r.GetInt("SUB2").value_or(0)});
+  return list;
+}
+
+// ---- Abilities ----
+
+void DataBaseManager::AddAbility(int chara_no, int no, int kind, int rare, int value, int is_lock) {
+  Query("insert into Ability(CHARANO, NO, KIND, RARE, VALUE, SUB1, SUB2) values( ?,?,?,?,?,?,0 )",
+        {chara_no, no, kind, rare, value, is_lock});
+}
+
+void DataBaseManager::SetAbility(int chara_no, int no, int kind, int rare, int value, int is_lock) {
+  Query("update Ability set KIND = ?, RARE = ?, VALUE = ?,SUB1 = ? Where NO = ? and CHARANO = ?",
+        {kind, rare, value, is_lock, no, chara_no});
+}
+
+std::vector<DataBaseManager::AbilityRow> DataBaseManager::GetAbilityList(int chara_no) {
+  std::vector<AbilityRow> list;
+  auto table = Query("select * from Ability Where CHARANO = ? Order By NO ", {chara_no});
+  if (!table) return list;
+  for (const DataRow& r : table->Rows)
+    list.push_back({r.GetInt("NO").value_or(0), r.GetInt("KIND").value_or(0), r.GetInt("RARE").value_or(0),
+                    r.GetInt("VALUE").value_or(0), r.GetInt("SUB1").value_or(0)});
+  return list;
+}
+
+// ---- Enemies ----
+
+void DataBaseManager::AddEnemy(const std::string& name, int count) {
+  Query("insert into Enemy(NAME, COUNT, SUB1, SUB2) values( ?,?,0,0 )", {NormalizeName(name), count});
+}
+
+void DataBaseManager::UpdateEnemy(const std::string& name, int count) {
+  Query("update Enemy set COUNT = ? Where NAME = ?", {count, NormalizeName(name)});
+}
+
+std::vector<DataBaseManager::EnemyRow> DataBaseManager::GetEnemyList() {
+  std::vector<EnemyRow> list;
+  auto table = Query("select * from Enemy");
+  if (!table) return list;
+  for (const DataRow& r : table->Rows) {
+    auto name = r.GetText("NAME");
+    if (!name) continue;
+    list.push_back({*name, r.GetInt("COUNT").value_or(0)});
+  }
+  return list;
+}
+
+// ---- Skills ----
+
+void DataBaseManager::SetSkill(int no, int level) { Query("update Skill set LEVEL = ? Where NO = ?", {level, no}); }
+
+int DataBaseManager::GetSkill(int no) {
+  auto table = Query("select LEVEL from Skill Where NO = ?", {no});
+  if (!table) return 0;
+  if (table->Rows.empty()) throw SqliteException("the Skill table has no row " + std::to_string(no));
+  if (auto v = table->Rows.front().GetInt("LEVEL")) return *v;
+  throw SqliteException("Skill " + std::to_string(no) + " holds no integer LEVEL");
+}
+
+void DataBaseManager::SetCoolTime(int no, Clock::time_point time) {
+  Query("update Skill set COOLTIME = ? Where NO = ?", {DateTimeText(time), no});
+}
+
+std::string DataBaseManager::GetCoolTime(int no) {
+  auto table = Query("select COOLTIME from Skill Where NO = ?", {no});
+  if (!table) return "";
+  if (table->Rows.empty()) throw SqliteException("the Skill table has no row " + std::to_string(no));
+  return table->Rows.front().GetText("COOLTIME").value_or("");
+}
+
+// ---- Saves during play ----
+
+void DataBaseManager::SetCreateEnemy(bool crush) {
+  if (get_enemy_hp) {
+    SaveNewEnemy(crush, get_enemy_hp());
+  } else {
+    SaveNewEnemy(crush, std::nullopt);  // no enemy manager yet: the stored ENEMYHP stays
+  }
+}
+
+void DataBaseManager::SetCreateEnemy(bool crush, const BigInteger& enemy_hp) { SaveNewEnemy(crush, enemy_hp); }
+
+void DataBaseManager::SaveNewEnemy(bool crush, const std::optional<BigInteger>& enemy_hp) {
+  DataManager* dm = DataManager::Instance();
+  if (!dm) return;
+  const int floor = dm->floor;
+  const bool raised = floor > dm->best_floor;
+  if (raised) dm->SetBestFloor();
+  if (crush) dm->AddEnemy(1);
+  std::string sql = "update Main set FLOOR = ?";
+  std::vector<DbValue> params{floor};
+  if (raised) {
+    sql += ",BEST_FLOOR = ?";
+    params.emplace_back(dm->best_floor);
+  }
+  if (enemy_hp) {
+    sql += ", ENEMYHP = ?";
+    params.emplace_back(BigToString(*enemy_hp));
+  }
+  if (crush) {
+    sql += ", TOTAL_ENEMY = ?";
+    params.emplace_back(dm->total_enemy);
+  }
+  Query(sql, params);
+}
+
+void DataBaseManager::SetDia(int dia, int total_dia) {
+  std::string sql = "update Main set DIA = ?";
+  std::vector<DbValue> params{std::to_string(dia)};
+  if (total_dia > 0) {
+    sql += ", TOTAL_DIA = ?";
+    params.emplace_back(std::to_string(total_dia));
+  }
+  Query(sql, params);
+}
+
+void DataBaseManager::SetSet() {
+  if (take_over) return;
+  DataManager* dm = DataManager::Instance();
+  if (!dm) return;
+  std::string sql = "update Main set COIN = ?";
+  std::vector<DbValue> params{BigToString(dm->gold)};
+  if (get_enemy_hp) {
+    sql += ", ENEMYHP = ?";
+    params.emplace_back(BigToString(get_enemy_hp()));
+  }
+  sql += ", LASTTIME = ?, PLAYTIME = ?";
+  params.emplace_back(DateTimeText(get_now ? get_now() : Clock::now()));
+  params.emplace_back(dm->play_time);
+  Query(sql, params);
+}
+
+// ---- Take-over dump ----
+
+void DataBaseManager::GetTakeOverSQL(std::vector<std::string>& list) {
+  for (const DumpTable& t : DUMP_TABLES) MakeTakeOver(t.dump_name, list);
+}
+
+void DataBaseManager::MakeTakeOver(const std::string& table, std::vector<std::string>& list) {
+  const DumpTable* t = nullptr;
+  for (const DumpTable& d : DUMP_TABLES)
+    if (SameLetters(table, d.dump_name)) t = &d;
+  if (!t) {
+    Log::Error("MakeTakeOver: " + table + " is not a table of the save");
+    return;
+  }
+  // Read first: a table that cannot be read adds nothing, not even its delete.
+  auto result = Query(std::string("select * from ") + t->sql_name);
+  if (!result) return;
+  list.push_back(std::string("DELETE FROM ") + t->dump_name);
+  for (const DataRow& row : result->Rows) {
+    std::string line = std::string("INSERT INTO ") + t->dump_name + " values (";
+    for (std::size_t i = 0; i < result->Columns.size(); ++i) {
+      bool representable = true;
+      std::string text = ValueText(row[result->Columns[i]], &representable);
+      if (!representable || text.find('\n') != std::string::npos)
+        Log::Warning(std::string("take-over dump: ") + t->dump_name + "." + result->Columns[i] +
+                     " holds a value the dump cannot carry");
+      std::string quoted;
+      for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+      }
+      line += (i ? ",\"" : "\"") + quoted + "\"";
+    }
+    line += ")";
+    list.push_back(std::move(line));
+  }
+}
+
+bool DataBaseManager::ExecuteQuery(const std::string& text) {
+  auto statement = DumpStatement(text);
+  if (!statement) return false;
+  try {
+    return Query(statement->sql, statement->params).has_value();
+  } catch (const SqliteException& e) {
+    Log::Warning(std::string("take-over restore: a line was skipped: ") + e.what());
+    return false;
+  }
+}
+
+bool DataBaseManager::RestoreTakeOver(const std::string& text) {
+  if (!sqlDB) return false;
+  try {
+    return sqlDB->ExecuteTransaction([&](SqliteDatabase& db) {
+      std::size_t start = 0;
+      while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        auto statement = DumpStatement(line);
+        if (!statement) continue;
+        try {
+          db.Run(statement->sql, statement->params);
+        } catch (const SqliteException& e) {
+          Log::Warning(std::string("take-over restore: a line was skipped: ") + e.what());
+        }
+      }
+      auto rows = db.Run("select count(*) AS N from Main");
+      const int main_rows = rows.Rows.empty() ? 0 : rows.Rows.front().GetInt("N").value_or(0);
+      if (main_rows != 1) {
+        Log::Error("take-over restore: the data would leave " + std::to_string(main_rows) +
+                   " Main rows; nothing was changed");
+        return false;
+      }
+      return true;
+    });
+  } catch (const SqliteException& e) {
+    Log::Error(std::string("take-over restore failed, nothing was changed: ") + e.what());
+    return false;
+  }
+}
+
+// ---- Reset and repair ----
+
+void DataBaseManager::Reset() {
+  SetData("SE", 7);
+  SetData("BGM", 7);
+  SetData("VOICE", 7);
+  SetData("NAME", std::string());
+  SetData("REVIEW", 0);
+  SetData("LOGINCOUNT", 0);
+  SetData("LASTTIME", std::string("2000/01/01 00:00:00"));
+  SetData("PLAYTIME", 0);
+  SetData("LOGINDATE", 20000101);
+  SetData("TUTORIAL", 0);
+  SetData("EFFECTATTACK", 1);
+  SetData("EFFECTCOIN", 1);
+  SetData("EFFECTHEAL", 1);
+  SetData("EFFECTDAMAGE", 1);
+  SetData("COIN", std::string("0"));
+  SetData("DIA", 0);
+  SetData("FLOOR", 1);
+  SetData("BEST_FLOOR", 1);
+  SetData("TENSEI", 0);
+  SetData("ENEMYHP", std::string("0"));
+  SetData("ENEMYNO", -1);
+  SetData("NCMB_ID", std::string());
+  Query("Delete From Charactor");
+  Query("Delete From Ability");
+  Query("Update Skill Set COOLTIME = '2000/01/01 00:00:00'");
+  Query("Delete From Enemy");
+}
+
+void DataBaseManager::FixLomiraName() {
+  auto table = Query(
+      "SELECT COUNT(*) AS ROW_COUNT, IFNULL(SUM(COUNT), 0) AS TOTAL_COUNT FROM Enemy WHERE NAME = ? OR NAME = ?",
+      Texts({LOMIRA_WAVE_DASH, LOMIRA_FULLWIDTH}));
+  if (!table || table->Rows.empty()) return;
+  const DataRow& row = table->Rows.front();
+  if (row.GetInt("ROW_COUNT").value_or(0) < 2) return;
+  const int total = row.GetInt("TOTAL_COUNT").value_or(0);
+  Query("DELETE FROM Enemy WHERE NAME = ? OR NAME = ?", Texts({LOMIRA_WAVE_DASH, LOMIRA_FULLWIDTH}));
+  Query("INSERT INTO Enemy(NAME, COUNT, SUB1, SUB2) VALUES(?, ?, 0, 0)", {LOMIRA_FULLWIDTH, total});
+}
+
+// ---- Text helpers ----
+
+std::string DataBaseManager::NormalizeName(const std::string& text) {
+  if (text.empty()) return text;
+  std::string out = text;
+  if (utf8proc_uint8_t* kc = utf8proc_NFKC(reinterpret_cast<const utf8proc_uint8_t*>(text.c_str()))) {
+    out = reinterpret_cast<const char*>(kc);
+    std::free(kc);
+  }
+  const std::string wave = "\u301C", tilde = "\uFF5E";
+  for (std::size_t at = out.find(wave); at != std::string::npos; at = out.find(wave, at + tilde.size()))
+    out.replace(at, wave.size(), tilde);
+  return out;
+}
+
+std::string DataBaseManager::DateTimeText(Clock::time_point time) {
+  std::time_t t = Clock::to_time_t(time);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S", &tm);
+  return buf;
+}

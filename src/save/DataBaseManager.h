@@ -1,0 +1,123 @@
+// Owns the save database "clicker.db": prepares the working copy at start, runs its repair step and
+// issues every statement the game makes on it, including the take-over dump and its safe restore.
+// Outside text never becomes SQL: values are bound as parameters and column and table names come
+// only from the fixed lists of the save's tables.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/BigInteger.h"
+#include "core/SingletonBehaviour.h"
+#include "save/SqliteDatabase.h"
+
+class DataBaseManager : public SingletonBehaviour<DataBaseManager> {
+ public:
+  using Clock = std::chrono::system_clock;
+  static constexpr const char* FILE_NAME = "clicker.db";
+
+  // One owned character as stored (`SUB1` 1 = favourite, `SUB2` 1 = left out of the all-level-up).
+  struct CharaRow {
+    int no = 0, level = 1, count = 1, visible = 1, sub1 = 0, sub2 = 0;
+  };
+  // One rolled ability of a character, `lock` from `SUB1`.
+  struct AbilityRow {
+    int no = 0, kind = 0, rare = 0, value = 0, lock = 0;
+  };
+  // One defeated enemy as stored: its name (normalized form) and how often it fell.
+  struct EnemyRow {
+    std::string name;
+    int count = 0;
+  };
+
+  void Awake() override;
+
+  // False when no working copy could be made (the packaged copy is missing or unusable): the game
+  // cannot load its state and should say so; GetErrorText tells why.
+  bool IsReady() const { return sqlDB && sqlDB->CanExQuery(); }
+  std::string GetErrorText() const;
+  SqliteDatabase* GetSqlDB() const { return sqlDB.get(); }
+
+  // Main row. `field` must be a column of Main (any letter case); anything else fails like an unknown
+  // column. A missing row or a value of the wrong type raises SqliteException.
+  int GetInt(const std::string& field);
+  std::optional<std::string> GetString(const std::string& field);
+  void SetData(const std::string& field, const BigInteger& value);
+  void SetData(const std::string& field, int value);
+  void SetData(const std::string& field, const std::string& text);
+  void SetData(const std::string& field, const char* text) { SetData(field, std::string(text)); }
+  void SetData(const std::string& field, Clock::time_point time);
+
+  // Characters.
+  void AddChara(int no);
+  void SetChara(int no, int level);
+  void SetCharaCount(int no, int count);
+  void SetCharaVisible(int no, int visible);
+  void SetCharaFavorite(int no, int favorite);
+  void SetCharaTarget(int no, int target);  // stores SUB2 = 1 when target is 0, else 0
+  // Several new levels in one statement, (number, level) pairs in order.
+  void SetCharaLevels(const std::vector<std::pair<int, int>>& levels);
+  std::vector<CharaRow> GetCharaList();  // ordered by number
+
+  // Abilities.
+  void AddAbility(int chara_no, int no, int kind, int rare, int value, int is_lock);
+  void SetAbility(int chara_no, int no, int kind, int rare, int value, int is_lock);
+  std::vector<AbilityRow> GetAbilityList(int chara_no);  // ordered by slot
+
+  // Defeated enemies; names are normalized before they are stored or looked up.
+  void AddEnemy(const std::string& name, int count);
+  void UpdateEnemy(const std::string& name, int count);
+  std::vector<EnemyRow> GetEnemyList();
+
+  // Skills.
+  void SetSkill(int no, int level);
+  int GetSkill(int no);
+  void SetCoolTime(int no, Clock::time_point time);
+  std::string GetCoolTime(int no);
+
+  // Saves the floor, the new enemy's hit points and, when they changed, the best floor and the defeat
+  // count in one statement (raising them in the player state first).
+  void SetCreateEnemy(bool crush);
+  void SetCreateEnemy(bool crush, const BigInteger& enemy_hp);
+  void SetDia(int dia, int total_dia);
+  // The periodic save of gold, enemy hit points, last save time and play time; silent after SetTakeOver.
+  void SetSet();
+  void SetTakeOver() { take_over = true; }
+  bool IsTakeOver() const { return take_over; }
+
+  // Take-over dump: one "DELETE FROM T" and one "INSERT INTO T values (...)" per row, for each table.
+  void GetTakeOverSQL(std::vector<std::string>& list);
+  void MakeTakeOver(const std::string& table, std::vector<std::string>& list);
+  // Runs one line of a dump when it has one of the dump's two shapes for one of the five tables (its
+  // values bound as parameters); skips every other line. Returns whether it ran.
+  bool ExecuteQuery(const std::string& text);
+  // Restores a whole dump (lines joined by "\n") in one transaction, running only the valid lines.
+  // Rolled back, and false, when the Main table would not end with exactly one row.
+  bool RestoreTakeOver(const std::string& text);
+
+  void Reset();
+  void FixLomiraName();
+  // Unicode form KC, then WAVE DASH (U+301C) replaced by FULLWIDTH TILDE (U+FF5E).
+  static std::string NormalizeName(const std::string& text);
+  // "yyyy/MM/dd HH:mm:ss" in local time.
+  static std::string DateTimeText(Clock::time_point time);
+
+  // Hook: the current enemy's hit points, supplied by the enemy manager. While unset, SetSet and
+  // SetCreateEnemy(crush) leave the stored ENEMYHP as it is.
+  std::function<BigInteger()> get_enemy_hp;
+  // Hook: the local clock for LASTTIME (tests and the device clock plug in here).
+  std::function<Clock::time_point()> get_now = [] { return Clock::now(); };
+
+ private:
+  std::optional<DataTable> Query(const std::string& sql, const std::vector<DbValue>& params = {});
+  DataRow MainValue(const std::string& field, std::string& column);
+  void SaveNewEnemy(bool crush, const std::optional<BigInteger>& enemy_hp);
+
+  std::unique_ptr<SqliteDatabase> sqlDB;
+  bool take_over = false;
+};
