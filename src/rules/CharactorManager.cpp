@@ -1,0 +1,181 @@
+#include "rules/CharactorManager.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/render/Resources.h"
+#include "save/DataManager.h"
+#include "save/SqliteException.h"
+
+void CharactorManager::Awake() {
+  Init();
+  if (!KeepIfSingle()) return;
+  if (auto* dm = DataManager::Instance())
+    dm->on_reset_charactors = [] {
+      if (auto* cm = CharactorManager::Instance()) cm->ResetCharactorAll();
+    };
+}
+
+std::string CharactorManager::NamesPath() { return Application::assetsPath() + "/names/charactors.txt"; }
+
+std::vector<std::string> CharactorManager::LoadNames(const std::string& path) {
+  std::vector<std::string> names(MAX_CHARA);
+  std::ifstream in(path);
+  if (!in) {
+    Log::Error("CharactorManager: cannot read the character names " + path);
+    return names;
+  }
+  std::string line;
+  int n = 0;
+  while (n < MAX_CHARA && std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    names[n++] = line;
+  }
+  if (n < MAX_CHARA)
+    Log::Error("CharactorManager: " + path + " names " + std::to_string(n) + " of " + std::to_string(MAX_CHARA) +
+               " characters; the rest stay nameless");
+  return names;
+}
+
+void CharactorManager::Init() {
+  level_up_list.Build();
+  max_atk = 5;
+  dps = 0;
+  all_level = 0;
+  sprites = Resources::LoadAllSprites(SHEET);
+  name_list = LoadNames(NamesPath());
+  player_list.clear();
+  if (create_unit) {
+    try {
+      if (auto* db = DataBaseManager::Instance())
+        for (const auto& row : db->GetCharaList())
+          if (CharactorUnit* unit = create_unit(row)) player_list.push_back(unit);
+    } catch (const SqliteException& e) {
+      Log::Error(std::string("CharactorManager: the owned characters could not be loaded: ") + e.what());
+    }
+  }
+  Sort();
+  UpdateTargetList();
+}
+
+std::string CharactorManager::GetName(int no) const {
+  if (no < 1 || no > static_cast<int>(name_list.size())) return "";
+  return name_list[no - 1];
+}
+
+SpritePtr CharactorManager::GetSprite(int no) const {
+  std::string name = "kiridot_" + std::to_string(no - 1);
+  for (const SpritePtr& s : sprites)
+    if (s && s->name == name) return s;
+  return nullptr;
+}
+
+void CharactorManager::AddPlayer(CharactorUnit* unit) {
+  if (!unit) return;
+  player_list.push_back(unit);
+  Sort();
+  UpdateTargetList();
+}
+
+CharactorUnit* CharactorManager::GetPlayerData(int no) const {
+  for (CharactorUnit* u : player_list)
+    if (u->GetNo() == no) return u;
+  return nullptr;
+}
+
+void CharactorManager::Sort() {
+  std::stable_sort(player_list.begin(), player_list.end(), [](const CharactorUnit* a, const CharactorUnit* b) {
+    if (a->GetFavorite() != b->GetFavorite()) return a->GetFavorite() > b->GetFavorite();
+    return a->GetNo() < b->GetNo();
+  });
+}
+
+void CharactorManager::UpdateTargetList() {
+  target_list.clear();
+  for (CharactorUnit* u : player_list)
+    if (u->GetTarget() == 1) target_list.push_back(u);
+}
+
+void CharactorManager::SetAtk(const BigInteger& val) {
+  // Both ends only ever widen: an attack that falls later (tensei) leaves the range as it was.
+  if (max_atk == 0 || max_atk < val)
+    max_atk = val;
+  else if (min_atk == 0 || min_atk > val)
+    min_atk = val;
+}
+
+int CharactorManager::GetFontSize(const BigInteger& atk) const {
+  if (max_atk == min_atk) return 15;
+  if (atk <= min_atk) return 0;
+  if (atk >= max_atk) return 30;
+  BigInteger extra = (atk - min_atk) * 30 / (max_atk - min_atk);
+  return static_cast<int>(extra.get_si());
+}
+
+void CharactorManager::CalcDPS() {
+  dps = 0;
+  all_level = 0;
+  for (CharactorUnit* u : player_list) {
+    dps += u->GetDPS();
+    all_level += u->GetLevel();
+  }
+}
+
+bool CharactorManager::AllLevelUp() {
+  if (target_list.empty()) return false;
+  auto* dm = DataManager::Instance();
+  if (!dm) return false;
+  // One share per target, fixed before the first purchase.
+  BigInteger budget = dm->GetGold() / static_cast<long>(target_list.size());
+  BigInteger total(0);
+  std::vector<std::pair<int, int>> raised;
+  for (CharactorUnit* u : target_list) {
+    LevelCostTable::Purchase p = level_up_list.Buy(u->GetLevel(), budget);
+    if (p.gained <= 0) continue;
+    u->AddLevel(p.gained, false);
+    total += p.spend;
+    raised.emplace_back(u->GetNo(), u->GetLevel());
+  }
+  if (total > 0) {
+    if (spend_gold)
+      spend_gold(total);
+    else
+      dm->AddGold(-total);
+  }
+  if (auto* db = DataBaseManager::Instance()) {
+    db->SetData("COIN", dm->GetGold());
+    db->SetCharaLevels(raised);
+  }
+  if (redraw_totals) redraw_totals();
+  return !raised.empty();
+}
+
+int CharactorManager::IndexOf(int no) const {
+  for (std::size_t i = 0; i < player_list.size(); ++i)
+    if (player_list[i]->GetNo() == no) return static_cast<int>(i);
+  return -1;
+}
+
+int CharactorManager::GetPrevNo(int no) const {
+  int i = IndexOf(no);
+  return i > 0 ? player_list[i - 1]->GetNo() : -1;
+}
+
+int CharactorManager::GetNextNo(int no) const {
+  int i = IndexOf(no);
+  return i >= 0 && i + 1 < static_cast<int>(player_list.size()) ? player_list[i + 1]->GetNo() : -1;
+}
+
+void CharactorManager::ResetCharactorAll() {
+  for (CharactorUnit* u : player_list) u->ResetLevel();
+}
+
+void CharactorManager::StopCharactor(bool stop, bool jump) {
+  for (CharactorUnit* u : player_list) u->SetStop(stop, jump);
+}
+
+void CharactorManager::HealCharactor() {
+  for (CharactorUnit* u : player_list) u->Heal();
+}

@@ -1,0 +1,203 @@
+#include "rules/EnemyManager.h"
+
+#include <utf8proc.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+#include "engine/render/Resources.h"
+#include "rules/PowerTerm.h"
+#include "rules/RuleRandom.h"
+#include "save/DataBaseManager.h"
+#include "save/DataManager.h"
+#include "save/SqliteException.h"
+
+std::string EnemyManager::BossFolder(int rare) { return "Image/Boss/" + std::to_string(rare) + "/"; }
+
+BigInteger EnemyManager::CalcHp(int floor) {
+  BigInteger hp = BigFromInt(static_cast<std::int64_t>(floor) * 10) +
+                  PowerTerm::Truncated(1.02, static_cast<double>(floor), 20.0);
+  if (floor % 100 == 0)
+    hp *= 50;  // a great boss
+  else if (floor % 10 == 0)
+    hp *= 10;  // a boss
+  return hp;
+}
+
+std::string EnemyManager::NormalizeName(const std::string& text) {
+  if (text.empty()) return text;
+  utf8proc_uint8_t* out = utf8proc_NFKC(reinterpret_cast<const utf8proc_uint8_t*>(text.c_str()));
+  if (!out) return text;  // not valid UTF-8: leave it as it is
+  std::string s(reinterpret_cast<const char*>(out));
+  std::free(out);
+  static const std::string WAVE_DASH = "\xE3\x80\x9C";        // U+301C
+  static const std::string FULLWIDTH_TILDE = "\xEF\xBD\x9E";  // U+FF5E
+  for (std::size_t pos = s.find(WAVE_DASH); pos != std::string::npos; pos = s.find(WAVE_DASH, pos + 3))
+    s.replace(pos, WAVE_DASH.size(), FULLWIDTH_TILDE);
+  return s;
+}
+
+void EnemyManager::Awake() {
+  LoadPictures();
+  if (!KeepIfSingle()) return;
+  // The player state's gold bonus and the save's enemy hit points come from here.
+  if (auto* dm = DataManager::Instance())
+    dm->get_card_percent = [] {
+      auto* em = EnemyManager::Instance();
+      return em ? em->GetCardPercent() : 0;
+    };
+  if (auto* db = DataBaseManager::Instance())
+    db->get_enemy_hp = [] {
+      auto* em = EnemyManager::Instance();
+      return em ? em->GetHp() : BigInteger(0);
+    };
+}
+
+void EnemyManager::LoadPictures() {
+  std::array<std::vector<SpritePtr>, RARE_MAX> bosses;
+  for (int r = 1; r <= RARE_MAX; ++r) bosses[r - 1] = Resources::LoadAllSprites(BossFolder(r));
+  SetPictures(Resources::LoadAllSprites(ENEMY_FOLDER), bosses);
+}
+
+void EnemyManager::SetPictures(std::vector<SpritePtr> enemies,
+                               const std::array<std::vector<SpritePtr>, RARE_MAX>& bosses) {
+  std::erase(enemies, nullptr);
+  enemy_list = std::move(enemies);
+  sprite_list.clear();
+  int index = -1;
+  for (int r = 0; r < RARE_MAX; ++r) {
+    for (const SpritePtr& s : bosses[r]) {
+      if (!s) continue;
+      // A copy under the normalized name: the loaded picture itself stays as the resources hold it.
+      auto named = std::make_shared<Sprite>(*s);
+      named->name = NormalizeName(s->name);
+      sprite_list.push_back(std::move(named));
+      ++index;
+    }
+    rare_list[r] = index;
+  }
+  if (enemy_list.size() < 2) Log::Warning("EnemyManager: fewer than two pictures in " + std::string(ENEMY_FOLDER));
+  if (rare_list[0] < 1) Log::Warning("EnemyManager: fewer than two pictures in " + BossFolder(1));
+}
+
+void EnemyManager::SetData(int floor) {
+  hp = CalcHp(floor);
+  max_hp = hp;
+}
+
+void EnemyManager::StoreEnemyNo(int no) {
+  if (auto* db = DataBaseManager::Instance()) db->SetData("ENEMYNO", BigFromInt(no));
+}
+
+SpritePtr EnemyManager::GetSprite(int no) {
+  int size = static_cast<int>(enemy_list.size());
+  if (no >= 0 && no < size) return enemy_list[no];
+  if (size == 0) return nullptr;
+  if (no >= size) Log::Warning("EnemyManager: saved enemy " + std::to_string(no) + " has no picture; drawing another");
+  no = RuleRandom::GetRandomRange(0, size - 1, pre_no);
+  StoreEnemyNo(no);
+  pre_no = no;
+  return enemy_list[no];
+}
+
+CardData* EnemyManager::GetBoss(int no) {
+  int floor = 1;
+  if (no < 0)
+    if (auto* dm = DataManager::Instance()) floor = dm->GetFloor();
+  return GetBoss(no, floor);
+}
+
+CardData* EnemyManager::GetBoss(int no, int floor) {
+  int size = static_cast<int>(boss_list.size());
+  if (no >= size) return nullptr;
+  if (no < 0) {
+    // Every 200 floors one more rarity joins the pool, up to all six from floor 1010.
+    int k = std::clamp((floor - 1) / 200, 0, RARE_MAX - 1);
+    int last = std::min(rare_list[k], size - 1);
+    if (last < 0) return nullptr;
+    no = RuleRandom::GetRandomRange(0, last, boss_no);
+    StoreEnemyNo(no);
+  }
+  boss_no = no;
+  return boss_list[no].get();
+}
+
+SpritePtr EnemyManager::GetBossRandomSprite() {
+  if (sprite_list.empty()) return nullptr;
+  return sprite_list[RuleRandom::Range(0, static_cast<int>(sprite_list.size()))];
+}
+
+SpritePtr EnemyManager::GetTenseiSprite(int val) {
+  int k = val <= 600 ? 2 : val <= 800 ? 3 : 4;
+  int last = std::min(rare_list[k], static_cast<int>(sprite_list.size()) - 1);
+  if (last < 0) return nullptr;
+  // The card list holds the same pictures in the same order; the list of pictures is there before it.
+  return sprite_list[RuleRandom::Range(0, last + 1)];
+}
+
+int EnemyManager::RareOf(int index) const {
+  for (int r = 1; r <= RARE_MAX; ++r)
+    if (rare_list[r - 1] >= index) return r;
+  return 0;
+}
+
+void EnemyManager::CreateBossList(Transform* container) {
+  boss_list.clear();
+  for (int i = 0; i < static_cast<int>(sprite_list.size()); ++i) {
+    const SpritePtr& s = sprite_list[i];
+    boss_list.push_back(std::make_unique<CardData>(s->name, s, 0, RareOf(i)));
+    if (create_card_item) create_card_item(container, *boss_list.back());
+  }
+  AddSavedCounts();
+  UpdateCardData();
+  if (auto* dm = DataManager::Instance()) dm->CalcBaseGold();
+}
+
+void EnemyManager::UpdateBossList() {
+  for (auto& card : boss_list) card->UpdateGUI();
+}
+
+std::string EnemyManager::MatchKey(const std::string& name) {
+  // A second normalization turns a FULLWIDTH TILDE into "~"; from then on the text no longer changes.
+  return NormalizeName(NormalizeName(name));
+}
+
+CardData* EnemyManager::FindCard(const std::string& name) const {
+  std::string key = MatchKey(name);
+  for (auto& c : boss_list)
+    if (MatchKey(c->GetName()) == key) return c.get();
+  return nullptr;
+}
+
+void EnemyManager::AddSavedCounts() {
+  auto* db = DataBaseManager::Instance();
+  if (!db) return;
+  try {
+    for (const auto& row : db->GetEnemyList())
+      if (row.count > 0)
+        if (CardData* card = FindCard(row.name)) card->Add(row.count);  // rows without a card are skipped
+  } catch (const SqliteException& e) {
+    Log::Error(std::string("EnemyManager: the saved defeat counts could not be read: ") + e.what());
+  }
+}
+
+CardData* EnemyManager::AddEnemy(const std::string& name) {
+  CardData* card = FindCard(name);
+  if (!card) return nullptr;
+  card->Add(0);
+  UpdateCardData();
+  return card;
+}
+
+void EnemyManager::UpdateCardData() {
+  card_all_count = 0;
+  card_count = 0;
+  card_percent = 0;
+  for (auto& c : boss_list) {
+    if (c->GetCount() <= 0) continue;
+    card_count += 1;
+    card_percent += c->GetPercent();
+    card_all_count += c->GetCount();
+  }
+}
