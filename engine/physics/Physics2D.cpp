@@ -61,6 +61,7 @@ std::uint64_t PairKey(const Collider2D* x, const Collider2D* y) {
 void Deliver(EventKind kind, const Ref<Collider2D>& self, const Ref<Collider2D>& other) {
   if (!self || !other) return;
   Ref<GameObject> owner(self->gameObject());
+  if (kind == EventKind::Exit && owner->destroyed()) return;  // an exit goes to survivors only
   for (std::size_t i = 0; owner && self && other && i < owner->components().size(); ++i) {
     Component* c = owner->components()[i].get();
     if (c->destroyed() || !c->isActiveAndEnabled()) continue;
@@ -120,8 +121,7 @@ void Physics2D::Unregister(Collider2D* c, bool send_exits) {
   Ref<Collider2D> dying(c);
   std::vector<Ref<Collider2D>> refs;
   for (auto& [key, other] : survivors) refs.emplace_back(other);
-  for (auto& other : refs)
-    if (other && !other->gameObject()->destroyed()) Deliver(EventKind::Exit, other, dying);
+  for (auto& other : refs) Deliver(EventKind::Exit, other, dying);
 }
 
 void Physics2D::Step() {
