@@ -1,0 +1,99 @@
+// The save's hot paths: the 3-second periodic save (one connection per statement), the batch level
+// update, the take-over dump, and the gold per kill on and past the edge of the double range.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "save/DataBaseManager.h"
+#include "save/DataManager.h"
+
+namespace {
+// A save in a fresh temporary data folder, copied from the build's packaged clicker.db.
+struct TempSave {
+  std::string dir;
+  DataBaseManager* db = nullptr;
+  DataManager* dm = nullptr;
+  TempSave() {
+    Log::SetQuiet(true);
+    std::string tmpl = (std::filesystem::temp_directory_path() / "hk_bench_save_XXXXXX").string();
+    dir = mkdtemp(tmpl.data());
+    Application::SetPersistentDataPath(dir);
+    World::Clear();
+    DataBaseManager::ResetInstance();
+    DataManager::ResetInstance();
+    db = GameObject::Create("db")->AddComponent<DataBaseManager>();
+    dm = GameObject::Create("data")->AddComponent<DataManager>();
+  }
+  ~TempSave() {
+    World::Clear();
+    DataBaseManager::ResetInstance();
+    DataManager::ResetInstance();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
+void BM_PeriodicSave(benchmark::State& state) {
+  TempSave save;
+  if (!save.db->IsReady()) {
+    state.SkipWithError(save.db->GetErrorText().c_str());
+    return;
+  }
+  save.dm->gold = BigInteger("123456789012345678901234567890123456789");
+  save.db->get_enemy_hp = [] { return BigInteger("98765432109876543210"); };
+  for (auto _ : state) save.db->SetSet();
+}
+BENCHMARK(BM_PeriodicSave)->Unit(benchmark::kMicrosecond);
+
+void BM_BatchLevelUp110(benchmark::State& state) {
+  TempSave save;
+  if (!save.db->IsReady()) {
+    state.SkipWithError(save.db->GetErrorText().c_str());
+    return;
+  }
+  std::vector<std::pair<int, int>> levels;
+  for (int no = 1; no <= 110; ++no) {
+    save.db->AddChara(no);
+    levels.emplace_back(no, 1);
+  }
+  int level = 1;
+  for (auto _ : state) {
+    ++level;
+    for (auto& l : levels) l.second = level % 9999 + 1;
+    save.db->SetCharaLevels(levels);
+  }
+}
+BENCHMARK(BM_BatchLevelUp110)->Unit(benchmark::kMicrosecond);
+
+void BM_TakeOverDump(benchmark::State& state) {
+  TempSave save;
+  if (!save.db->IsReady()) {
+    state.SkipWithError(save.db->GetErrorText().c_str());
+    return;
+  }
+  for (int no = 1; no <= 110; ++no) {
+    save.db->AddChara(no);
+    for (int slot = 0; slot < 5; ++slot) save.db->AddAbility(no, slot, slot, 2, 100, 0);
+  }
+  for (auto _ : state) {
+    std::vector<std::string> list;
+    save.db->GetTakeOverSQL(list);
+    benchmark::DoNotOptimize(list.data());
+  }
+}
+BENCHMARK(BM_TakeOverDump)->Unit(benchmark::kMillisecond);
+
+void BM_DefaultGold(benchmark::State& state) {
+  const int floor = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    BigInteger g = DataManager::CalcDefaultGold(floor);
+    benchmark::DoNotOptimize(g.get_mpz_t());
+  }
+}
+BENCHMARK(BM_DefaultGold)->Arg(1000)->Arg(43011)->Arg(43012)->Arg(200000)->Unit(benchmark::kMicrosecond);
+}  // namespace
