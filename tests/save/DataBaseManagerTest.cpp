@@ -112,14 +112,15 @@ TEST_F(DataBaseManagerTest, SetCreateEnemyWritesOneOfFourShapes) {
 TEST_F(DataBaseManagerTest, SetSetSavesPeriodicallyUntilATakeOverRestore) {
   DataManager* dm = StartData();
   db->get_enemy_hp = [] { return BigInteger(777); };
-  db->get_now = [] { return DataBaseManager::Clock::now(); };
+  const auto now = DataBaseManager::Clock::now();
+  db->get_now = [now] { return now; };
   dm->gold = BigInteger("31415926535897932384626");
   dm->play_time = 321;
   db->SetSet();
   EXPECT_EQ(MainValue("COIN"), "text:31415926535897932384626");
   EXPECT_EQ(MainValue("ENEMYHP"), "text:777");
   EXPECT_EQ(MainValue("PLAYTIME"), "int:321");
-  EXPECT_EQ(MainValue("LASTTIME"), "text:" + DataBaseManager::DateTimeText(db->get_now()));
+  EXPECT_EQ(MainValue("LASTTIME"), "text:" + DataBaseManager::DateTimeText(now));
 
   db->SetTakeOver();
   dm->gold = 1;

@@ -177,20 +177,23 @@ TEST_F(WorkingCopyTest, KilledWriterLeavesAnIntactDatabase) {
       db->GetTakeOverSQL(dump);
       std::string joined;
       for (auto& l : dump) joined += l + "\n";
-      for (int i = 0;; ++i) {
-        db->AddChara(i % 110 + 1);
-        db->SetData("COIN", BigInteger("123456789012345678901234567890") * i);
-        db->SetCharaLevels({{1, i % 9999 + 1}, {2, i % 500 + 1}});
-        db->AddEnemy("ｽﾗｲﾑ" + std::to_string(i), i);
-        if (i % 7 == 0) db->RestoreTakeOver(joined);
+      try {
+        for (int i = 0;; ++i) {
+          db->AddChara(i % 110 + 1);
+          db->SetData("COIN", BigInteger("123456789012345678901234567890") * i);
+          db->SetCharaLevels({{1, i % 9999 + 1}, {2, i % 500 + 1}});
+          db->AddEnemy("ｽﾗｲﾑ" + std::to_string(i), i);
+          if (i % 7 == 0 && !db->RestoreTakeOver(joined)) _exit(4);
+        }
+      } catch (...) {
+        _exit(3);  // a write failed on its own: the parent sees an exit, not the kill
       }
-      _exit(0);
     }
     std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(2000, 40000)(rng)));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer ended by itself: " << status;
 
     EXPECT_EQ(Raw("PRAGMA integrity_check"), (std::vector<std::string>{"text:ok"}));
     EXPECT_EQ(Raw("select count(*) from Main"), (std::vector<std::string>{"int:1"}));
