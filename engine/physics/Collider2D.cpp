@@ -1,7 +1,5 @@
 #include "engine/physics/Collider2D.h"
 
-#include <typeinfo>
-
 #include "engine/core/GameObject.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -29,9 +27,7 @@ bool Collider2D::IsLive() const {
 Rigidbody2D* Collider2D::attachedRigidbody() const {
   for (Transform* t = transform(); t; t = t->parent()) {
     for (auto& c : t->gameObject()->components()) {
-      // Rigidbody2D is final, so the exact type test is enough and cheaper than a cast.
-      if (typeid(*c) == typeid(Rigidbody2D) && !c->destroyed() && c->enabled())
-        return static_cast<Rigidbody2D*>(c.get());
+      if (auto* body = dynamic_cast<Rigidbody2D*>(c.get()); body && !body->destroyed() && body->enabled()) return body;
     }
   }
   return nullptr;

@@ -6,7 +6,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Ref.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -25,7 +24,8 @@ struct Contact {
 struct Event {
   EventKind kind;
   std::uint64_t key;
-  Ref<Collider2D> a, b;
+  Collider2D* a;  // emptied when the collider is destroyed under a handler
+  Collider2D* b;
 };
 
 struct Proxy {
@@ -35,11 +35,23 @@ struct Proxy {
   bool trigger;
 };
 
+struct SweepEntry {
+  float min_x, max_x, min_y, max_y;
+  std::uint32_t serial;
+  std::uint32_t bits;  // proxy index << 2 | has body << 1 | is trigger
+};
+
 struct State {
   std::vector<Collider2D*> registry;  // every awake collider, live or not
+  std::vector<Rigidbody2D*> bodies;   // every enabled body on an active object
+  std::vector<std::pair<const GameObject*, Rigidbody2D*>> body_owners;  // sorted, rebuilt each step
   std::unordered_map<std::uint64_t, Contact> contacts;
   std::vector<Proxy> proxies;  // reused between steps
+  std::vector<SweepEntry> sweep;
   std::vector<Event> events;
+  // Event lists being delivered now (the step's, and those of immediate exits nested in handlers): a
+  // collider destroyed meanwhile is emptied out of them.
+  std::vector<std::vector<Event>*> delivering;
   std::uint64_t step = 0;
   bool stepping = false;
 };
@@ -56,22 +68,33 @@ std::uint64_t PairKey(const Collider2D* x, const Collider2D* y) {
   return lo << 32 | hi;
 }
 
-// Sends one contact event to every enabled component of `self`'s object. Stops as soon as either
-// collider disappears under a handler (an immediate destruction), so no handler sees a dangling one.
-void Deliver(EventKind kind, const Ref<Collider2D>& self, const Ref<Collider2D>& other) {
+// Sends one side of a contact event to every enabled component of that side's object. Stops as soon as
+// either collider is destroyed under a handler, so no handler sees a dangling one.
+void Deliver(const Event& e, bool a_side) {
+  Collider2D* const& self = a_side ? e.a : e.b;
+  Collider2D* const& other = a_side ? e.b : e.a;
   if (!self || !other) return;
-  Ref<GameObject> owner(self->gameObject());
-  if (kind == EventKind::Exit && owner->destroyed()) return;  // an exit goes to survivors only
-  for (std::size_t i = 0; owner && self && other && i < owner->components().size(); ++i) {
+  GameObject* owner = self->gameObject();
+  if (e.kind == EventKind::Exit && owner->destroyed()) return;  // an exit goes to survivors only
+  // Indexes, not iterators: a handler may add components. The owner cannot go without `self` going.
+  for (std::size_t i = 0; self && other && i < owner->components().size(); ++i) {
     Component* c = owner->components()[i].get();
     if (c->destroyed() || !c->isActiveAndEnabled()) continue;
-    Collider2D* o = other.get();
-    switch (kind) {
-      case EventKind::Enter: c->OnTriggerEnter2D(o); break;
-      case EventKind::Stay: c->OnTriggerStay2D(o); break;
-      case EventKind::Exit: c->OnTriggerExit2D(o); break;
+    switch (e.kind) {
+      case EventKind::Enter: c->OnTriggerEnter2D(other); break;
+      case EventKind::Stay: c->OnTriggerStay2D(other); break;
+      case EventKind::Exit: c->OnTriggerExit2D(other); break;
     }
   }
+}
+
+void DeliverAll(State& s, std::vector<Event>& events) {
+  s.delivering.push_back(&events);
+  for (const Event& e : events) {
+    Deliver(e, true);
+    Deliver(e, false);
+  }
+  s.delivering.pop_back();
 }
 
 // Later in the hierarchy (drawn later, so on top) compares greater: the root's place among the roots,
@@ -85,7 +108,25 @@ std::vector<int> HierarchyOrder(const GameObject* g) {
   std::reverse(path.begin(), path.end());
   return path;
 }
+
+// The body a collider belongs to: on its object or the nearest ancestor. A sorted look-up among the few
+// bodies of the field is much cheaper than asking every component of every ancestor its type.
+Rigidbody2D* BodyOf(const State& s, const Collider2D* c) {
+  for (const Transform* t = c->transform(); t; t = t->parent()) {
+    const GameObject* g = t->gameObject();
+    auto it = std::lower_bound(s.body_owners.begin(), s.body_owners.end(), g,
+                               [](const auto& e, const GameObject* key) { return e.first < key; });
+    if (it != s.body_owners.end() && it->first == g) return it->second;
+  }
+  return nullptr;
+}
 }  // namespace
+
+void Physics2D::AddBody(Rigidbody2D* b) {
+  if (std::find(S().bodies.begin(), S().bodies.end(), b) == S().bodies.end()) S().bodies.push_back(b);
+}
+
+void Physics2D::RemoveBody(Rigidbody2D* b) { std::erase(S().bodies, b); }
 
 void Physics2D::Register(Collider2D* c) {
   if (c->registry_index_ != NOWHERE) return;
@@ -116,12 +157,16 @@ void Physics2D::Unregister(Collider2D* c, bool send_exits) {
     it = s.contacts.erase(it);
   }
   c->contact_count_ = 0;
+  for (std::vector<Event>* list : s.delivering)
+    for (Event& e : *list) {
+      if (e.a == c) e.a = nullptr;
+      if (e.b == c) e.b = nullptr;
+    }
   if (!send_exits) return;
   std::sort(survivors.begin(), survivors.end());
-  Ref<Collider2D> dying(c);
-  std::vector<Ref<Collider2D>> refs;
-  for (auto& [key, other] : survivors) refs.emplace_back(other);
-  for (auto& other : refs) Deliver(EventKind::Exit, other, dying);
+  std::vector<Event> exits;
+  for (auto& [key, other] : survivors) exits.push_back({EventKind::Exit, key, other, c});
+  DeliverAll(s, exits);  // to the survivors only: the dying side is skipped as destroyed
 }
 
 void Physics2D::Step() {
@@ -133,39 +178,61 @@ void Physics2D::Step() {
   ++s.step;
 
   // Place every live collider in the world.
+  s.body_owners.clear();
+  for (Rigidbody2D* b : s.bodies) s.body_owners.emplace_back(b->gameObject(), b);
+  // Two bodies on one object: the first enabled wins.
+  std::stable_sort(s.body_owners.begin(), s.body_owners.end(),
+                   [](const auto& x, const auto& y) { return x.first < y.first; });
   s.proxies.clear();
   for (Collider2D* c : s.registry)
-    if (c->IsLive()) s.proxies.push_back({c->WorldShape(), c, c->attachedRigidbody(), c->isTrigger});
+    if (c->IsLive()) s.proxies.push_back({c->WorldShape(), c, BodyOf(s, c), c->isTrigger});
 
-  // Sweep and prune along x: after sorting by the left edge, a collider can only meet those that start
-  // before its right edge.
-  std::sort(s.proxies.begin(), s.proxies.end(), [](const Proxy& p, const Proxy& q) {
-    if (p.shape.min.x != q.shape.min.x) return p.shape.min.x < q.shape.min.x;
-    return p.collider->serial() < q.collider->serial();
-  });
-  s.events.clear();
+  // Sweep and prune along x over small entries sorted by the left edge. Contacts need a body on one
+  // side, so only bodies sweep: forward over the entries that start inside them, backward over the
+  // body-less ones that started earlier (no wider than the widest of those). A heap of touching coins
+  // without bodies thus costs bodies x coins, not coins squared.
   const std::size_t n = s.proxies.size();
+  s.sweep.resize(n);
+  float widest = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const Proxy& p = s.proxies[i];
-    for (std::size_t j = i + 1; j < n && s.proxies[j].shape.min.x <= p.shape.max.x; ++j) {
-      const Proxy& q = s.proxies[j];
-      if (!p.body && !q.body) continue;         // contacts need a body on one side
-      if (!p.trigger && !q.trigger) continue;   // solid against solid: no collisions here
-      if (p.body == q.body) continue;           // parts of one body never touch themselves
-      if (p.shape.min.y > q.shape.max.y || q.shape.min.y > p.shape.max.y) continue;
-      if (!p.shape.Overlaps(q.shape)) continue;
-      const std::uint64_t key = PairKey(p.collider, q.collider);
-      Collider2D* lo = p.collider->serial() < q.collider->serial() ? p.collider : q.collider;
-      Collider2D* hi = lo == p.collider ? q.collider : p.collider;
-      auto [it, inserted] = s.contacts.try_emplace(key, Contact{lo, hi, s.step});
-      if (inserted) {
-        ++lo->contact_count_;
-        ++hi->contact_count_;
-        s.events.push_back({EventKind::Enter, key, lo, hi});
-      } else {
-        it->second.seen = s.step;
-        s.events.push_back({EventKind::Stay, key, lo, hi});
-      }
+    s.sweep[i] = {p.shape.min.x, p.shape.max.x, p.shape.min.y, p.shape.max.y, p.collider->serial(),
+                  static_cast<std::uint32_t>(i) << 2 | (p.body ? 2u : 0u) | (p.trigger ? 1u : 0u)};
+    if (!p.body) widest = std::max(widest, p.shape.max.x - p.shape.min.x);
+  }
+  std::sort(s.sweep.begin(), s.sweep.end(), [](const SweepEntry& p, const SweepEntry& q) {
+    if (p.min_x != q.min_x) return p.min_x < q.min_x;
+    return p.serial < q.serial;
+  });
+  s.events.clear();
+  auto consider = [&s](const SweepEntry& sp, const SweepEntry& sq) {
+    if (!((sp.bits | sq.bits) & 1u)) return;  // solid against solid: no collisions here
+    if (sp.min_y > sq.max_y || sq.min_y > sp.max_y) return;
+    const Proxy& p = s.proxies[sp.bits >> 2];
+    const Proxy& q = s.proxies[sq.bits >> 2];
+    if (p.body == q.body) return;  // parts of one body never touch themselves
+    if (!p.shape.Overlaps(q.shape)) return;
+    Collider2D* lo = p.collider->serial() < q.collider->serial() ? p.collider : q.collider;
+    Collider2D* hi = lo == p.collider ? q.collider : p.collider;
+    const std::uint64_t key = PairKey(lo, hi);
+    auto [it, inserted] = s.contacts.try_emplace(key, Contact{lo, hi, s.step});
+    if (inserted) {
+      ++lo->contact_count_;
+      ++hi->contact_count_;
+      s.events.push_back({EventKind::Enter, key, lo, hi});
+    } else {
+      it->second.seen = s.step;
+      s.events.push_back({EventKind::Stay, key, lo, hi});
+    }
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    const SweepEntry& body = s.sweep[i];
+    if (!(body.bits & 2u)) continue;
+    for (std::size_t j = i + 1; j < n && s.sweep[j].min_x <= body.max_x; ++j) consider(body, s.sweep[j]);
+    for (std::size_t j = i; j-- > 0 && s.sweep[j].min_x >= body.min_x - widest;) {
+      const SweepEntry& other = s.sweep[j];
+      // Bodies that started earlier found this pair in their own forward sweep.
+      if (!(other.bits & 2u) && other.max_x >= body.min_x) consider(body, other);
     }
   }
   // Pairs not found this step have parted (moved apart, disabled, deactivated or about to be destroyed).
@@ -189,10 +256,7 @@ void Physics2D::Step() {
   s.stepping = true;
   std::vector<Event> events;
   events.swap(s.events);
-  for (const Event& e : events) {
-    Deliver(e.kind, e.a, e.b);
-    Deliver(e.kind, e.b, e.a);
-  }
+  DeliverAll(s, events);
   events.clear();
   s.events.swap(events);  // keep the capacity for the next step
   s.stepping = false;

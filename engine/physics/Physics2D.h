@@ -13,6 +13,8 @@
 #include "engine/core/Math.h"
 
 class Collider2D;
+class GameObject;
+class Rigidbody2D;
 
 class Physics2D {
  public:
@@ -32,6 +34,9 @@ class Physics2D {
 
  private:
   friend class Collider2D;
+  friend class Rigidbody2D;
+  static void AddBody(Rigidbody2D* b);
+  static void RemoveBody(Rigidbody2D* b);
   static void Register(Collider2D* c);
   // A collider is being destroyed: its contacts end now and, with send_exits, the survivors hear the exit
   // (the dying collider is still whole while they do).

@@ -1,6 +1,7 @@
 #include "engine/physics/Rigidbody2D.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/physics/Physics2D.h"
 
 Component* Rigidbody2D::CloneTo(GameObject* target) const {
   auto* c = target->AddComponent<Rigidbody2D>();
@@ -8,3 +9,6 @@ Component* Rigidbody2D::CloneTo(GameObject* target) const {
   c->SetEnabled(enabled());
   return c;
 }
+
+void Rigidbody2D::OnEnable() { Physics2D::AddBody(this); }
+void Rigidbody2D::OnDisable() { Physics2D::RemoveBody(this); }

@@ -11,4 +11,7 @@ class Rigidbody2D final : public Component {
   bool isKinematic = true;
 
   Component* CloneTo(GameObject* target) const override;
+  // An enabled body on an active object is known to Physics2D, which finds bodies by owner.
+  void OnEnable() final;
+  void OnDisable() final;
 };

@@ -1,6 +1,7 @@
 // Trigger contacts: shape overlap, enter/stay/exit over frames, bodies, going away mid-contact, point queries.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -333,4 +334,45 @@ TEST_F(PhysicsTest, OverlapPointFindsTheTopMost) {
   front->SetActive(false);
   EXPECT_EQ(Physics2D::OverlapPoint({0, 0})->gameObject(), badge);
   (void)near;
+}
+
+TEST_F(PhysicsTest, SweepFindsTheSamePairsAsCheckingEveryPair) {
+  // Mixed sizes, bodies on some objects or their parents, rotated boxes, piles and spread.
+  const unsigned seed = 20240601;
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> u(0, 1);
+  std::vector<Collider2D*> all;
+  GameObject* group = GameObject::Create("group");
+  group->AddComponent<Rigidbody2D>();
+  for (int i = 0; i < 200; ++i) {
+    const float spread = i < 100 ? 0.6f : 3.0f;
+    GameObject* g = GameObject::Create("o" + std::to_string(i), u(rng) < 0.1f ? group->transform() : nullptr);
+    g->transform()->SetPosition({(u(rng) * 2 - 1) * spread, (u(rng) * 2 - 1) * spread * 1.7f, 0});
+    g->transform()->SetLocalEulerAngles({0, 0, u(rng) * 90});
+    Collider2D* c;
+    if (u(rng) < 0.5f) {
+      auto* circle = g->AddComponent<CircleCollider2D>();
+      circle->radius = 0.05f + u(rng) * (u(rng) < 0.05f ? 2.0f : 0.2f);
+      c = circle;
+    } else {
+      auto* box = g->AddComponent<BoxCollider2D>();
+      box->size = {0.05f + u(rng) * 0.5f, 0.05f + u(rng) * 0.5f};
+      c = box;
+    }
+    c->isTrigger = u(rng) < 0.8f;
+    if (u(rng) < 0.15f) g->AddComponent<Rigidbody2D>();
+    all.push_back(c);
+  }
+  Physics2D::Step();
+  std::size_t expected = 0;
+  for (std::size_t i = 0; i < all.size(); ++i)
+    for (std::size_t j = i + 1; j < all.size(); ++j) {
+      Rigidbody2D* a = all[i]->attachedRigidbody();
+      Rigidbody2D* b = all[j]->attachedRigidbody();
+      if ((!a && !b) || a == b || (!all[i]->isTrigger && !all[j]->isTrigger)) continue;
+      expected += all[i]->WorldShape().Overlaps(all[j]->WorldShape());
+    }
+  EXPECT_GT(expected, 20u);
+  EXPECT_EQ(Physics2D::ContactCount(), expected);
 }
