@@ -4,13 +4,29 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/render/RenderNode.h"
 
-class Canvas : public Component {
+class Canvas : public RenderNode {
  public:
+  Canvas() : RenderNode(Role::Canvas) {}
+
   int sortingOrder = 0;
   // Reference resolution and matching rule of the screen fitting: 0 = match width, 1 = match height.
   float referenceWidth = 1080, referenceHeight = 1920;
   float matchWidthOrHeight = 1;
+  // A nested canvas with overrideSorting draws its subtree in the canvas order by its own sortingOrder;
+  // without it the subtree draws in place with its parent canvas.
+  bool overrideSorting = false;
   // A nested canvas only overrides the draw order; the root one fits the screen.
   bool isRootCanvas() const;
+
+  // Screen pixels per canvas pixel under the fitting rule, for the current screen size.
+  float scaleFactor() const;
+  // Sizes and places a root canvas on the screen (only touches the transform when something changed).
+  void FitToScreen();
+  // Fits every active root canvas; the frame loop calls this before input and before drawing.
+  static void FitAllToScreen();
+
+  void Awake() override;
+  Component* CloneTo(GameObject* target) const override;
 };

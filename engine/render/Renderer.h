@@ -1,0 +1,52 @@
+// Owns the SDL renderer and draws the whole scene each frame: the world's sprites in sortingOrder,
+// then every canvas in sortingOrder with its widgets in hierarchy order. A real window letterboxes
+// the logical 1080 x 1920 screen into any window size; headless mode draws with the software renderer
+// into an off-screen surface of the logical size (no display needed).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/render/RenderContext.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+
+class Renderer {
+ public:
+  static constexpr int LOGICAL_WIDTH = 1080, LOGICAL_HEIGHT = 1920;
+
+  // Opens the window (or the off-screen surface). The camera's screen size becomes the logical size.
+  static bool Init(bool headless, int window_w = 540, int window_h = 960, int logical_w = LOGICAL_WIDTH,
+                   int logical_h = LOGICAL_HEIGHT);
+  // Clears and draws the whole scene (and, headless, finishes it into the surface).
+  static void RenderFrame();
+  // Shows the frame in the window.
+  static void Present();
+  // Writes the current frame as PNG (call after RenderFrame, before Present). False with a logged reason.
+  static bool SaveScreenshot(const std::string& png_path);
+  // A copy of the current frame (caller frees it with SDL_FreeSurface); nullptr if there is none.
+  static SDL_Surface* CaptureFrame();
+  static void Shutdown();
+
+  static bool initialized();
+  static bool headless();
+  static SDL_Renderer* sdlRenderer();
+  static SDL_Window* window();
+  static SDL_Surface* offscreenSurface();  // headless target; nullptr with a window
+  // Counts renderer lifetimes: textures made for an older one are made again.
+  static std::uint64_t generation();
+  static int logicalWidth();
+  static int logicalHeight();
+  // Where the logical screen lands in a window of the given size (letterbox bars around it).
+  struct ViewRect {
+    int x, y, w, h;
+  };
+  static ViewRect LetterboxRect(int window_w, int window_h, int logical_w = LOGICAL_WIDTH, int logical_h = LOGICAL_HEIGHT);
+
+  static Color clearColor;
+  // Draw calls and triangles of the last frame.
+  static RenderContext::Stats lastFrameStats();
+};

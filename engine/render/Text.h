@@ -1,0 +1,81 @@
+// A text label: UTF-8 text in the game font at a size in canvas pixels, colour, one of nine alignments,
+// wrapping, line spacing and inline markup (<size=N>, <color=...>, <b>, <i>). The layout is kept until
+// something that changes it changes; glyphs come from the shared glyph cache, sized to the screen.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/render/Graphic.h"
+#include "engine/render/RichText.h"
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class HorizontalWrapMode { Wrap, Overflow };
+enum class VerticalWrapMode { Truncate, Overflow };
+
+class Text : public Graphic {
+ public:
+  // Labels let the pointer through unless a layout asks otherwise: a number floating over the field must
+  // not swallow the tap meant for the field.
+  Text() { raycastTarget = false; }
+
+  std::string text;
+  int fontSize = 14;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool supportRichText = true;
+  HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+  VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+  float lineSpacing = 1;
+  bool resizeTextForBestFit = false;  // kept for layouts; text is never resized to fit
+
+  const std::string& GetText() const { return text; }
+  void SetText(const std::string& t) { text = t; }
+  int GetFontSize() const { return fontSize; }
+  void SetFontSize(int size) { fontSize = size; }
+
+  // Width of the text on one line per hard break, and height of the text wrapped to the current width.
+  float preferredWidth() const override;
+  float preferredHeight() const override;
+
+  // One placed glyph of the layout, in the label's local canvas pixels.
+  struct PlacedGlyph {
+    char32_t cp;
+    int size;
+    float x, baseline;  // pen position on the baseline
+    bool has_color;
+    Color color;
+    bool bold, italic;
+  };
+  // The current layout (recomputed if anything changed): what will be drawn, line by line in order.
+  const std::vector<PlacedGlyph>& Layout() const;
+  int lineCount() const {
+    Layout();
+    return line_count_;
+  }
+
+  void Draw(RenderContext& ctx, Color tint) override;
+  Component* CloneTo(GameObject* target) const override;
+
+ private:
+  struct Key {
+    std::string text;
+    int font_size = -1;
+    float w = -1, h = -1;
+    float px = 0.5f, py = 0.5f;  // pivot
+    TextAnchor alignment{};
+    bool rich = false;
+    HorizontalWrapMode wrap{};
+    VerticalWrapMode vwrap{};
+    float line_spacing = 0;
+    bool operator==(const Key&) const = default;
+  };
+  Key CurrentKey() const;
+  // Lays the text out into `out`; wrap_width < 0 = no wrapping. Returns the width and height used.
+  void Build(const Key& key, float wrap_width, std::vector<PlacedGlyph>& out, float& width, float& height, int& lines) const;
+
+  mutable Key key_;
+  mutable std::vector<PlacedGlyph> glyphs_;
+  mutable int line_count_ = 0;
+  mutable Key pref_key_;
+  mutable float pref_w_ = 0, pref_h_ = 0;
+};
