@@ -12,3 +12,5 @@ Component* Rigidbody2D::CloneTo(GameObject* target) const {
 
 void Rigidbody2D::OnEnable() { Physics2D::AddBody(this); }
 void Rigidbody2D::OnDisable() { Physics2D::RemoveBody(this); }
+// Normally OnDisable has already gone; an object deleted at process exit skips it.
+Rigidbody2D::~Rigidbody2D() { Physics2D::RemoveBody(this); }

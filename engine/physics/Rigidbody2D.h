@@ -7,6 +7,8 @@
 
 class Rigidbody2D final : public Component {
  public:
+  ~Rigidbody2D() override;
+
   // Kept for the templates' sake; every body behaves as kinematic.
   bool isKinematic = true;
 
