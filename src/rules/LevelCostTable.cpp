@@ -1,6 +1,7 @@
 #include "rules/LevelCostTable.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "rules/PowerTerm.h"
 
@@ -15,8 +16,12 @@ void LevelCostTable::Build() {
   prefix_.reserve(LEVEL_MAX + 1);
   prefix_.emplace_back(0);
   for (int k = 1; k <= LEVEL_MAX; ++k) {
-    costs_.push_back(Cost(k));
-    prefix_.push_back(prefix_.back() + costs_.back());
+    // Cost(k) built in place: inside the table 1.04^k × 3 always fits a double.
+    BigInteger& c = costs_.emplace_back();
+    mpz_set_d(c.get_mpz_t(), std::pow(1.04, static_cast<double>(k)) * 3.0);
+    mpz_add_ui(c.get_mpz_t(), c.get_mpz_t(), 7UL * static_cast<unsigned long>(k));
+    BigInteger& p = prefix_.emplace_back();
+    mpz_add(p.get_mpz_t(), prefix_[prefix_.size() - 2].get_mpz_t(), c.get_mpz_t());
   }
 }
 

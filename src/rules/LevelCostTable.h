@@ -22,6 +22,12 @@ class LevelCostTable {
 
   // Fills cost(1) .. cost(9999) and their running sums.
   void Build();
+  // A table already built.
+  static LevelCostTable Built() {
+    LevelCostTable t;
+    t.Build();
+    return t;
+  }
   bool built() const { return !costs_.empty(); }
   // cost(k) from the table for 1 ≤ k ≤ 9999, from the formula otherwise.
   BigInteger Get(int k) const;
