@@ -1,0 +1,11 @@
+#include "core/CoreComponents.h"
+
+#include "core/UGuiLongPress.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/ComponentRegistry.h"
+
+void RegisterCoreComponents() {
+  ComponentRegistry::Register("UGuiLongPress", [](GameObject* obj, const nlohmann::json&) -> Component* {
+    return obj->AddComponent<UGuiLongPress>();
+  });
+}
