@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/render/Resources.h"
 #include "rules/PowerTerm.h"
@@ -54,10 +56,39 @@ void EnemyManager::Awake() {
     };
 }
 
+std::string EnemyManager::NamesPath(int rare) {
+  std::string dir = Application::assetsPath() + "/names/";
+  return rare == 0 ? dir + "enemies.txt" : dir + "bosses_" + std::to_string(rare) + ".txt";
+}
+
+std::vector<SpritePtr> EnemyManager::Named(const std::vector<SpritePtr>& pictures, const std::string& names_path) {
+  std::vector<std::string> names;
+  std::ifstream in(names_path);
+  const bool readable = in.is_open();
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    names.push_back(line);
+  }
+  if (!readable) Log::Warning("EnemyManager: cannot read the names " + names_path + "; the pictures keep their file names");
+  std::vector<SpritePtr> out;
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    if (!pictures[i]) continue;
+    // A copy: the loaded picture itself stays as the resources hold it.
+    auto named = std::make_shared<Sprite>(*pictures[i]);
+    if (i < names.size() && !names[i].empty()) named->name = names[i];
+    out.push_back(std::move(named));
+  }
+  if (readable && names.size() < pictures.size())
+    Log::Warning("EnemyManager: " + names_path + " names " + std::to_string(names.size()) + " of " +
+                 std::to_string(pictures.size()) + " pictures");
+  return out;
+}
+
 void EnemyManager::LoadPictures() {
+  // Pictures come in file order; line n of the folder's names file is the n-th picture's name.
   std::array<std::vector<SpritePtr>, RARE_MAX> bosses;
-  for (int r = 1; r <= RARE_MAX; ++r) bosses[r - 1] = Resources::LoadAllSprites(BossFolder(r));
-  SetPictures(Resources::LoadAllSprites(ENEMY_FOLDER), bosses);
+  for (int r = 1; r <= RARE_MAX; ++r) bosses[r - 1] = Named(Resources::LoadAllSprites(BossFolder(r)), NamesPath(r));
+  SetPictures(Named(Resources::LoadAllSprites(ENEMY_FOLDER), NamesPath(0)), bosses);
 }
 
 void EnemyManager::SetPictures(std::vector<SpritePtr> enemies,

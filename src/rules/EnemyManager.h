@@ -31,9 +31,13 @@ class EnemyManager : public SingletonBehaviour<EnemyManager> {
   // Loads the pictures, then keeps this instance (a second one removes itself).
   void Awake() override;
 
-  // The pictures: ordinary enemies, then the six boss folders in rarity order. Loading calls this; tests
-  // give their own pictures.
+  // The pictures: ordinary enemies, then the six boss folders in rarity order, named from the names files
+  // (<assets>/names/enemies.txt, bosses_1.txt … bosses_6.txt). Loading calls SetPictures; tests give
+  // their own pictures.
   void LoadPictures();
+  static std::string NamesPath(int rare);  // rare 0: the ordinary enemies
+  // Copies of the pictures, the n-th named by line n of the file (a missing line keeps the file name).
+  static std::vector<SpritePtr> Named(const std::vector<SpritePtr>& pictures, const std::string& names_path);
   void SetPictures(std::vector<SpritePtr> enemies, const std::array<std::vector<SpritePtr>, RARE_MAX>& bosses);
 
   void SetData(int floor);

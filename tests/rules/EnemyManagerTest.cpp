@@ -51,6 +51,9 @@ TEST_F(EnemyManagerTest, HitPointsOfTheCurrentEnemy) {
   EXPECT_EQ(em->GetMaxHp(), 1240);
   em->SetHp(BigInteger(7));
   EXPECT_EQ(em->GetHp(), 7);
+  // The save reads the enemy's hit points from here.
+  ASSERT_TRUE(db_->get_enemy_hp);
+  EXPECT_EQ(db_->get_enemy_hp(), 7);
 }
 
 TEST_F(EnemyManagerTest, RarityListAndCardRarities) {
@@ -269,4 +272,19 @@ TEST_F(EnemyManagerTest, BossWithAWaveDashKeepsItsCard) {
   em->CreateBossList();
   EXPECT_EQ(em->GetBossList()[0]->GetCount(), 2);
   EXPECT_EQ(em->GetBossList()[1]->GetCount(), 1);
+}
+
+TEST_F(EnemyManagerTest, PicturesTakeTheirNamesFromTheNamesFiles) {
+  std::ofstream(root_ + "/assets/names/bosses_2.txt") << "ｺｳﾓﾘ\r\nおおがらす\n";
+  std::vector<SpritePtr> files = {Picture("boss_2_00"), Picture("boss_2_01"), Picture("boss_2_02")};
+  auto named = EnemyManager::Named(files, EnemyManager::NamesPath(2));
+  ASSERT_EQ(named.size(), 3u);
+  EXPECT_EQ(named[0]->name, "ｺｳﾓﾘ");  // normalized later, with the rest
+  EXPECT_EQ(named[1]->name, "おおがらす");
+  EXPECT_EQ(named[2]->name, "boss_2_02");  // no line for it
+  EXPECT_TRUE(Logged("names 2 of 3 pictures"));
+  EXPECT_EQ(files[0]->name, "boss_2_00");
+  auto unnamed = EnemyManager::Named(files, EnemyManager::NamesPath(5));
+  EXPECT_EQ(unnamed[1]->name, "boss_2_01");
+  EXPECT_TRUE(Logged("cannot read the names"));
 }

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "engine/render/Resources.h"
 #include "rules/AbilityManager.h"
 #include "rules/AbilityTotalData.h"
 #include "rules/CharactorManager.h"
@@ -41,6 +42,7 @@ class RulesFixture : public SaveFixture {
     CharactorManager::ResetInstance();
     SkillManager::ResetInstance();
     AbilityManager::ResetInstance();
+    Resources::Clear();  // folders looked up in this test's content must not stay cached
   }
   void WriteNames(const std::vector<std::string>& names) {
     std::ofstream out(root_ + "/assets/names/charactors.txt");
