@@ -40,18 +40,18 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(const std::string& name, int f
 }
 
 namespace {
-void PutLE(std::ofstream& out, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xff));
+void PutLE(std::string& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
 }
 }  // namespace
 
 bool AudioClip::SaveWav(const std::string& path) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
   const std::uint32_t data_bytes = static_cast<std::uint32_t>(samples_.size() * 2);
-  out.write("RIFF", 4);
+  std::string out;
+  out.reserve(44 + data_bytes);
+  out += "RIFF";
   PutLE(out, 36 + data_bytes, 4);
-  out.write("WAVEfmt ", 8);
+  out += "WAVEfmt ";
   PutLE(out, 16, 4);
   PutLE(out, 1, 2);  // PCM
   PutLE(out, static_cast<std::uint32_t>(channels_), 2);
@@ -59,8 +59,10 @@ bool AudioClip::SaveWav(const std::string& path) const {
   PutLE(out, static_cast<std::uint32_t>(frequency_ * channels_ * 2), 4);
   PutLE(out, static_cast<std::uint32_t>(channels_ * 2), 2);
   PutLE(out, 16, 2);
-  out.write("data", 4);
+  out += "data";
   PutLE(out, data_bytes, 4);
   for (std::int16_t s : samples_) PutLE(out, static_cast<std::uint16_t>(s), 2);
-  return static_cast<bool>(out.flush());
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(out.data(), static_cast<std::streamsize>(out.size()));
+  return static_cast<bool>(file.flush());
 }
