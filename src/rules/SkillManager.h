@@ -56,6 +56,8 @@ class SkillManager : public SingletonBehaviour<SkillManager> {
   static inline std::function<void(SkillManager&)> attach_views;
   void SetButton(int index, SkillButtonView* button);
   void SetRow(int skill, SkillRowView* row);
+  SkillButtonView* GetButton(int index) const { return index >= 0 && index < BUTTON_MAX ? button_list[index] : nullptr; }
+  SkillRowView* GetRow(int skill) const { return skill >= 0 && skill < SKILL_MAX ? script_skill_list[skill] : nullptr; }
 
   // Builds the records from the save, then keeps this instance.
   void Awake() override;
