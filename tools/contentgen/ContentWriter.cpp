@@ -38,6 +38,19 @@ void ContentWriter::Picture(const std::string& path, const Canvas& art, int scal
   items_.push_back({group, file, label.empty() ? path.substr(group.size()) : label});
 }
 
+void ContentWriter::SlicedPicture(const std::string& path, const Canvas& art, int scale, int border) {
+  Picture(path, art, scale);
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  const std::string b = std::to_string(border);
+  const std::string json = "{\"sprites\":[{\"name\":\"" + name + "\",\"x\":0,\"y\":0,\"w\":" +
+                           std::to_string(art.Width() * scale) + ",\"h\":" + std::to_string(art.Height() * scale) +
+                           ",\"border\":[" + b + "," + b + "," + b + "," + b + "]}]}\n";
+  const std::string file = Prepare(path + ".json");
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  if (!f || std::fwrite(json.data(), 1, json.size(), f) != json.size()) Fail("cannot write " + file);
+  if (f) std::fclose(f);
+}
+
 void ContentWriter::FolderPicture(const std::string& folder, const std::string& file_name, const Canvas& art,
                                   int scale, const std::string& label) {
   std::string path = folder + file_name;

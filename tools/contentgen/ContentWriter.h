@@ -26,6 +26,9 @@ class ContentWriter {
 
   // A single picture at resource path P ("Image/icon_Coin" -> OUT/Image/icon_Coin.png).
   void Picture(const std::string& path, const Canvas& art, int scale, const std::string& label = "");
+  // A picture drawn nine-sliced: also OUT/P.json naming it with its border (output pixels, all four sides),
+  // which the game's loader reads like a one-picture sheet.
+  void SlicedPicture(const std::string& path, const Canvas& art, int scale, int border);
   // A picture that belongs to a listed folder ("Image/Enemy/" + "enemy_00").
   void FolderPicture(const std::string& folder, const std::string& file_name, const Canvas& art, int scale,
                      const std::string& label);

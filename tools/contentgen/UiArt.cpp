@@ -127,25 +127,25 @@ Canvas Burst(const Ramp& r, int rays, float inner, int size = 32) {
 
 void UiArt::GenerateUi(ContentWriter& out) {
   const int S = SCALE;
-  out.Picture("Image/UI/panel", Box(24, 24, SAND, 5, true), S);
-  out.Picture("Image/UI/panel_dark", Box(24, 24, NAVY, 5, true), S);
+  out.SlicedPicture("Image/UI/panel", Box(24, 24, SAND, 5, true), S, 20);
+  out.SlicedPicture("Image/UI/panel_dark", Box(24, 24, NAVY, 5, true), S, 20);
   out.Picture("Image/UI/panel_title", Box(48, 12, ORANGE, 4), S);
-  out.Picture("Image/UI/button_green", Box(24, 12, GREEN, 4), S);
-  out.Picture("Image/UI/button_blue", Box(24, 12, SKY, 4), S);
-  out.Picture("Image/UI/button_red", Box(24, 12, RED, 4), S);
-  out.Picture("Image/UI/button_yellow", Box(24, 12, GOLD, 4), S);
-  out.Picture("Image/UI/button_gray", Box(24, 12, GRAY, 4), S);
-  out.Picture("Image/UI/button_pink", Box(24, 12, PINK, 4), S);
-  out.Picture("Image/UI/plate_header", Box(64, 16, NAVY, 3, true), S);
-  out.Picture("Image/UI/plate_footer", Box(64, 16, BROWN, 3, true), S);
-  out.Picture("Image/UI/plate_floor", Box(32, 12, PURPLE, 6), S);
-  out.Picture("Image/UI/plate_name", Box(48, 10, DARK, 5), S);
-  out.Picture("Image/UI/row", Box(48, 16, SNOW, 3), S);
-  out.Picture("Image/UI/frame", Box(16, 16, GOLD, 3), S);
-  out.Picture("Image/UI/bar_back", Box(32, 6, DARK, 2), S);
-  out.Picture("Image/UI/bar_fill_hp", Box(32, 6, RED, 2), S);
-  out.Picture("Image/UI/bar_fill_green", Box(32, 6, GREEN, 2), S);
-  out.Picture("Image/UI/bar_fill_yellow", Box(32, 6, GOLD, 2), S);
+  out.SlicedPicture("Image/UI/button_green", Box(24, 12, GREEN, 4), S, 16);
+  out.SlicedPicture("Image/UI/button_blue", Box(24, 12, SKY, 4), S, 16);
+  out.SlicedPicture("Image/UI/button_red", Box(24, 12, RED, 4), S, 16);
+  out.SlicedPicture("Image/UI/button_yellow", Box(24, 12, GOLD, 4), S, 16);
+  out.SlicedPicture("Image/UI/button_gray", Box(24, 12, GRAY, 4), S, 16);
+  out.SlicedPicture("Image/UI/button_pink", Box(24, 12, PINK, 4), S, 16);
+  out.SlicedPicture("Image/UI/plate_header", Box(64, 16, NAVY, 3, true), S, 12);
+  out.SlicedPicture("Image/UI/plate_footer", Box(64, 16, BROWN, 3, true), S, 12);
+  out.SlicedPicture("Image/UI/plate_floor", Box(32, 12, PURPLE, 6), S, 24);
+  out.SlicedPicture("Image/UI/plate_name", Box(48, 10, DARK, 5), S, 20);
+  out.SlicedPicture("Image/UI/row", Box(48, 16, SNOW, 3), S, 12);
+  out.SlicedPicture("Image/UI/frame", Box(16, 16, GOLD, 3), S, 12);
+  out.SlicedPicture("Image/UI/bar_back", Box(32, 6, DARK, 2), S, 8);
+  out.SlicedPicture("Image/UI/bar_fill_hp", Box(32, 6, RED, 2), S, 8);
+  out.SlicedPicture("Image/UI/bar_fill_green", Box(32, 6, GREEN, 2), S, 8);
+  out.SlicedPicture("Image/UI/bar_fill_yellow", Box(32, 6, GOLD, 2), S, 8);
   {
     Canvas c = Box(16, 16, SKY, 7);
     out.Picture("Image/UI/button_round", c, S);
