@@ -34,6 +34,8 @@ Affine2D Affine2D::Inverse() const {
   return r;
 }
 
+std::weak_ptr<void> Transform::token() const { return game_object_->token(); }
+
 Affine2D Transform::LocalMatrix() const {
   const Vector3 p = localPosition();
   const float rad = local_euler_.z * Mathf::PI / 180.0f;

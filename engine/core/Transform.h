@@ -2,6 +2,7 @@
 // from the parents' on demand and cached until something above changes.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ class Transform {
   virtual ~Transform() = default;
 
   GameObject* gameObject() const { return game_object_; }
+  // A transform lives exactly as long as its object (so Ref<Transform> works).
+  std::weak_ptr<void> token() const;
   Transform* parent() const { return parent_; }
   // Reparents; with world_position_stays the world position, rotation and scale are kept.
   void SetParent(Transform* parent, bool world_position_stays = true);

@@ -1,0 +1,24 @@
+// The autoplay bot: plays like a patient player — taps the enemy several times a second, spends gold on
+// the tap skill whenever it can, and writes a progress line every ten seconds of game time.
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+class Autoplay {
+ public:
+  explicit Autoplay(std::uint64_t seed);
+  // Called once a frame, after input is read and before the frame's work.
+  void Step();
+  // The closing line of the run.
+  void Report() const;
+
+ private:
+  void TryLevelUp();
+  std::mt19937 rng_;
+  int frame_ = 0;
+  bool pressed_ = false;
+  long taps_ = 0;
+  int levels_bought_ = 0;
+  double next_report_ = 10;
+};

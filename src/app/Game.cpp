@@ -1,0 +1,93 @@
+#include "app/Game.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "app/Autoplay.h"
+#include "app/CommandLine.h"
+#include "app/GameComponents.h"
+#include "core/GameRandom.h"
+#include "engine/app/Engine.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/device/DeviceClock.h"
+#include "engine/device/Network.h"
+#include "engine/ui/Templates.h"
+#include "engine/ui/UiDump.h"
+#include "engine/device/AppLifecycle.h"
+#include "save/DataBaseManager.h"
+
+int GameMain(int argc, char** argv) {
+  CommandLine cl;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (auto err = CommandLine::Parse(args, cl)) {
+    std::fprintf(stderr, "hakoniwa-tap: %s\n", err->c_str());
+    return 2;
+  }
+  if (cl.help) {
+    std::cout << CommandLine::Usage();
+    return 0;
+  }
+  if (!cl.data_dir.empty()) Application::SetPersistentDataPath(cl.data_dir);
+  if (cl.seed) GameRandom::Seed(*cl.seed);
+  Network::SetServerConfigured(!cl.server.empty());
+  Log::Info("data folder: " + Application::persistentDataPath());
+
+  EngineConfig config;
+  config.headless = cl.headless;
+  config.window_w = cl.window_w;
+  config.window_h = cl.window_h;
+  if (!Engine::Init(config)) {
+    std::fprintf(stderr, "hakoniwa-tap: the screen could not be opened (try --headless)\n");
+    return 1;
+  }
+  RegisterGameComponents();
+  for (const char* scene : {"title", "play"})
+    SceneManager::RegisterScene(scene, [scene] { Templates::LoadScene(scene); });
+
+  const std::string first = cl.scene.empty() ? "title" : cl.scene;
+  if (!SceneManager::HasScene(first)) {
+    std::fprintf(stderr, "hakoniwa-tap: no scene named \"%s\" (title, play)\n", first.c_str());
+    Engine::Shutdown();
+    return 2;
+  }
+  SceneManager::LoadScene(first);
+  // Going to the background saves at once; so does closing the window.
+  auto save_now = [] {
+    if (DataBaseManager::HasInstance() && DataBaseManager::Instance()->IsReady()) {
+      try {
+        DataBaseManager::Instance()->SetSet();
+      } catch (const std::exception& e) {
+        Log::Error(std::string("save failed: ") + e.what());
+      }
+    }
+  };
+  AppLifecycle::AddListener([save_now](bool paused) {
+    if (paused) save_now();
+  });
+  std::unique_ptr<Autoplay> bot;
+  if (cl.autoplay) {
+    bot = std::make_unique<Autoplay>(cl.seed.value_or(1));
+    Engine::SetInputHook([&bot] { bot->Step(); });
+  }
+
+  long frames = cl.frames.value_or(0);
+  double seconds = cl.seconds.value_or(0);
+  if (cl.headless && frames == 0 && seconds == 0) frames = 600;  // a headless run always ends
+  Engine::Run(frames, seconds);
+
+  int status = 0;
+  if (!cl.screenshot.empty() && !Engine::SaveScreenshot(cl.screenshot)) {
+    std::fprintf(stderr, "hakoniwa-tap: could not write the screenshot %s\n", cl.screenshot.c_str());
+    status = 1;
+  }
+  if (!cl.dump_ui.empty() && !UiDump::Write(cl.dump_ui)) {
+    std::fprintf(stderr, "hakoniwa-tap: could not write the UI dump %s\n", cl.dump_ui.c_str());
+    status = 1;
+  }
+  if (bot) bot->Report();
+  save_now();
+  Engine::Shutdown();
+  return status;
+}

@@ -1,0 +1,52 @@
+#include "app/GameComponents.h"
+
+#include "core/AudioManager.h"
+#include "core/CommonManager.h"
+#include "core/CoreComponents.h"
+#include "core/StageManager.h"
+#include "core/TextManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/ComponentRegistry.h"
+#include "play/PlayManager.h"
+#include "play/ScriptTapArea.h"
+#include "rules/AbilityManager.h"
+#include "rules/CharactorManager.h"
+#include "rules/EnemyManager.h"
+#include "rules/SkillManager.h"
+#include "save/DataBaseManager.h"
+#include "save/DataManager.h"
+#include "title/TitleGUI.h"
+
+namespace {
+template <class T>
+void Plain(const char* name) {
+  ComponentRegistry::Register(name, [](GameObject* obj, const nlohmann::json&) -> Component* {
+    return obj->AddComponent<T>();
+  });
+}
+template <class T>
+void Bound(const char* name) {
+  ComponentRegistry::Register(name, [](GameObject* obj, const nlohmann::json& props) -> Component* {
+    T* c = obj->AddComponent<T>();
+    c->Bind(props);
+    return c;
+  });
+}
+}  // namespace
+
+void RegisterGameComponents() {
+  RegisterCoreComponents();
+  Plain<DataBaseManager>("DataBaseManager");
+  Plain<CommonManager>("CommonManager");
+  Plain<DataManager>("DataManager");
+  Plain<EnemyManager>("EnemyManager");
+  Plain<StageManager>("StageManager");
+  Plain<AudioManager>("AudioManager");
+  Plain<TextManager>("TextManager");
+  Plain<CharactorManager>("CharactorManager");
+  Plain<SkillManager>("SkillManager");
+  Plain<AbilityManager>("AbilityManager");
+  Bound<PlayManager>("PlayManager");
+  Bound<TitleGUI>("TitleGUI");
+  Plain<ScriptTapArea>("ScriptTapArea");
+}

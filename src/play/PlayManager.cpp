@@ -1,0 +1,597 @@
+#include "play/PlayManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/AudioManager.h"
+#include "core/CommonManager.h"
+#include "core/EffectSpawner.h"
+#include "core/GameRandom.h"
+#include "core/ImageExtension.h"
+#include "core/RichTextExtension.h"
+#include "core/StageManager.h"
+#include "core/TextExtension.h"
+#include "core/TransformExtension.h"
+#include "engine/core/Time.h"
+#include "engine/render/BrightnessEffect.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/render/Text.h"
+#include "engine/tween/DOShortcuts.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Templates.h"
+#include "rules/CardData.h"
+#include "rules/CharactorManager.h"
+#include "rules/EnemyManager.h"
+#include "rules/SkillManager.h"
+#include "save/DataBaseManager.h"
+#include "save/DataManager.h"
+
+namespace {
+constexpr Color YELLOW{1, 0.92156863f, 0.015686275f, 1};
+constexpr Vector3 TRIGGER_PARKED{10000, 10000, 0};
+
+void PlaySE(const std::string& name, float delay = 0) {
+  if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE(name, delay);
+}
+
+// The enemy's left edge of the field, as the coin area sees it (the visible edge, kept inside 2.4 units).
+float ScreenMinX() { return std::max(-2.4f, -Camera::worldWidth() * 0.5f); }
+
+// Sizes a picture to a height, keeping the sprite's aspect.
+void FitHeight(Image* image, float height) {
+  if (!image || !image->GetSprite() || image->GetSprite()->h <= 0) return;
+  const SpritePtr& s = image->GetSprite();
+  image->rectTransform()->SetSizeDelta({height / s->h * s->w, height});
+}
+}  // namespace
+
+const std::vector<std::pair<const char*, int>>& PlayManager::WarmUpList() {
+  static const std::vector<std::pair<const char*, int>> list = {
+      {"TextWhite", 50}, {"TextTap", 20},      {"TextYellow", 50},        {"TextBlack", 100},
+      {"Knife", 5},      {"Coin", 150},        {"Dia", 10},               {"punch_1", 30},
+      {"punch_2", 30},   {"e_lightning_hit_1", 30}, {"e_fire_hit_1", 30}, {"hit_blue_2", 5},
+      {"hit_orange_2", 5}, {"hit_yellow_2", 5}, {"_2D_PickItem_03", 20},  {"Bullet", 15},
+      {"_3D_Hit_03", 5}, {"Energy21", 50},     {"Energy5", 80},
+  };
+  return list;
+}
+
+void PlayManager::Bind(const nlohmann::json& p) {
+  GameObject* me = gameObject();
+  auto obj = [&](const char* key, Ref<GameObject>& out) {
+    Templates::Link(me, p, key, [&out](GameObject* g) { out = Ref<GameObject>(g); });
+  };
+  auto tr = [&](const char* key, Ref<Transform>& out) {
+    Templates::Link(me, p, key, [&out](GameObject* g) { out = Ref<Transform>(g->transform()); });
+  };
+  auto comp = [&](const char* key, auto& out) {
+    using T = std::remove_reference_t<decltype(*out.get())>;
+    Templates::Link(me, p, key, [&out, key](GameObject* g) {
+      out = g->GetComponent<T>();
+      if (!out) Log::Error(std::string("play screen: \"") + key + "\" has no " + typeid(T).name());
+    });
+  };
+  tr("canvas", canvas);
+  tr("fw_canvas", fw_canvas);
+  tr("fr_canvas", fr_canvas);
+  comp("text_gold", text_gold);
+  comp("text_dia", text_dia);
+  comp("text_floor", text_floor);
+  comp("text_real_dps", text_real_dps);
+  comp("text_tap", text_tap);
+  comp("text_combo_atk", text_combo_atk);
+  comp("text_dps", text_dps);
+  comp("image_gold", image_gold);
+  comp("image_dia", image_dia);
+  comp("image_floor", image_floor);
+  comp("image_bg", image_bg);
+  obj("group_combo", group_combo);
+  comp("text_combo", text_combo);
+  comp("text_combo2", text_combo2);
+  tr("transform_gauge_combo_mask", transform_gauge_combo_mask);
+  comp("combo_color_change", combo_color_change);
+  comp("image_enemy", image_enemy);
+  comp("image_enemy_shadow", image_enemy_shadow);
+  comp("image_enemy_rare", image_enemy_rare);
+  comp("image_enemy_name", image_enemy_name);
+  comp("color_change", color_change);
+  comp("canvas_group_enemy_hp", canvas_group_enemy_hp);
+  comp("text_enemy_hp", text_enemy_hp);
+  comp("text_enemy_rare", text_enemy_rare);
+  comp("text_enemy_name", text_enemy_name);
+  tr("enemy_hp_transform", enemy_hp_transform);
+  tr("enemy_hp_back_transform", enemy_hp_back_transform);
+  obj("trigger_tap", trigger_tap);
+  comp("group_warning1", group_warning1);
+  comp("group_warning2", group_warning2);
+  comp("group_warning3", group_warning3);
+  comp("image_warning1", image_warning1);
+  comp("image_warning2", image_warning2);
+  comp("warning_enemy", warning_enemy);
+  comp("text_warning1", text_warning1);
+  comp("text_warning2", text_warning2);
+  comp("text_warning3", text_warning3);
+  comp("canvas_group_skill", canvas_group_skill);
+  comp("canvas_group_chara", canvas_group_chara);
+  comp("canvas_group_gacha", canvas_group_gacha);
+  comp("canvas_group_tensei", canvas_group_tensei);
+  comp("canvas_group_other", canvas_group_other);
+  tr("content_chara", content_chara);
+  tr("content_other", content_other);
+  comp("image_other_scale_chara", image_other_scale_chara);
+  auto list = [&](const char* key, auto& out, auto apply) {
+    auto it = p.find(key);
+    if (it == p.end() || !it->is_array()) return;
+    out.resize(it->size());
+    for (std::size_t i = 0; i < it->size(); ++i)
+      if ((*it)[i].is_string())
+        Templates::Link(me, (*it)[i].template get<std::string>(), [&out, i, apply](GameObject* g) { apply(out[i], g); });
+  };
+  list("magic_circle", magic_circle, [](Ref<GameObject>& r, GameObject* g) { r = Ref<GameObject>(g); });
+  list("footer_list", footer_list, [](Ref<Button>& r, GameObject* g) { r = g->GetComponent<Button>(); });
+}
+
+void PlayManager::Awake() {
+  if (!KeepIfSingle()) return;
+  Time::targetFrameRate = 60;
+  if (warm_up_pool)
+    for (auto& [name, count] : WarmUpList()) warm_up_pool(name, count);
+  DOTween::SetTweensCapacity(500, 50);
+}
+
+void PlayManager::Start() {
+  if (Instance() != this) return;
+  Init();
+}
+
+void PlayManager::Init() {
+  if (image_bg && StageManager::HasInstance()) image_bg->SetSprite(StageManager::Instance()->GetSprite(0));
+  if (image_other_scale_chara) DOScaleY(image_other_scale_chara->transform(), 0.99f, 1)->SetLoops(-1, LoopType::Yoyo);
+  // The card list comes first: it also builds the boss list CreateEnemy draws from, and the gold base.
+  UpdateOther(true);
+  UpdateChara(true);
+  if (AudioManager::HasInstance()) AudioManager::Instance()->PlayBGM("bgm_play");
+  UpdateGold();
+  UpdateDia(0, 0);
+  UpdateCombo();
+  if (image_enemy) {
+    DOScaleY(image_enemy->transform(), 0.985f, 1)->SetLoops(-1, LoopType::Yoyo);
+    enemy_pos = image_enemy->transform()->localPosition().xy();
+  }
+  UpdateTap();
+  game_type = GAME_READY;
+  CreateEnemy(true, false);
+  StartCoroutine(RealDpsSampler());
+}
+
+bool PlayManager::PanelOpen(const Ref<CanvasGroup>& group) const { return group && group->alpha == 1.0f; }
+
+void PlayManager::Update() {
+  tap_count = 0;
+  update_rest -= Time::deltaTime;
+  if (update_rest >= 0) return;
+  if (PanelOpen(canvas_group_skill)) {
+    if (SkillManager::HasInstance()) SkillManager::Instance()->UpdateScriptSkill();
+  } else if (PanelOpen(canvas_group_chara)) {
+    UpdateChara(false);
+  } else if (PanelOpen(canvas_group_gacha)) {
+    UpdateGacha();
+  }
+  update_rest = UPDATE_TIME;
+}
+
+Routine PlayManager::RealDpsSampler() {
+  while (true) {
+    if (text_real_dps) TextExtension::SetText(text_real_dps.get(), real_dps, "実DPS：", "");
+    real_dps_twitter = real_dps;
+    real_dps = 0;
+    co_await Wait(1.0f);
+  }
+}
+
+// ---- taps and hits ----
+
+void PlayManager::OnTap() {
+  if (tap_count > 0) return;
+  DataManager* dm = DataManager::Instance();
+  if (!dm) return;
+  const Vector2 pos{GameRandom::Range(ScreenMinX() + 0.4f, -1.5f), GameRandom::Range(-1.0f, 1.0f)};
+  int combo = dm->GetCombo();
+  const bool release = combo != 0 && combo % COMBO_UNIT == 0 && game_type == GAME_PLAY;
+  const bool critical = !release && CommonManager::GetRandom(3, 100);
+  if (dm->GetEffectAttack() == 1) {
+    const char* effect = release    ? "_2D_ThunderMagic_01"
+                         : critical ? "e_lightning_hit_1"
+                         : (tap_count_color % 3 == 0) ? "hit_blue_2"
+                         : (tap_count_color % 3 == 1) ? "hit_yellow_2"
+                                                      : "hit_orange_2";
+    EffectSpawner::SpawnEffect(effect, {pos.x, pos.y, 0}, 1.0f);
+  }
+  SkillManager* sm = SkillManager::HasInstance() ? SkillManager::Instance() : nullptr;
+  const BigInteger atk = sm ? sm->GetAtk(0) : BigInteger(1);
+  if (release) {
+    const BigInteger damage = atk * GetComboAtk() / 100;
+    PlaySE("se_attack_combo");
+    DamageEnemy(damage, pos, false, true, 120, true);
+    if (text_combo2) RichTextExtension::Spread(text_combo2.get(), 2, 0.3f);
+    dm->combo = 0;
+    combo = 0;
+  } else {
+    BigInteger damage = atk;
+    if (sm && sm->GetSkill(7)) damage = atk + atk * sm->GetAtk(7) / 10000;
+    if (critical) {
+      damage *= 3;
+      PlaySE("se_attack_cri");
+    } else {
+      PlaySE("se_tap");
+    }
+    DamageEnemy(damage, pos, critical, true, 0, false);
+  }
+  ++tap_count;
+  ++tap_count_color;
+  if (combo < COMBO_UNIT) dm->AddCombo(1);
+  UpdateCombo();
+}
+
+void PlayManager::OnDrag() {
+  if (!trigger_tap || Input::touchCount() == 0 && !Input::GetMouseButton(0)) return;
+  const Vector2 screen = Input::touchCount() > 0 ? Input::GetTouch(0).position : Input::mousePosition();
+  Vector3 world = Camera::ScreenToWorldPoint({screen.x, screen.y, 0});
+  world.z = 0;
+  trigger_tap->transform()->SetPosition(world);
+}
+
+void PlayManager::OnDragExit() {
+  if (trigger_tap) trigger_tap->transform()->SetPosition(TRIGGER_PARKED);
+}
+
+void PlayManager::DamageEnemy(const BigInteger& val, Vector2 pos, bool cri, bool tap, int font, bool combo) {
+  if (game_type != GAME_PLAY) return;
+  EnemyManager* em = EnemyManager::Instance();
+  DataManager* dm = DataManager::Instance();
+  if (!em || !dm) return;
+  real_dps += val;
+  if (dm->GetEffectDamage() == 1 && take_number) {
+    const char* entry = cri ? "TextYellow" : tap ? "TextTap" : "TextWhite";
+    if (Text* label = take_number(entry, 0.8f)) {
+      label->transform()->SetParent(canvas.get(), false);
+      label->transform()->SetPosition({pos.x, pos.y, 0});
+      const int size = font != 0 ? font : tap ? 60 : (CharactorManager::HasInstance() ? CharactorManager::Instance()->GetFontSize(val) : 0) + 60;
+      RichTextExtension::SetText(label, val, size, "", "");
+      if (cri) RichTextExtension::ScaleUp(label, Color::clear(), 0, 0.5f);
+      else if (tap) RichTextExtension::MoveJump(label, Color::clear(), 0, 0.5f);
+      else RichTextExtension::MoveUp(label, Color::clear(), 0, 0.5f);
+    }
+  }
+  if (image_enemy) {
+    if (enemy_tween && enemy_tween->IsActive()) enemy_tween->Kill();
+    TransformExtension::SetLocalPosX(image_enemy->transform(), enemy_pos.x);
+    if (color_change) color_change->brightness = 1.5f;
+    enemy_tween = DOMoveX(image_enemy->transform(), GameRandom::Range(-0.2f, -0.05f), 0.1f)
+                      ->SetRelative()
+                      ->OnComplete([this] { EnemyDamageEnd(); });
+  }
+  em->Damage(val);
+  const BigInteger gold = dm->GetGetGold();
+  if (em->GetHp() <= 0) {
+    if (text_enemy_hp) TextExtension::SetText(text_enemy_hp.get(), BigInteger(0), "", "");
+    game_type = GAME_READY;
+    Defeat(gold);
+  } else {
+    // A coin for every hit; until coins fly on the field its gold goes straight to the counter.
+    UpdateGold(gold, 0.3f);
+    if (text_enemy_hp) TextExtension::SetText(text_enemy_hp.get(), em->GetHp(), "", "");
+  }
+  if (combo) UpdateGold(gold * CommonManager::GetRandomRange(20, 30, -1), 0.3f);
+  SetHpBar(true);
+}
+
+void PlayManager::SetHpBar(bool animate) {
+  EnemyManager* em = EnemyManager::Instance();
+  if (!em) return;
+  double ratio = em->GetMaxHp() > 0 ? BigToDouble(em->GetHp()) / BigToDouble(em->GetMaxHp()) : 0.0;
+  if (!(ratio > 0)) ratio = 0;
+  const float r = static_cast<float>(ratio);
+  if (enemy_hp_transform) enemy_hp_transform->SetLocalScale({r, 1, 0});
+  if (tween_enemy_hp && tween_enemy_hp->IsActive()) tween_enemy_hp->Kill();
+  if (!enemy_hp_back_transform) return;
+  if (animate) tween_enemy_hp = DOScaleX(enemy_hp_back_transform.get(), r, 0.5f);
+  else enemy_hp_back_transform->SetLocalScale({r, 1, 0});
+}
+
+void PlayManager::EnemyDamageEnd() {
+  if (image_enemy) TransformExtension::SetLocalPosX(image_enemy->transform(), enemy_pos.x);
+  if (color_change) color_change->brightness = 1;
+}
+
+void PlayManager::UpdateCombo() {
+  DataManager* dm = DataManager::Instance();
+  if (!dm || !group_combo) return;
+  const int combo = dm->GetCombo();
+  if (combo <= 0) {
+    group_combo->SetActive(false);
+    return;
+  }
+  if (!group_combo->activeSelf()) {
+    group_combo->SetActive(true);
+    TransformExtension::DOLocalMoveFromX(group_combo->transform(), 20, 0.2f, 0);
+  }
+  if (text_combo) text_combo->SetText(std::to_string(combo) + "<size=20>%</size>");
+  if (text_combo2) RichTextExtension::Spread(text_combo2.get(), 1.5f, 0.2f);
+  if (tween_combo && tween_combo->IsActive()) tween_combo->Complete();
+  Vector3 target{0, 0, 0};
+  if (combo % COMBO_UNIT != 0) {
+    if (text_combo) text_combo->color = Color::white();
+    target = {1 - (combo % COMBO_UNIT) / 100.0f, 1, 0};
+  } else if (text_combo) {
+    text_combo->color = YELLOW;
+  }
+  if (transform_gauge_combo_mask) tween_combo = DOScale(transform_gauge_combo_mask.get(), target, 0.1f);
+  StartCoroutine(HighlightCombo());
+}
+
+Routine PlayManager::HighlightCombo() {
+  if (!combo_color_change) co_return;
+  if (combo_color_change->brightness < 1.3f) {
+    combo_color_change->brightness = 1.3f;
+    co_await NextFrame();
+    if (combo_color_change) combo_color_change->brightness = 1;
+  } else {
+    combo_color_change->brightness = 1;
+  }
+}
+
+int PlayManager::GetComboAtk() const {
+  const int chara = CharactorManager::HasInstance() ? CharactorManager::Instance()->GetAllLevel() : 0;
+  const int skill = SkillManager::HasInstance() ? SkillManager::Instance()->GetAllLevel() : 0;
+  return chara + skill + 1000;
+}
+
+std::string PlayManager::GetComboAtkString() const {
+  const int a = GetComboAtk();
+  const int frac = a % 100;
+  return std::to_string(a / 100) + "." + (frac < 10 ? "0" : "") + std::to_string(frac) + "倍";
+}
+
+void PlayManager::UpdateTap() {
+  if (text_tap && SkillManager::HasInstance())
+    TextExtension::SetText(text_tap.get(), SkillManager::Instance()->GetAtk(0), "タップ：", "");
+  UpdateComboAtk();
+}
+
+void PlayManager::UpdateComboAtk() {
+  if (text_combo_atk) text_combo_atk->SetText("コンボ攻撃：" + GetComboAtkString());
+}
+
+// ---- the enemy on the field ----
+
+void PlayManager::CreateEnemy(bool first, bool tensei) {
+  if (game_type == GAME_PLAY) return;
+  EnemyManager* em = EnemyManager::Instance();
+  DataManager* dm = DataManager::Instance();
+  DataBaseManager* db = DataBaseManager::Instance();
+  if (!em || !dm || !db) return;
+  Ref<PlayManager> self(this);
+  DOTween::DelayedCall(ENEMY_CREATE_TIME, [self] {
+    if (self) self->game_type = GAME_PLAY;
+  }, false);
+  EffectSpawner::SpawnEffect("Heal3", {-1.5f, -1.2f, 0}, 3.0f);
+  if (image_floor) ImageExtension::Spread(image_floor.get(), 1.5f, 0.5f);
+  const int floor = dm->GetFloor();
+  if (text_floor) text_floor->SetText(std::to_string(floor));
+  em->SetData(floor);
+  if (first) {
+    try {
+      if (auto text = db->GetString("ENEMYHP"))
+        if (auto saved = BigParse(*text); saved && *saved > 0) em->SetHp(*saved);
+    } catch (const std::exception& e) {
+      Log::Warning(std::string("saved enemy hit points not read: ") + e.what());
+    }
+  }
+  if (image_enemy) {
+    TransformExtension::DOScaleFromToX(image_enemy->transform(), 0, 1, 0.2f, 0);
+    DOFade(image_enemy.get(), 1, 0.2f);
+  }
+  if (canvas_group_enemy_hp) DOFade(canvas_group_enemy_hp.get(), 1, 0.2f);
+  int saved_no = -1;
+  if (first) {
+    try {
+      saved_no = db->GetInt("ENEMYNO");
+    } catch (const std::exception&) {
+      saved_no = -1;
+    }
+  }
+  if (floor % 10 != 0) {
+    if (image_enemy_rare) image_enemy_rare->gameObject()->SetActive(false);
+    if (image_enemy_name) image_enemy_name->gameObject()->SetActive(false);
+    if (text_enemy_name) text_enemy_name->SetText("");
+    if (image_enemy) {
+      image_enemy->SetSprite(em->GetSprite(first ? saved_no : -1));
+      FitHeight(image_enemy.get(), 500);
+    }
+    if (image_enemy_shadow) {
+      image_enemy_shadow->color.a = 0.5f;
+      if (image_enemy) {
+        RectTransform* rt = image_enemy_shadow->rectTransform();
+        rt->SetSizeDelta({image_enemy->rectTransform()->sizeDelta().x * 0.9f, rt->sizeDelta().y});
+      }
+    }
+  } else {
+    CardData* boss = em->GetBoss(first ? saved_no : -1);
+    if (image_enemy) {
+      image_enemy->SetSprite(boss ? boss->GetSprite() : nullptr);
+      FitHeight(image_enemy.get(), 600);
+    }
+    if (boss) {
+      if (image_enemy_rare) {
+        image_enemy_rare->gameObject()->SetActive(true);
+        image_enemy_rare->SetSprite(boss->GetRareFrame());
+      }
+      if (text_enemy_rare) text_enemy_rare->SetText(boss->GetRareString());
+      if (image_enemy_name) image_enemy_name->gameObject()->SetActive(true);
+      if (text_enemy_name) text_enemy_name->SetText(boss->GetSprite() ? boss->GetSprite()->name : boss->GetName());
+    }
+    if (image_enemy_shadow) image_enemy_shadow->color.a = 0;
+    ShowWarnings(floor % 100 == 0);
+  }
+  if (text_enemy_hp) TextExtension::SetText(text_enemy_hp.get(), em->GetHp(), "", "");
+  SetHpBar(false);
+  db->SetCreateEnemy(!first && !tensei);
+}
+
+void PlayManager::ShowWarnings(bool great) {
+  PlaySE(great ? "se_warning2" : "se_warning", 0.05f);
+  const Color band = great ? Color{1, 0, 0, 1} : YELLOW;
+  const std::string words = great ? "DANGER　DANGER　DANGER　DANGER　DANGER"
+                                  : "WARNING　WARNING　WARNING　WARNING　WARNING";
+  auto run_band = [&](const Ref<CanvasGroup>& group, const Ref<Image>& image, const Ref<Text>& text, float from) {
+    if (!group) return;
+    group->gameObject()->SetActive(true);
+    if (image) image->color = band;
+    if (text) text->SetText(words);
+    group->alpha = 0;
+    DOFade(group.get(), 0.6f, 0.5f)->SetLoops(4, LoopType::Yoyo);
+    Ref<GameObject> obj(group->gameObject());
+    TransformExtension::DOLocalMoveFromToX(group->transform(), from, -from, 2, 0)
+        ->SetEase(Ease::Linear)
+        ->OnComplete([obj] {
+          if (obj) obj->SetActive(false);
+        });
+  };
+  run_band(group_warning1, image_warning1, text_warning1, -300);
+  run_band(group_warning2, image_warning2, text_warning2, 300);
+  const std::size_t circle = great ? 0 : 1;
+  if (circle < magic_circle.size() && magic_circle[circle]) magic_circle[circle]->SetActive(true);
+  if (great && group_warning3) {
+    GameObject* g3 = group_warning3->gameObject();
+    g3->SetActive(true);
+    g3->transform()->SetLocalScale({1, 1, 0});
+    group_warning3->alpha = 1;
+    if (warning_enemy && image_enemy) {
+      warning_enemy->SetSprite(image_enemy->GetSprite());
+      ImageExtension::DoFadeFromTo(warning_enemy.get(), 0, 1, 1);
+      Transform* wt = warning_enemy->transform();
+      wt->SetLocalScale({4, 4, 0});
+      auto seq = DOTween::Sequence();
+      seq->Append(DOScale(wt, Vector3{1.05f, 1.05f, 0}, 0.3f));
+      seq->Append(DOScale(wt, Vector3{1, 1, 0}, 1.5f));
+      seq->SetLink(warning_enemy->gameObject()->token());
+    }
+    if (text_warning3) {
+      Transform* tt = text_warning3->transform();
+      TransformExtension::DOScaleFromTo(tt, 4, 1, 0.2f, 0);
+      DOShakePosition(tt, 1.8f, {30, 30, 0}, 100)->SetEase(Ease::Linear);
+      DOScale(tt, Vector3{5, 0, 0}, 0.1f)->SetDelay(1.8f);
+    }
+    Ref<CanvasGroup> group(group_warning3.get());
+    DOScale(g3->transform(), 1.3f, 0.1f)->SetDelay(1.8f);
+    DOFade(group_warning3.get(), 0, 0.2f)->SetDelay(1.8f)->OnComplete([group] {
+      if (group) group->gameObject()->SetActive(false);
+    });
+  }
+}
+
+// The defeat of the enemy on the field: the next floor comes up a moment later.
+void PlayManager::Defeat(const BigInteger& gold) {
+  DataManager* dm = DataManager::Instance();
+  const int floor = dm->GetFloor();
+  const bool boss = floor % 10 == 0;
+  // Coins and dia stones of the defeat; until they fly on the field, their worth goes straight to the counters.
+  UpdateGold(gold * CommonManager::GetRandomRange(boss ? 10 : 5, boss ? 20 : 10, -1), 0.3f);
+  if (boss || CommonManager::GetRandom(1, 30)) {
+    PlaySE("se_dia_out");
+    UpdateDia(1, 0.3f);
+  }
+  if (boss && EnemyManager::HasInstance() && image_enemy && image_enemy->GetSprite())
+    EnemyManager::Instance()->AddEnemy(image_enemy->GetSprite()->name);
+  PlaySE("se_enemy_break");
+  if (dm->GetEffectAttack() == 1) EffectSpawner::SpawnEffect("Energy10", {-1.5f, 0, 0}, 3.0f);
+  if (image_enemy) {
+    ImageExtension::SpreadPivot0(image_enemy.get(), 2, 0.3f);
+    image_enemy->color = Color{1, 1, 1, 0};
+  }
+  if (canvas_group_enemy_hp) DOFade(canvas_group_enemy_hp.get(), 0, 0.2f);
+  for (auto& c : magic_circle)
+    if (c) c->SetActive(false);
+  dm->AddFloor(1);
+  dm->CalcBaseGold();
+  Ref<PlayManager> self(this);
+  DOTween::DelayedCall(boss ? 0.4f : ENEMY_DELETE_TIME, [self] {
+    if (self) self->CreateEnemy(false, false);
+  }, false);
+}
+
+// ---- counters ----
+
+void PlayManager::UpdateGold(const BigInteger& val, float time) {
+  DataManager* dm = DataManager::Instance();
+  if (!dm) return;
+  if (time == 0) {
+    dm->AddGold(val);
+    if (text_gold) TextExtension::SetTextGold(text_gold.get(), dm->GetGold());
+    return;
+  }
+  Ref<PlayManager> self(this);
+  BigInteger amount = val;
+  DOTween::DelayedCall(time, [self, amount] {
+    if (!self) return;
+    PlayManager* pm = self.get();
+    if (pm->image_gold) {
+      if (pm->gold_tween && pm->gold_tween->IsActive()) pm->gold_tween->Kill();
+      Transform* icon = pm->image_gold->transform();
+      icon->SetLocalScale({1, 1, 0});
+      pm->gold_tween = DOScale(icon, 1.2f, 0.1f)->SetLoops(2, LoopType::Yoyo);
+      if (DataManager::Instance()->GetEffectCoin() == 1) EffectSpawner::SpawnEffect("Energy5", icon->position(), 0.2f);
+    }
+    pm->UpdateGold(amount, 0);
+  }, false);
+}
+
+void PlayManager::UpdateDia(int val, float time) {
+  DataManager* dm = DataManager::Instance();
+  if (!dm) return;
+  if (time == 0) {
+    dm->AddDia(val);
+    if (text_dia) text_dia->SetText(std::to_string(dm->GetDia()));
+    return;
+  }
+  Ref<PlayManager> self(this);
+  DOTween::DelayedCall(time, [self, val] {
+    if (!self) return;
+    PlayManager* pm = self.get();
+    if (pm->image_dia) {
+      if (pm->dia_tween && pm->dia_tween->IsActive()) pm->dia_tween->Kill();
+      Transform* icon = pm->image_dia->transform();
+      icon->SetLocalScale({1, 1, 0});
+      pm->dia_tween = DOScale(icon, 1.2f, 0.1f)->SetLoops(2, LoopType::Yoyo);
+      EffectSpawner::SpawnEffect("Energy7", icon->position(), 1.0f);
+    }
+    pm->UpdateDia(val, 0);
+  }, false);
+}
+
+// ---- panels ----
+
+void PlayManager::UpdateChara(bool create) {
+  if (CharactorManager::HasInstance()) {
+    CharactorManager* cm = CharactorManager::Instance();
+    cm->CalcDPS();
+    if (text_dps) TextExtension::SetText(text_dps.get(), cm->GetDPS(), "全DPS：", "");
+  }
+  UpdateComboAtk();
+}
+
+void PlayManager::UpdateGacha() {}
+
+void PlayManager::UpdateOther(bool create) {
+  if (!EnemyManager::HasInstance()) return;
+  if (create) {
+    if (content_other) CommonManager::DestroyChildObject(content_other.get());
+    EnemyManager::Instance()->CreateBossList(content_other.get());
+  } else {
+    EnemyManager::Instance()->UpdateBossList();
+  }
+}

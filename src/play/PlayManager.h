@@ -1,0 +1,134 @@
+// The controller of the play screen: the game state that decides whether the enemy can be hit, the open
+// footer tab, the one-tap-per-frame limit, the 3-second refresh of the open list panel, the real-DPS
+// sample, the three display layers, and the enemy on the field with its hit-point bar and the header's
+// counters. Widgets are named in the play layout and linked here before the screen wakes.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <vector>
+
+#include "core/BigInteger.h"
+#include "core/SingletonBehaviour.h"
+#include "engine/core/Math.h"
+#include "engine/tween/Tween.h"
+
+class Text;
+class Image;
+class CanvasGroup;
+class BrightnessEffect;
+class RectTransform;
+class Button;
+
+enum eGameType { GAME_PLAY = 0, GAME_READY = 1, GAME_STOP = 2 };
+
+class PlayManager : public SingletonBehaviour<PlayManager> {
+ public:
+  static constexpr float ENEMY_CREATE_TIME = 0.2f;
+  static constexpr float ENEMY_DELETE_TIME = 0.2f;
+  static constexpr int TAB_NONE = -1;
+  static constexpr int TAB_SKILL = 0;
+  static constexpr int TAB_CHARA = 1;
+  static constexpr int TAB_GACHA = 2;
+  static constexpr int TAB_TENSEI = 3;
+  static constexpr int TAB_OTHER = 4;
+  static constexpr float UPDATE_TIME = 3.0f;
+  static constexpr int COMBO_UNIT = 100;
+  static constexpr int USE_GACHA_DIA = 10;
+
+  // The object pool's side: warming an entry and taking a number label released after a lifetime.
+  static inline std::function<void(const char* entry, int count)> warm_up_pool;
+  static inline std::function<Text*(const char* entry, float lifetime)> take_number;
+
+  // The pool entries made ready at start, in this order, with their counts.
+  static const std::vector<std::pair<const char*, int>>& WarmUpList();
+
+  eGameType game_type = GAME_READY;
+  int tab_type = TAB_NONE;
+  float update_rest = 0;
+  int tap_count = 0;
+  int tap_count_color = 0;
+  Vector2 enemy_pos;
+  BigInteger real_dps;
+  BigInteger real_dps_twitter;
+  bool skill_scale = false;
+  bool chara_scale = false;
+  int bullet_color = 0;
+  RoutineHandle enemy_damage_routine;
+  TweenPtr enemy_tween, tween_enemy_hp, gold_tween, dia_tween, tween_combo;
+
+  // Layers.
+  Ref<Transform> canvas, fw_canvas, fr_canvas;
+  // Header.
+  Ref<Text> text_gold, text_dia, text_floor, text_real_dps, text_tap, text_combo_atk, text_dps;
+  Ref<Image> image_gold, image_dia, image_floor, image_bg;
+  // Combo display.
+  Ref<GameObject> group_combo;
+  Ref<Text> text_combo, text_combo2;
+  Ref<Transform> transform_gauge_combo_mask;
+  Ref<BrightnessEffect> combo_color_change;
+  // Enemy.
+  Ref<Image> image_enemy, image_enemy_shadow, image_enemy_rare, image_enemy_name;
+  Ref<BrightnessEffect> color_change;
+  Ref<CanvasGroup> canvas_group_enemy_hp;
+  Ref<Text> text_enemy_hp, text_enemy_rare, text_enemy_name;
+  Ref<Transform> enemy_hp_transform, enemy_hp_back_transform;
+  Ref<GameObject> trigger_tap;
+  // Warnings.
+  Ref<CanvasGroup> group_warning1, group_warning2, group_warning3;
+  Ref<Image> image_warning1, image_warning2, warning_enemy;
+  Ref<Text> text_warning1, text_warning2, text_warning3;
+  std::vector<Ref<GameObject>> magic_circle;
+  // Footer and panels.
+  std::vector<Ref<Button>> footer_list;
+  Ref<CanvasGroup> canvas_group_skill, canvas_group_chara, canvas_group_gacha, canvas_group_tensei,
+      canvas_group_other;
+  Ref<Transform> content_chara, content_other;
+  Ref<Image> image_other_scale_chara;
+
+  // Links the widget fields from the layout's properties (paths relative to this object).
+  void Bind(const nlohmann::json& props);
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  void Init();
+  void SetGameType(eGameType type) { game_type = type; }
+  Transform* GetCanvas() const { return canvas.get(); }
+  Transform* GetFWCanvas() const { return fw_canvas.get(); }
+  Transform* GetFRCanvas() const { return fr_canvas.get(); }
+
+  // Taps and hits.
+  void OnTap();
+  void OnDrag();
+  void OnDragExit();
+  void DamageEnemy(const BigInteger& val, Vector2 pos, bool cri, bool tap, int font, bool combo);
+  void EnemyDamageEnd();
+  void UpdateCombo();
+  int GetComboAtk() const;
+  std::string GetComboAtkString() const;
+  void UpdateTap();
+  void UpdateComboAtk();
+
+  // The enemy on the field.
+  void CreateEnemy(bool first, bool tensei);
+
+  // Counters.
+  void UpdateGold(const BigInteger& val = BigInteger(0), float time = 0);
+  void UpdateDia(int val, float time);
+
+  // Panel refreshes the frame step calls (their panels fill in as the footer work lands).
+  void UpdateChara(bool create);
+  void UpdateGacha();
+  void UpdateOther(bool create);
+
+ private:
+  Routine RealDpsSampler();
+  Routine HighlightCombo();
+  void Defeat(const BigInteger& gold);
+  void ShowWarnings(bool great);
+  void SetHpBar(bool animate);
+  bool PanelOpen(const Ref<CanvasGroup>& group) const;
+};

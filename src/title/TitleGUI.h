@@ -1,0 +1,27 @@
+// The title screen: a boss and a reached background, the title voice, and the loading of the play scene
+// with a progress bar and an animated "Now Loading." label.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+class Text;
+class Image;
+class Slider;
+
+class TitleGUI : public Component {
+ public:
+  Ref<Text> text_loading, text_loading2;
+  Ref<Image> image_boss, image_stage;
+  Ref<Slider> slider_loading;
+  int count = 3;
+
+  void Bind(const nlohmann::json& props);
+  void Start() override;
+
+ private:
+  Routine LoadScene();
+  Routine LoadingLabel();
+};
