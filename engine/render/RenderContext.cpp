@@ -7,14 +7,16 @@
 #include <cstddef>
 
 #include "engine/render/Camera.h"
+#include "engine/render/SoftRasterizer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 
 static_assert(sizeof(SDL_Vertex) == 20 && offsetof(SDL_Vertex, color) == 8 && offsetof(SDL_Vertex, tex_coord) == 12,
               "the batch's vertex layout must match SDL_Vertex");
 
-void RenderContext::Begin(SDL_Renderer* renderer, float screen_w, float screen_h) {
+void RenderContext::Begin(SDL_Renderer* renderer, float screen_w, float screen_h, SoftRasterizer* software) {
   renderer_ = renderer;
+  soft_ = software;
   screen_w_ = screen_w;
   screen_h_ = screen_h;
   half_w_ = screen_w * 0.5f;
@@ -37,7 +39,7 @@ void RenderContext::Begin(SDL_Renderer* renderer, float screen_w, float screen_h
 void RenderContext::End() {
   Flush();
   clips_.clear();
-  if (renderer_) SDL_RenderSetClipRect(renderer_, nullptr);
+  if (renderer_ && !soft_) SDL_RenderSetClipRect(renderer_, nullptr);
   batch_open_ = false;
   bound_ = nullptr;
   bound_sdl_ = nullptr;
@@ -48,7 +50,16 @@ float RenderContext::ScreenScale(const Affine2D& m) const {
 }
 
 void RenderContext::Flush() {
-  if (!vertices_.empty() && renderer_) {
+  if (!vertices_.empty() && soft_) {
+    const ScreenRect c = currentClip();
+    const SoftRasterizer::Clip clip{static_cast<int>(std::floor(c.x0)), static_cast<int>(std::floor(c.y0)),
+                                    static_cast<int>(std::ceil(c.x1)), static_cast<int>(std::ceil(c.y1))};
+    soft_->Submit(reinterpret_cast<const SDL_Vertex*>(vertices_.data()), static_cast<int>(vertices_.size()),
+                  indices_.data(), static_cast<int>(indices_.size()), bound_ ? bound_->surface() : nullptr,
+                  bound_additive_, clip);
+    ++stats_.draw_calls;
+    stats_.triangles += static_cast<int>(indices_.size() / 3);
+  } else if (!vertices_.empty() && renderer_) {
     if (bound_) {
       bound_sdl_ = bound_->Get(renderer_);  // uploads glyphs added to an atlas page since it was bound
       if (bound_sdl_) SDL_SetTextureBlendMode(bound_sdl_, bound_additive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
@@ -74,7 +85,12 @@ bool RenderContext::Bind(Texture* texture) {
   bound_additive_ = additive;
   batch_open_ = true;
   bound_sdl_ = nullptr;
-  if (texture && renderer_) {
+  if (texture && soft_) {
+    if (!texture->surface()) {
+      batch_open_ = false;
+      return false;
+    }
+  } else if (texture && renderer_) {
     bound_sdl_ = texture->Get(renderer_);
     if (!bound_sdl_) {
       batch_open_ = false;
@@ -326,7 +342,7 @@ void RenderContext::DrawFilled(const Sprite* sprite, const Affine2D& m, Rect r, 
 }
 
 void RenderContext::ApplyClip() {
-  if (!renderer_) return;
+  if (!renderer_ || soft_) return;  // the rasteriser takes the clip with each batch
   if (clips_.empty()) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     return;

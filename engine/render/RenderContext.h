@@ -14,6 +14,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 class Sprite;
 class Texture;
+class SoftRasterizer;
 
 // How a filled picture grows with its fill amount (hit-point bars, cool-down dials).
 enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
@@ -37,7 +38,8 @@ class RenderContext {
   };
 
   // --- frame set-up (the Renderer calls these) ---
-  void Begin(SDL_Renderer* renderer, float screen_w, float screen_h);
+  // With `software` set, batches go to that rasteriser instead of SDL (headless frames).
+  void Begin(SDL_Renderer* renderer, float screen_w, float screen_h, SoftRasterizer* software = nullptr);
   void End();
   const Stats& stats() const { return stats_; }
 
@@ -115,6 +117,7 @@ class RenderContext {
   void ApplyClip();
 
   SDL_Renderer* renderer_ = nullptr;
+  SoftRasterizer* soft_ = nullptr;
   float screen_w_ = 0, screen_h_ = 0, half_w_ = 0, half_h_ = 0;
   float cam_x_ = 0, cam_y_ = 0, ppu_ = 1;
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -17,6 +18,7 @@
 #include "engine/render/BrightnessEffect.h"
 #include "engine/render/Mask.h"
 #include "engine/render/Outline.h"
+#include "engine/render/SoftRasterizer.h"
 #include "engine/ui/CanvasGroup.h"
 
 Color Renderer::clearColor = Color::black();
@@ -51,6 +53,7 @@ struct State {
   int logical_w = Renderer::LOGICAL_WIDTH, logical_h = Renderer::LOGICAL_HEIGHT;
   RenderContext ctx;
   RenderContext::Stats last_stats;
+  std::unique_ptr<SoftRasterizer> soft;  // headless frames are drawn by our own rasteriser
 
   // Reused every frame so that a steady scene allocates nothing.
   std::vector<WorldItem> world;
@@ -255,13 +258,18 @@ void Renderer::Shutdown() {
 void Renderer::RenderFrame() {
   auto& s = S();
   if (!s.renderer) return;
-  SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-  SDL_RenderSetClipRect(s.renderer, nullptr);
-  SDL_RenderClear(s.renderer);  // the letterbox bars
   auto q = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
-  if (!(clearColor == Color::black())) {
-    SDL_SetRenderDrawColor(s.renderer, q(clearColor.r), q(clearColor.g), q(clearColor.b), 255);
-    SDL_RenderFillRect(s.renderer, nullptr);
+  if (s.headless) {
+    if (!s.soft) s.soft = std::make_unique<SoftRasterizer>();
+    s.soft->Begin(s.target, 0xFF000000u | (Uint32{q(clearColor.r)} << 16) | (Uint32{q(clearColor.g)} << 8) | q(clearColor.b));
+  } else {
+    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+    SDL_RenderSetClipRect(s.renderer, nullptr);
+    SDL_RenderClear(s.renderer);  // the letterbox bars
+    if (!(clearColor == Color::black())) {
+      SDL_SetRenderDrawColor(s.renderer, q(clearColor.r), q(clearColor.g), q(clearColor.b), 255);
+      SDL_RenderFillRect(s.renderer, nullptr);
+    }
   }
 
   s.world.clear();
@@ -271,7 +279,7 @@ void Renderer::RenderFrame() {
   for (GameObject* root : World::Roots()) Visit(root, NO_LAYER, 1);
 
   RenderContext& ctx = s.ctx;
-  ctx.Begin(s.renderer, static_cast<float>(s.logical_w), static_cast<float>(s.logical_h));
+  ctx.Begin(s.renderer, static_cast<float>(s.logical_w), static_cast<float>(s.logical_h), s.headless ? s.soft.get() : nullptr);
   std::sort(s.world.begin(), s.world.end(),
             [](const WorldItem& a, const WorldItem& b) { return a.order != b.order ? a.order < b.order : a.seq < b.seq; });
   for (const WorldItem& w : s.world) DrawOne(ctx, w.item);
@@ -298,7 +306,7 @@ void Renderer::RenderFrame() {
   }
   ctx.End();
   s.last_stats = ctx.stats();
-  if (s.headless) SDL_RenderFlush(s.renderer);
+  if (s.headless) s.soft->Finish();
 }
 
 void Renderer::Present() {
