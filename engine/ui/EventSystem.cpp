@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Canvas.h"
 #include "engine/render/Graphic.h"
+#include "engine/render/RenderNode.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Input.h"
 
@@ -16,7 +17,8 @@ namespace {
 struct PointerRecord {
   PointerEventData data;
   Ref<GameObject> last_hit;
-  bool seen = false;  // still reported by Input this frame
+  bool has_hit = false;  // last_hit is from a raycast (it may read empty: nothing was hit)
+  bool seen = false;     // still reported by Input this frame
 };
 
 struct State {
@@ -42,31 +44,71 @@ struct Batch {
   std::vector<Graphic*> hits;
 };
 
-void Walk(Transform* t, Vector3 world, int batch, bool blocks, std::vector<Batch>& batches) {
+// Whether the world point lies in the rectangle; `size` is the rectangle's size, worked out from the
+// parent's as the walk goes down (asking each rectangle would climb to the canvas every time).
+bool Inside(RectTransform* rt, Vector2 size, Vector3 world) {
+  const Vector3 l = rt->localToWorld().Inverse().Apply(world);
+  const Vector2 pv = rt->pivot();
+  const float x0 = -pv.x * size.x, y0 = -pv.y * size.y;
+  return l.x >= x0 && l.x <= x0 + size.x && l.y >= y0 && l.y <= y0 + size.y;
+}
+
+void Walk(Transform* t, Vector2 parent_size, Vector3 world, int batch, bool blocks, std::vector<Batch>& batches) {
   GameObject* g = t->gameObject();
-  if (g->destroyed() || !g->activeInHierarchy()) return;
-  for (auto& c : g->components()) {
+  if (g->destroyed() || !g->activeSelf()) return;
+  RectTransform* rt = t->AsRect();
+  Vector2 size{0, 0};
+  if (rt) {
+    size = rt->sizeDelta();
+    if (t->parent() && t->parent()->AsRect()) {
+      size.x += parent_size.x * (rt->anchorMax().x - rt->anchorMin().x);
+      size.y += parent_size.y * (rt->anchorMax().y - rt->anchorMin().y);
+    }
+  }
+  bool has_graphic = false;
+  for (const auto& up : g->components()) {
+    Component* c = up.get();
     if (c->destroyed()) continue;
-    if (auto* cv = dynamic_cast<Canvas*>(c.get())) {
-      if (!cv->enabled()) return;  // not drawn, not hit
-      // A root canvas, or a nested one that sorts itself, starts its own layer; others draw in place.
-      if (batch < 0 || cv->overrideSorting) {
-        batches.push_back({cv->sortingOrder, static_cast<int>(batches.size()), {}});
-        batch = static_cast<int>(batches.size()) - 1;
+    auto* n = dynamic_cast<RenderNode*>(c);
+    if (!n) continue;
+    switch (n->role()) {
+      case RenderNode::Role::Canvas: {
+        auto* cv = static_cast<Canvas*>(n);
+        if (!cv->enabled()) return;  // not drawn, not hit
+        // A root canvas, or a nested one that sorts itself, starts its own layer; others draw in place.
+        if (batch < 0 || cv->overrideSorting) {
+          batches.push_back({cv->sortingOrder, static_cast<int>(batches.size()), {}});
+          batch = static_cast<int>(batches.size()) - 1;
+        }
+        break;
       }
-    } else if (auto* cg = dynamic_cast<CanvasGroup*>(c.get())) {
-      if (cg->enabled()) blocks = cg->ignoreParentGroups ? cg->blocksRaycasts : (blocks && cg->blocksRaycasts);
+      case RenderNode::Role::Group: {
+        auto* cg = static_cast<CanvasGroup*>(n);
+        if (cg->enabled()) blocks = cg->ignoreParentGroups ? cg->blocksRaycasts : (blocks && cg->blocksRaycasts);
+        break;
+      }
+      case RenderNode::Role::Mask:
+        // Nothing below a mask is hit outside it: skip the whole subtree.
+        if (c->enabled() && batch >= 0 && rt && !Inside(rt, size, world)) return;
+        break;
+      case RenderNode::Role::Drawable:
+        has_graphic = true;
+        break;
+      default:
+        break;
     }
   }
-  if (batch >= 0 && blocks) {
-    for (auto& c : g->components()) {
-      auto* gr = dynamic_cast<Graphic*>(c.get());
-      if (gr && !gr->destroyed() && gr->enabled() && gr->raycastTarget && gr->Raycast(world))
-        batches[static_cast<std::size_t>(batch)].hits.push_back(gr);
-    }
+  if (has_graphic && batch >= 0 && blocks) {
+    // The rectangle first (cheap), then the widget's own test (masks, shapes).
+    if (rt && Inside(rt, size, world))
+      for (const auto& up : g->components()) {
+        auto* gr = dynamic_cast<Graphic*>(up.get());
+        if (gr && !gr->destroyed() && gr->enabled() && gr->raycastTarget && gr->Raycast(world))
+          batches[static_cast<std::size_t>(batch)].hits.push_back(gr);
+      }
   }
-  const std::vector<Transform*> children = t->children();
-  for (Transform* ch : children) Walk(ch, world, batch, blocks, batches);
+  const auto& children = t->children();
+  for (std::size_t i = 0; i < children.size(); ++i) Walk(children[i], size, world, batch, blocks, batches);
 }
 
 bool IsAncestorOrSelf(GameObject* ancestor, GameObject* obj) {
@@ -160,7 +202,7 @@ void EventSystem::RaycastAll(Vector2 screen, std::vector<Graphic*>& out) {
   const Vector3 world = Camera::ScreenToWorldPoint(Vector3(screen.x, screen.y, 0));
   std::vector<Batch> batches;
   const std::vector<GameObject*> roots = World::Roots();
-  for (GameObject* r : roots) Walk(r->transform(), world, -1, true, batches);
+  for (GameObject* r : roots) Walk(r->transform(), {0, 0}, world, -1, true, batches);
   std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) { return a.order < b.order; });
   for (auto b = batches.rbegin(); b != batches.rend(); ++b)
     for (auto h = b->hits.rbegin(); h != b->hits.rend(); ++h) out.push_back(*h);
@@ -191,10 +233,12 @@ void EventSystem::Process() {
     d.position = p.touch.position;
     d.delta = p.touch.deltaPosition;
     d.scrollDelta = {0, 0};
-    GameObject* hit = RaycastScreenPoint(d.position);
-    rec.last_hit = hit;
-    d.pointerCurrentRaycast = hit;
     const TouchPhase phase = p.touch.phase;
+    // A finger held still keeps what it was over (a raycast walks every widget on screen).
+    GameObject* hit = phase == TouchPhase::Stationary && rec.has_hit ? rec.last_hit.get() : RaycastScreenPoint(d.position);
+    rec.last_hit = hit;
+    rec.has_hit = true;
+    d.pointerCurrentRaycast = hit;
     if (phase == TouchPhase::Began) {
       Press(d, hit);
     } else {
@@ -216,11 +260,14 @@ void EventSystem::Process() {
     if (!pressed_now) {
       PointerRecord& rec = s.pointers[Input::MOUSE_SOURCE];
       rec.seen = true;
-      rec.data.position = hover;
-      GameObject* hit = RaycastScreenPoint(hover);
-      rec.last_hit = hit;
-      rec.data.pointerCurrentRaycast = hit;
-      HandleEnterExit(rec.data, hit);
+      if (!rec.has_hit || rec.data.position != hover) {
+        rec.data.position = hover;
+        GameObject* hit = RaycastScreenPoint(hover);
+        rec.last_hit = hit;
+        rec.has_hit = true;
+        rec.data.pointerCurrentRaycast = hit;
+        HandleEnterExit(rec.data, hit);
+      }
     }
   }
 

@@ -2,6 +2,7 @@
 // scroll view, and the fall-through to the field.
 #include <SDL.h>
 
+#include "engine/render/Mask.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ScrollRect.h"
@@ -106,6 +107,13 @@ TEST_F(PointerEventsTest, FrontMostTargetTakesTheClick) {
       {"front button disabled by its group still blocks",
        [](GameObject*, GameObject* front) { front->AddComponent<CanvasGroup>()->interactable = false; }, 0, 0},
       {"inactive front object", [](GameObject*, GameObject* front) { front->SetActive(false); }, 1, 0},
+      {"front object clipped away by a mask",
+       [](GameObject*, GameObject* front) {
+         GameObject* clip = UiFixture::MakeRect(front->transform()->parent()->gameObject(), "Clip", {0, 500}, {100, 100});
+         clip->AddComponent<Mask>();
+         front->transform()->SetParent(clip->transform(), true);  // still over the point, but outside its mask
+       },
+       1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
