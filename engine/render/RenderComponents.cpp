@@ -6,7 +6,7 @@
 // Canvas:           sortingOrder, overrideSorting (a nested canvas drawn in canvas order; on by default
 //                   when sortingOrder is given), referenceResolution [w, h], matchWidthOrHeight
 // CanvasGroup:      alpha, interactable, blocksRaycasts, ignoreParentGroups
-// Image:            sprite, color, raycastTarget, type ("Simple" | "Sliced" | "Tiled" | "Filled"),
+// Image:            sprite, color, raycastTarget, imageType ("Simple" | "Sliced" | "Tiled" | "Filled"),
 //                   fillMethod ("Horizontal" | "Vertical" | "Radial90" | "Radial180" | "Radial360"),
 //                   fillOrigin (number, or "Left" | "Right" | "Bottom" | "Top"), fillAmount, fillClockwise,
 //                   fillCenter, preserveAspect, pixelsPerUnitMultiplier, nativeSize (true: SetNativeSize)
@@ -167,7 +167,7 @@ Component* MakeImage(GameObject* obj, const json& j) {
   auto* img = obj->AddComponent<Image>();
   ReadGraphic(p, img);
   p.GetSprite("sprite", img->sprite);
-  p.GetEnum("type", img->type, IMAGE_TYPES);
+  p.GetEnum("imageType", img->type, IMAGE_TYPES);  // "type" names the component itself
   p.GetEnum("fillMethod", img->fillMethod, FILL_METHODS);
   if (p.Has("fillOrigin") && p.At("fillOrigin").is_string()) {
     const std::string o = p.At("fillOrigin").get<std::string>();
