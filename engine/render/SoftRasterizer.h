@@ -2,7 +2,8 @@
 // tinted, alpha-blended or additive, clipped to a rectangle. The frame is recorded first and then
 // rasterised by several threads at once, each owning a band of rows, so every pixel still sees its
 // triangles in the order they were drawn. (SDL's own software renderer needs 60-250 ms for a busy
-// frame at 1080 x 1920; this needs a few.)
+// frame at 1080 x 1920; this needs a few.) Threads: one per core up to 16, or HK_RENDER_THREADS.
+// Pictures are sampled at the nearest texel.
 #pragma once
 
 #include <atomic>
