@@ -246,6 +246,9 @@ void Input::HandleEvent(const SDL_Event& e) {
     case SDL_TEXTEDITING:
       if (InputField* f = InputField::focused()) f->OnComposition(e.edit.text);
       return;
+    case SDL_TEXTEDITING_EXT:  // a composition too long for the plain event
+      if (InputField* f = InputField::focused()) f->OnComposition(e.editExt.text);
+      return;
     case SDL_KEYDOWN: {
       s.keys_down.push_back(e.key.keysym.sym);
       InputField* f = InputField::focused();
