@@ -16,6 +16,7 @@
 #include "engine/device/ScreenCapture.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "engine/render/Canvas.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/DOTween.h"
 #include "engine/ui/EngineComponents.h"
@@ -60,6 +61,7 @@ void Engine::RunFrame(float dt) {
   }
   if (g_input_hook) g_input_hook();
   Time::Advance(dt);
+  Canvas::FitAllToScreen();  // pointer hits see this frame's canvas sizes
   EventSystem::Process();
   Physics2D::Step();
   World::RunUpdate();

@@ -35,7 +35,7 @@ TEST_F(RenderComponentsTest, LayoutPropertiesReachTheComponents) {
   GameObject* g = MakeWidget("W", canvas, {0, 0}, {10, 10});
 
   auto* img = static_cast<Image*>(ComponentRegistry::Create(
-      "Image", g, nlohmann::json::parse(R"({"sprite":"Image/kirisd_16#b","color":[1,0,0,0.5],"type":"Filled",
+      "Image", g, nlohmann::json::parse(R"({"sprite":"Image/kirisd_16#b","color":[1,0,0,0.5],"imageType":"Filled",
         "fillMethod":"Horizontal","fillOrigin":"Right","fillAmount":0.25,"raycastTarget":false,"nativeSize":true})")));
   ASSERT_TRUE(img);
   EXPECT_EQ(img->sprite->name, "b");
