@@ -1,0 +1,65 @@
+#include "core/PoolExtensions.h"
+
+#include "core/EffectSpawner.h"
+#include "core/PoolCache.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Text.h"
+
+GameObject* PoolExtensions::GetInstance(PoolItem entry) {
+  if (entry.IsNone()) return nullptr;
+  PoolCache* pool = PoolCache::Instance();
+  GameObject* obj = pool ? pool->Get(entry, false) : nullptr;
+  if (obj) obj->SetActive(true);
+  return obj;
+}
+
+GameObject* PoolExtensions::GetInstance(PoolItem entry, Vector3 position) {
+  if (entry.IsNone()) return nullptr;
+  PoolCache* pool = PoolCache::Instance();
+  GameObject* obj = pool ? pool->Get(entry, false) : nullptr;
+  if (!obj) return nullptr;
+  obj->transform()->SetPosition(position);
+  obj->SetActive(true);
+  return obj;
+}
+
+GameObject* PoolExtensions::GetInstance(PoolItem entry, Vector3 position, float del_time) {
+  GameObject* obj = GetInstance(entry, position);
+  if (obj) PoolItem::FreeInstance(obj, del_time);
+  return obj;
+}
+
+void PoolExtensions::CreateInstance(PoolItem entry, int count) {
+  if (entry.IsNone() || count <= 0) return;
+  PoolCache* pool = PoolCache::Instance();
+  if (!pool) return;
+  if (!pool->Descriptor(entry)) {
+    Log::Error("PoolCache: " + std::string(entry.Name) + " is not handled by the pool");
+    return;
+  }
+  for (int i = 0; i < count; ++i)
+    if (!pool->CreateInstance(entry.Id, true)) return;  // a broken template: said once already
+}
+
+void PoolExtensions::InstallSeams() {
+  EffectSpawner::spawn_effect = [](const std::string& name, Vector3 world_pos, float lifetime) {
+    const PoolItem entry = PoolItem::FromName(name);
+    if (entry.IsNone()) {
+      Log::Warning("no pool entry called " + name);
+      return;
+    }
+    GetInstance(entry, world_pos, lifetime);
+  };
+  EffectSpawner::take_text_error = []() -> Text* {
+    GameObject* obj = GetInstance(PoolItem::TextError);
+    if (!obj) return nullptr;
+    if (Text* t = obj->GetComponent<Text>()) return t;
+    Log::Error("pool entry TextError has no Text on its root");
+    PoolItem::FreeInstance(obj);
+    return nullptr;
+  };
+  EffectSpawner::release_text_error = [](Text* label) {
+    if (label) PoolItem::FreeInstance(label->gameObject());
+  };
+}

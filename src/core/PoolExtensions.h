@@ -1,0 +1,23 @@
+// The short ways to use the pool: take a live copy of an entry (placed, and released after a lifetime),
+// warm an entry up, and connect the common services' effect slots to the pool.
+#pragma once
+
+#include "core/PoolItem.h"
+#include "engine/core/Math.h"
+
+class GameObject;
+
+class PoolExtensions {
+ public:
+  // A free copy, switched on; nothing for None.
+  static GameObject* GetInstance(PoolItem entry);
+  // The same, placed at the world position before it is switched on.
+  static GameObject* GetInstance(PoolItem entry, Vector3 position);
+  // The same, released again after `del_time` seconds of game time.
+  static GameObject* GetInstance(PoolItem entry, Vector3 position, float del_time);
+  // Warm-up: `count` new inactive copies, kept by the pool; None does nothing.
+  static void CreateInstance(PoolItem entry, int count);
+
+  // Lets the touch effect, the level-up burst and the notice text take their objects from the pool.
+  static void InstallSeams();
+};
