@@ -124,22 +124,22 @@ void PoolCache::CacheUpdate() {
   }
 }
 
-GameObject* PoolCache::Dequeue(CacheDescriptor& d) {
+PoolCache::Slot PoolCache::Dequeue(CacheDescriptor& d) {
   const int n = d.cache.Count();
   for (int i = 0; i < n; ++i) {
     Slot s = d.cache.Pop();
-    if (!s.alive()) return nullptr;  // went with its scene: dropped
+    if (!s.alive()) return {};  // went with its scene: dropped
     if (!s.obj->activeSelf()) {
       d.timer = 0;
-      return s.obj;
+      return s;
     }
     d.cache.Push(std::move(s));
   }
-  return nullptr;
+  return {};
 }
 
-void PoolCache::Enqueue(CacheDescriptor& d, GameObject* obj) {
-  d.cache.Push(Slot{obj, obj->token()});
+void PoolCache::Enqueue(CacheDescriptor& d, Slot slot) {
+  d.cache.Push(std::move(slot));
   d.timer = 0;
 }
 
@@ -150,15 +150,18 @@ GameObject* PoolCache::Get(PoolItem entry, bool create) {
     Log::Error("PoolCache: " + std::string(entry.Name) + " is not handled by the pool");
     return nullptr;
   }
-  GameObject* obj = Dequeue(*d);
-  if (obj && create) Enqueue(*d, obj);  // keep the free copy in the queue; a new one is asked for
+  Slot slot = Dequeue(*d);
+  GameObject* obj = slot.obj;
+  if (obj && create) Enqueue(*d, std::move(slot));  // keep the free copy in the queue; a new one is asked for
   if (!obj || create) {
-    obj = CreateInstance(entry.Id, true);
-    if (!obj) return nullptr;
-  } else {
-    Enqueue(*d, obj);
+    obj = CreateInstance(entry.Id, true);  // queued at the tail, with its UndoMovement
+    return obj;
   }
-  if (!obj->GetComponent<UndoMovement>()) obj->AddComponent<UndoMovement>();
+  if (!slot.undo || slot.undo->destroyed()) {
+    slot.undo = obj->GetComponent<UndoMovement>();
+    if (!slot.undo) slot.undo = obj->AddComponent<UndoMovement>();
+  }
+  Enqueue(*d, std::move(slot));
   return obj;
 }
 
@@ -171,8 +174,8 @@ GameObject* PoolCache::CreateInstance(int id, bool increaseCache) {
   obj->SetActive(false);
   obj->transform()->SetPosition(transform()->position());
   obj->transform()->SetLocalEulerAngles({0, 0, 0});
-  obj->AddComponent<UndoMovement>();
-  Enqueue(*d, obj);
+  UndoMovement* undo = obj->AddComponent<UndoMovement>();
+  Enqueue(*d, Slot{obj, obj->token(), undo});
   if (increaseCache) ++d->allocatedCacheSize;
   return obj;
 }
@@ -180,7 +183,7 @@ GameObject* PoolCache::CreateInstance(int id, bool increaseCache) {
 void PoolCache::DeleteInstance(int id) {
   CacheDescriptor* d = Find(id);
   if (!d) return;
-  if (GameObject* obj = Dequeue(*d)) Destroy(obj);
+  if (GameObject* obj = Dequeue(*d).obj) Destroy(obj);
 }
 
 void PoolCache::DelayedFree(GameObject* obj, float seconds) {

@@ -15,6 +15,7 @@
 
 class GameObject;
 class Transform;
+class UndoMovement;
 
 class PoolCache : public SingletonBehaviour<PoolCache> {
  public:
@@ -25,10 +26,11 @@ class PoolCache : public SingletonBehaviour<PoolCache> {
     float poolTimeout = 60;  // seconds an entry may go unused before it gives up one copy
   };
 
-  // One pooled copy: the object and the token that tells whether it still exists.
+  // One pooled copy: the object, the token that tells whether it still exists, and its UndoMovement.
   struct Slot {
     GameObject* obj = nullptr;
     std::weak_ptr<void> token;
+    UndoMovement* undo = nullptr;
     bool alive() const { return obj && !token.expired(); }
   };
 
@@ -95,6 +97,7 @@ class PoolCache : public SingletonBehaviour<PoolCache> {
  private:
   void Init();
   CacheDescriptor* Find(int id);
-  GameObject* Dequeue(CacheDescriptor& d);
-  void Enqueue(CacheDescriptor& d, GameObject* obj);
+  // A free copy taken off the queue (an empty slot when there is none).
+  Slot Dequeue(CacheDescriptor& d);
+  void Enqueue(CacheDescriptor& d, Slot slot);
 };
