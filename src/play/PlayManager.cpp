@@ -11,6 +11,7 @@
 #include "core/RichTextExtension.h"
 #include "core/StageManager.h"
 #include "core/TextExtension.h"
+#include "core/TextManager.h"
 #include "core/TransformExtension.h"
 #include "engine/core/Time.h"
 #include "engine/render/BrightnessEffect.h"
@@ -140,6 +141,25 @@ void PlayManager::Awake() {
   if (warm_up_pool)
     for (auto& [name, count] : WarmUpList()) warm_up_pool(name, count);
   DOTween::SetTweensCapacity(500, 50);
+  // Notices float on the dialog layer.
+  TextManager::dialog_layer = [] { return PlayManager::HasInstance() ? PlayManager::Instance()->GetFRCanvas() : nullptr; };
+}
+
+// The managers that change what the screen shows tell it so.
+void PlayManager::ConnectManagers() {
+  Ref<PlayManager> self(this);
+  if (DataManager* dm = DataManager::Instance()) dm->on_combo_redraw = [self] {
+    if (self) self->UpdateCombo();
+  };
+  if (CharactorManager::HasInstance()) {
+    CharactorManager* cm = CharactorManager::Instance();
+    cm->spend_gold = [self](const BigInteger& total) {
+      if (self) self->UpdateGold(-total, 0);
+    };
+    cm->redraw_totals = [self] {
+      if (self) self->UpdateChara(false);
+    };
+  }
 }
 
 void PlayManager::Start() {
@@ -148,6 +168,7 @@ void PlayManager::Start() {
 }
 
 void PlayManager::Init() {
+  ConnectManagers();
   if (image_bg && StageManager::HasInstance()) image_bg->SetSprite(StageManager::Instance()->GetSprite(0));
   if (image_other_scale_chara) DOScaleY(image_other_scale_chara->transform(), 0.99f, 1)->SetLoops(-1, LoopType::Yoyo);
   // The card list comes first: it also builds the boss list CreateEnemy draws from, and the gold base.

@@ -125,6 +125,7 @@ class PlayManager : public SingletonBehaviour<PlayManager> {
   void UpdateOther(bool create);
 
  private:
+  void ConnectManagers();
   Routine RealDpsSampler();
   Routine HighlightCombo();
   void Defeat(const BigInteger& gold);

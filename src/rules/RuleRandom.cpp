@@ -1,30 +1,17 @@
 #include "rules/RuleRandom.h"
 
-namespace {
-std::mt19937 engine{5489u};
+#include "core/CommonManager.h"
+#include "core/GameRandom.h"
 
-int Uniform(int lo, int hi) {  // lo .. hi, both included; hi ≥ lo
-  return std::uniform_int_distribution<int>(lo, hi)(engine);
-}
-}  // namespace
+// The rules draw from the game's one random source, so a seeded run replays exactly.
+void RuleRandom::Seed(std::uint32_t seed) { GameRandom::Seed(seed); }
 
-void RuleRandom::Seed(std::uint32_t seed) { engine.seed(seed); }
+std::mt19937_64& RuleRandom::Engine() { return GameRandom::Engine(); }
 
-std::mt19937& RuleRandom::Engine() { return engine; }
-
-bool RuleRandom::GetRandom(int num, int all) {
-  if (all <= 0) return false;
-  return Uniform(0, all - 1) < num;
-}
+bool RuleRandom::GetRandom(int num, int all) { return CommonManager::GetRandom(num, all); }
 
 int RuleRandom::GetRandomRange(int start, int end, int not_value) {
-  if (end <= start) return start;
-  if (not_value < start || not_value > end) return Uniform(start, end);
-  int r = Uniform(start, end - 1);
-  return r >= not_value ? r + 1 : r;
+  return CommonManager::GetRandomRange(start, end, not_value);
 }
 
-int RuleRandom::Range(int min, int max) {
-  if (max <= min) return min;
-  return Uniform(min, max - 1);
-}
+int RuleRandom::Range(int min, int max) { return max <= min ? min : GameRandom::Range(min, max - 1); }

@@ -1,5 +1,5 @@
 // The random draws of the progression rules (gacha-free rolls: enemy pictures, bosses, abilities).
-// One seedable source for the whole game; tests seed it and print the seed.
+// They come from the game's one seedable source (GameRandom); tests seed it and print the seed.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 class RuleRandom {
  public:
   static void Seed(std::uint32_t seed);
-  static std::mt19937& Engine();
+  static std::mt19937_64& Engine();
 
   // True with chance num in all: r uniform over 0 .. all − 1, r < num. all ≤ 0 gives false.
   static bool GetRandom(int num, int all);

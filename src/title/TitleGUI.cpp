@@ -5,12 +5,15 @@
 #include "core/AudioManager.h"
 #include "core/StageManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Image.h"
 #include "engine/render/Text.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Templates.h"
 #include "rules/EnemyManager.h"
+#include "save/DataBaseManager.h"
+#include "save/DataManager.h"
 
 void TitleGUI::Bind(const nlohmann::json& p) {
   GameObject* me = gameObject();
@@ -22,6 +25,22 @@ void TitleGUI::Bind(const nlohmann::json& p) {
 }
 
 void TitleGUI::Start() {
+  // Without a save database there is nothing to play on: say so instead of starting.
+  DataBaseManager* db = DataBaseManager::HasInstance() ? DataBaseManager::Instance() : nullptr;
+  DataManager* dm = DataManager::HasInstance() ? DataManager::Instance() : nullptr;
+  if (!db || !db->IsReady() || !dm || !dm->IsLoaded()) {
+    const std::string why = !db ? std::string("no save manager") : !db->IsReady() ? db->GetErrorText() : dm ? dm->GetLoadError() : "";
+    Log::Error("the game cannot start: " + why);
+    if (text_loading) {
+      text_loading->SetText("セーブデータを開けませんでした\n<size=28>" + why + "</size>");
+      text_loading->horizontalOverflow = HorizontalWrapMode::Wrap;
+      text_loading->verticalOverflow = VerticalWrapMode::Overflow;
+      text_loading->rectTransform()->SetSizeDelta({960, 400});
+    }
+    if (text_loading2) text_loading2->gameObject()->SetActive(false);
+    if (slider_loading) slider_loading->gameObject()->SetActive(false);
+    return;
+  }
   if (image_boss && EnemyManager::HasInstance()) image_boss->SetSprite(EnemyManager::Instance()->GetBossRandomSprite());
   StartCoroutine(LoadScene());
   StartCoroutine(LoadingLabel());

@@ -130,6 +130,18 @@ TEST_F(GameRunTest, GoldShowsInTheLongFormAndTheSaveSurvivesRestarts) {
   EXPECT_EQ(MainValue("DIA"), dia);
 }
 
+TEST_F(GameRunTest, AMissingPackagedSaveIsShownNotPlayedOver) {
+  std::filesystem::create_directories(dir_ + "/empty");
+  const std::string ui = dir_ + "/ui.json";
+  Outcome r = Game("--headless --seconds 3 --dump-ui " + ui, "env HAKONIWA_CONTENT_DIR=" + dir_ + "/empty ");
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::ifstream in(ui);
+  const auto dump = nlohmann::json::parse(in);
+  EXPECT_EQ(FindText(dump, "TitleCanvas/Loading").rfind("セーブデータを開けませんでした", 0), 0u);
+  EXPECT_EQ(FindText(dump, "Header/Gold"), "<missing Header/Gold>");  // the play screen never came up
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/data/clicker.db"));
+}
+
 TEST_F(GameRunTest, BadFlagsAreRefusedWithOneLine) {
   for (const char* flags : {"--frames abc", "--window 12", "--nonsense", "--headless --scene nowhere"}) {
     Outcome r = Game(flags);
