@@ -7,7 +7,11 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -43,9 +47,8 @@ class GameRunTest : public ::testing::Test {
     if (!HasFailure()) std::filesystem::remove_all(dir_);
     else std::fprintf(stderr, "kept %s for a look\n", dir_.c_str());
   }
-  Outcome Game(const std::string& flags, const std::string& prefix = "") {
-    return Shell(prefix + "env SDL_AUDIODRIVER=dummy " + std::string(HK_GAME_BINARY) + " --data-dir " + dir_ +
-                 "/data " + flags);
+  Outcome Game(const std::string& flags, const std::string& prefix = "", const std::string& audio = "SDL_AUDIODRIVER=dummy") {
+    return Shell(prefix + "env " + audio + " " + std::string(HK_GAME_BINARY) + " --data-dir " + dir_ + "/data " + flags);
   }
   // Reads one Main column straight from the save file.
   std::string MainValue(const std::string& column) {
@@ -150,10 +153,23 @@ TEST_F(GameRunTest, BadFlagsAreRefusedWithOneLine) {
   }
 }
 
-TEST_F(GameRunTest, RealWindowRunsUnderXvfb) {
+TEST_F(GameRunTest, RealWindowDrawsAndSoundsUnderXvfb) {
   if (Shell("command -v xvfb-run").status != 0) GTEST_SKIP() << "xvfb-run is not installed";
   const std::string png = dir_ + "/window.png";
-  Outcome r = Game("--frames 300 --window 360x640 --screenshot " + png, "xvfb-run -a -s '-screen 0 800x1200x24' ");
+  // SDL's disk driver writes the real mixer's output to a file: the title voice and the play music.
+  const std::string raw = dir_ + "/mix.raw";
+  Outcome r = Game("--frames 300 --window 360x640 --screenshot " + png, "xvfb-run -a -s '-screen 0 800x1200x24' ",
+                   "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw);
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_GT(DistinctColours(png), 40) << png;
+  std::ifstream in(raw, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  double sum = 0;
+  const std::size_t n = bytes.size() / 2;
+  for (std::size_t i = 0; i < n; ++i) {
+    const int16_t v = static_cast<int16_t>(static_cast<unsigned char>(bytes[2 * i]) | (bytes[2 * i + 1] << 8));
+    sum += static_cast<double>(v) * v;
+  }
+  ASSERT_GT(n, 44100u) << "less than half a second of sound was mixed";
+  EXPECT_GT(std::sqrt(sum / n), 100.0) << "the mix is silent: " << raw;
 }
