@@ -258,7 +258,7 @@ void PlayManager::OnTap() {
 }
 
 void PlayManager::OnDrag() {
-  if (!trigger_tap || Input::touchCount() == 0 && !Input::GetMouseButton(0)) return;
+  if (!trigger_tap || (Input::touchCount() == 0 && !Input::GetMouseButton(0))) return;
   const Vector2 screen = Input::touchCount() > 0 ? Input::GetTouch(0).position : Input::mousePosition();
   Vector3 world = Camera::ScreenToWorldPoint({screen.x, screen.y, 0});
   world.z = 0;

@@ -1,6 +1,5 @@
 #include "rules/EnemyManager.h"
 
-#include <utf8proc.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,18 +26,7 @@ BigInteger EnemyManager::CalcHp(int floor) {
   return hp;
 }
 
-std::string EnemyManager::NormalizeName(const std::string& text) {
-  if (text.empty()) return text;
-  utf8proc_uint8_t* out = utf8proc_NFKC(reinterpret_cast<const utf8proc_uint8_t*>(text.c_str()));
-  if (!out) return text;  // not valid UTF-8: leave it as it is
-  std::string s(reinterpret_cast<const char*>(out));
-  std::free(out);
-  static const std::string WAVE_DASH = "\xE3\x80\x9C";        // U+301C
-  static const std::string FULLWIDTH_TILDE = "\xEF\xBD\x9E";  // U+FF5E
-  for (std::size_t pos = s.find(WAVE_DASH); pos != std::string::npos; pos = s.find(WAVE_DASH, pos + 3))
-    s.replace(pos, WAVE_DASH.size(), FULLWIDTH_TILDE);
-  return s;
-}
+std::string EnemyManager::NormalizeName(const std::string& text) { return DataBaseManager::NormalizeName(text); }
 
 void EnemyManager::Awake() {
   LoadPictures();
