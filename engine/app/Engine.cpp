@@ -15,7 +15,6 @@
 #include "engine/device/PlayerPrefs.h"
 #include "engine/device/ScreenCapture.h"
 #include "engine/physics/Physics2D.h"
-#include "engine/physics/PhysicsComponents.h"
 #include "engine/render/Canvas.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/DOTween.h"
@@ -38,7 +37,6 @@ bool Engine::Init(const EngineConfig& config) {
   Application::SetHeadless(config.headless);
   if (!Renderer::Init(config.headless, config.window_w, config.window_h)) return false;
   RegisterEngineComponents();
-  RegisterPhysicsComponents();
   ScreenCapture::SetProvider([](const std::string& path) { return Renderer::SaveScreenshot(path); });
   // Preferences reach the disk when the app goes to the background, as a phone may end it there.
   AppLifecycle::AddListener([](bool paused) {

@@ -1,5 +1,7 @@
 #include "core/PoolIndex.h"
 
+#include "engine/ui/EngineComponents.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -10,9 +12,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/physics/BoxCollider2D.h"
-#include "engine/physics/CircleCollider2D.h"
-#include "engine/physics/Rigidbody2D.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/ComponentRegistry.h"
 #include "engine/ui/Templates.h"
@@ -21,37 +20,6 @@ namespace {
 // Templates live under one inactive holder that survives scene switches, so nothing built from them wakes
 // before a pooled copy is handed out.
 Ref<GameObject> g_holder;
-
-// Coins, dia stones and bullets carry trigger shapes. The engine's layout types do not cover the trigger
-// components yet, so the pool names them itself (only when nobody else has): "CircleCollider2D" (isTrigger,
-// offset [x, y], radius), "BoxCollider2D" (isTrigger, offset, size [w, h]) and "Rigidbody2D" (no properties).
-void RegisterTriggerTypes() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  auto base = [](Collider2D* c, const nlohmann::json& j) {
-    if (auto it = j.find("isTrigger"); it != j.end() && it->is_boolean()) c->isTrigger = it->get<bool>();
-    if (auto it = j.find("offset"); it != j.end()) c->offset = ReadLayoutVector2(*it, c->offset);
-  };
-  if (!ComponentRegistry::Has("CircleCollider2D"))
-    ComponentRegistry::Register("CircleCollider2D", [base](GameObject* obj, const nlohmann::json& j) -> Component* {
-      auto* c = obj->AddComponent<CircleCollider2D>();
-      base(c, j);
-      if (auto it = j.find("radius"); it != j.end() && it->is_number()) c->radius = it->get<float>();
-      return c;
-    });
-  if (!ComponentRegistry::Has("BoxCollider2D"))
-    ComponentRegistry::Register("BoxCollider2D", [base](GameObject* obj, const nlohmann::json& j) -> Component* {
-      auto* c = obj->AddComponent<BoxCollider2D>();
-      base(c, j);
-      if (auto it = j.find("size"); it != j.end()) c->size = ReadLayoutVector2(*it, c->size);
-      return c;
-    });
-  if (!ComponentRegistry::Has("Rigidbody2D"))
-    ComponentRegistry::Register("Rigidbody2D", [](GameObject* obj, const nlohmann::json&) -> Component* {
-      return obj->AddComponent<Rigidbody2D>();
-    });
-}
 
 Transform* Holder() {
   if (!g_holder) {
@@ -138,7 +106,7 @@ GameObject* PoolIndex::GetTemplate(int id) {
   PoolIndexRow& row = index[static_cast<std::size_t>(id)];
   if (GameObject* t = row.template_object.get()) return t;
   if (row.broken) return nullptr;
-  RegisterTriggerTypes();
+  RegisterEngineComponents();  // the templates' widgets and trigger shapes
   GameObject* t = Templates::Instantiate(row.templateRelativePath, Holder());
   if (!t) {  // Templates said why
     row.broken = true;

@@ -8,6 +8,8 @@
 #include "core/EffectSpawner.h"
 #include "core/GameRandom.h"
 #include "core/ImageExtension.h"
+#include "core/PoolExtensions.h"
+#include "core/PoolItem.h"
 #include "core/RichTextExtension.h"
 #include "core/StageManager.h"
 #include "core/TextExtension.h"
@@ -138,8 +140,7 @@ void PlayManager::Bind(const nlohmann::json& p) {
 void PlayManager::Awake() {
   if (!KeepIfSingle()) return;
   Time::targetFrameRate = 60;
-  if (warm_up_pool)
-    for (auto& [name, count] : WarmUpList()) warm_up_pool(name, count);
+  for (auto& [name, count] : WarmUpList()) PoolExtensions::CreateInstance(PoolItem::FromName(name), count);
   DOTween::SetTweensCapacity(500, 50);
   // Notices float on the dialog layer.
   TextManager::dialog_layer = [] { return PlayManager::HasInstance() ? PlayManager::Instance()->GetFRCanvas() : nullptr; };
@@ -275,9 +276,10 @@ void PlayManager::DamageEnemy(const BigInteger& val, Vector2 pos, bool cri, bool
   DataManager* dm = DataManager::Instance();
   if (!em || !dm) return;
   real_dps += val;
-  if (dm->GetEffectDamage() == 1 && take_number) {
-    const char* entry = cri ? "TextYellow" : tap ? "TextTap" : "TextWhite";
-    if (Text* label = take_number(entry, 0.8f)) {
+  if (dm->GetEffectDamage() == 1) {
+    const PoolItem entry = cri ? PoolItem::TextYellow : tap ? PoolItem::TextTap : PoolItem::TextWhite;
+    GameObject* number = PoolExtensions::GetInstance(entry, {0, 0, 0}, 0.8f);
+    if (Text* label = number ? number->GetComponent<Text>() : nullptr) {
       label->transform()->SetParent(canvas.get(), false);
       label->transform()->SetPosition({pos.x, pos.y, 0});
       const int size = font != 0 ? font : tap ? 60 : (CharactorManager::HasInstance() ? CharactorManager::Instance()->GetFontSize(val) : 0) + 60;

@@ -37,10 +37,6 @@ class PlayManager : public SingletonBehaviour<PlayManager> {
   static constexpr int COMBO_UNIT = 100;
   static constexpr int USE_GACHA_DIA = 10;
 
-  // The object pool's side: warming an entry and taking a number label released after a lifetime.
-  static inline std::function<void(const char* entry, int count)> warm_up_pool;
-  static inline std::function<Text*(const char* entry, float lifetime)> take_number;
-
   // The pool entries made ready at start, in this order, with their counts.
   static const std::vector<std::pair<const char*, int>>& WarmUpList();
 
