@@ -596,6 +596,15 @@ void PlayManager::UpdateDia(int val, float time) {
   }, false);
 }
 
+void PlayManager::CoinDrop(int val) {
+  // Interim: the shower's worth goes straight to the counter until coins fly on the field.
+  if (DataManager* dm = DataManager::Instance(); dm && val > 0) UpdateGold(dm->GetGetGold() * val, 0.3f);
+}
+
+void PlayManager::DiaDrop(int val) {
+  if (val > 0) UpdateDia(val, 0.3f);
+}
+
 // ---- panels ----
 
 void PlayManager::UpdateChara(bool create) {

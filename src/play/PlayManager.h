@@ -114,6 +114,9 @@ class PlayManager : public SingletonBehaviour<PlayManager> {
   // Counters.
   void UpdateGold(const BigInteger& val = BigInteger(0), float time = 0);
   void UpdateDia(int val, float time);
+  // Reward showers: `val` coins worth the gold per kill, or `val` dia stones, dropped from the top of the field.
+  void CoinDrop(int val);
+  void DiaDrop(int val);
 
   // Panel refreshes the frame step calls (their panels fill in as the footer work lands).
   void UpdateChara(bool create);
