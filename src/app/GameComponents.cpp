@@ -8,6 +8,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/ComponentRegistry.h"
 #include "play/PlayManager.h"
+#include "play/RangeManager.h"
+#include "play/ScriptCoin.h"
+#include "play/ScriptDia.h"
 #include "play/ScriptTapArea.h"
 #include "rules/AbilityManager.h"
 #include "rules/CharactorManager.h"
@@ -49,4 +52,7 @@ void RegisterGameComponents() {
   Bound<PlayManager>("PlayManager");
   Bound<TitleGUI>("TitleGUI");
   Plain<ScriptTapArea>("ScriptTapArea");
+  Bound<RangeManager>("RangeManager");
+  Plain<ScriptCoin>("ScriptCoin");
+  Plain<ScriptDia>("ScriptDia");
 }

@@ -25,6 +25,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Templates.h"
+#include "play/ScriptCoin.h"
+#include "play/ScriptDia.h"
 #include "rules/CardData.h"
 #include "rules/CharactorManager.h"
 #include "rules/EnemyManager.h"
@@ -304,11 +306,10 @@ void PlayManager::DamageEnemy(const BigInteger& val, Vector2 pos, bool cri, bool
     game_type = GAME_READY;
     Defeat(gold);
   } else {
-    // A coin for every hit; until coins fly on the field its gold goes straight to the counter.
-    UpdateGold(gold, 0.3f);
+    DropCoinsAt(1, gold, pos);
     if (text_enemy_hp) TextExtension::SetText(text_enemy_hp.get(), em->GetHp(), "", "");
   }
-  if (combo) UpdateGold(gold * CommonManager::GetRandomRange(20, 30, -1), 0.3f);
+  if (combo) DropCoinsAt(CommonManager::GetRandomRange(20, 30, -1), gold, pos);
   SetHpBar(true);
 }
 
@@ -522,11 +523,14 @@ void PlayManager::Defeat(const BigInteger& gold) {
   DataManager* dm = DataManager::Instance();
   const int floor = dm->GetFloor();
   const bool boss = floor % 10 == 0;
-  // Coins and dia stones of the defeat; until they fly on the field, their worth goes straight to the counters.
-  UpdateGold(gold * CommonManager::GetRandomRange(boss ? 10 : 5, boss ? 20 : 10, -1), 0.3f);
-  if (boss || CommonManager::GetRandom(1, 30)) {
-    PlaySE("se_dia_out");
-    UpdateDia(1, 0.3f);
+  if (boss) {
+    BossDrops(gold, floor % 100 == 0);
+  } else {
+    DropCoins(CommonManager::GetRandomRange(5, 10, -1), gold);
+    if (CommonManager::GetRandom(1, 30)) {
+      PlaySE("se_dia_out");
+      DropDia(1);
+    }
   }
   if (boss && EnemyManager::HasInstance() && image_enemy && image_enemy->GetSprite())
     EnemyManager::Instance()->AddEnemy(image_enemy->GetSprite()->name);
@@ -549,60 +553,116 @@ void PlayManager::Defeat(const BigInteger& gold) {
 
 // ---- counters ----
 
+void PlayManager::PulseCounter(Image* icon, TweenPtr& tween, const char* effect, float effect_time) {
+  if (!icon) return;
+  if (tween && tween->IsActive()) tween->Kill();
+  Transform* t = icon->transform();
+  t->SetLocalScale({1, 1, 0});
+  tween = DOScale(t, 1.2f, 0.1f)->SetLoops(2, LoopType::Yoyo);
+  if (DataManager* dm = DataManager::Instance(); dm && dm->GetEffectCoin() == 1)
+    PoolExtensions::GetInstance(PoolItem::FromName(effect), t->position(), effect_time);
+}
+
+// Gold arrives `time` seconds later with a pulse of the icon; spending (time 0) shows at once.
 void PlayManager::UpdateGold(const BigInteger& val, float time) {
-  DataManager* dm = DataManager::Instance();
-  if (!dm) return;
-  if (time == 0) {
-    dm->AddGold(val);
-    if (text_gold) TextExtension::SetTextGold(text_gold.get(), dm->GetGold());
+  if (time != 0) {
+    Ref<PlayManager> self(this);
+    DOTween::DelayedCall(time, [self, amount = BigInteger(val)] {
+      if (!self) return;
+      self->PulseCounter(self->image_gold.get(), self->gold_tween, "Energy5", 0.2f);
+      self->UpdateGold(amount, 0);
+    }, false);
     return;
   }
-  Ref<PlayManager> self(this);
-  BigInteger amount = val;
-  DOTween::DelayedCall(time, [self, amount] {
-    if (!self) return;
-    PlayManager* pm = self.get();
-    if (pm->image_gold) {
-      if (pm->gold_tween && pm->gold_tween->IsActive()) pm->gold_tween->Kill();
-      Transform* icon = pm->image_gold->transform();
-      icon->SetLocalScale({1, 1, 0});
-      pm->gold_tween = DOScale(icon, 1.2f, 0.1f)->SetLoops(2, LoopType::Yoyo);
-      if (DataManager::Instance()->GetEffectCoin() == 1) EffectSpawner::SpawnEffect("Energy5", icon->position(), 0.2f);
-    }
-    pm->UpdateGold(amount, 0);
-  }, false);
+  DataManager* dm = DataManager::Instance();
+  if (!dm) return;
+  dm->AddGold(val);
+  if (text_gold) TextExtension::SetTextGold(text_gold.get(), dm->GetGold());
 }
 
 void PlayManager::UpdateDia(int val, float time) {
-  DataManager* dm = DataManager::Instance();
-  if (!dm) return;
-  if (time == 0) {
-    dm->AddDia(val);
-    if (text_dia) text_dia->SetText(std::to_string(dm->GetDia()));
+  if (time != 0) {
+    Ref<PlayManager> self(this);
+    DOTween::DelayedCall(time, [self, val] {
+      if (!self) return;
+      self->PulseCounter(self->image_dia.get(), self->dia_tween, "Energy7", 1.0f);
+      self->UpdateDia(val, 0);
+    }, false);
     return;
   }
-  Ref<PlayManager> self(this);
-  DOTween::DelayedCall(time, [self, val] {
-    if (!self) return;
-    PlayManager* pm = self.get();
-    if (pm->image_dia) {
-      if (pm->dia_tween && pm->dia_tween->IsActive()) pm->dia_tween->Kill();
-      Transform* icon = pm->image_dia->transform();
-      icon->SetLocalScale({1, 1, 0});
-      pm->dia_tween = DOScale(icon, 1.2f, 0.1f)->SetLoops(2, LoopType::Yoyo);
-      EffectSpawner::SpawnEffect("Energy7", icon->position(), 1.0f);
-    }
-    pm->UpdateDia(val, 0);
-  }, false);
+  DataManager* dm = DataManager::Instance();
+  if (!dm) return;
+  dm->AddDia(val);
+  if (text_dia) text_dia->SetText(std::to_string(dm->GetDia()));
 }
 
-void PlayManager::CoinDrop(int val) {
-  // Interim: the shower's worth goes straight to the counter until coins fly on the field.
-  if (DataManager* dm = DataManager::Instance(); dm && val > 0) UpdateGold(dm->GetGetGold() * val, 0.3f);
+// ---- drops ----
+
+void PlayManager::DropCoins(int count, const BigInteger& gold) {
+  for (int i = 0; i < count; ++i)
+    if (ScriptCoin* coin = ScriptCoin::Take()) coin->SetValue(gold);
 }
 
-void PlayManager::DiaDrop(int val) {
-  if (val > 0) UpdateDia(val, 0.3f);
+void PlayManager::DropCoinsAt(int count, const BigInteger& gold, Vector2 pos) {
+  for (int i = 0; i < count; ++i)
+    if (ScriptCoin* coin = ScriptCoin::Take()) coin->SetValueAndPosition(gold, pos);
+}
+
+void PlayManager::DropDia(int count) {
+  for (int i = 0; i < count; ++i)
+    if (ScriptDia* stone = ScriptDia::Take()) stone->SetValue(1);
+}
+
+// A boss pays a burst of 10 coins and 10 to 20 more, one sure dia and two lucky ones (1 in 10 each). A great
+// boss pays 30 to 50 coins after its burst, three sure dia, the two lucky ones and one more for every
+// thousand floors; the first time it falls (or every time, with the finale switched on) a second burst
+// and 40 coins falling from above come first.
+void PlayManager::BossDrops(const BigInteger& gold, bool great) {
+  DataManager* dm = DataManager::Instance();
+  const int floor = dm->GetFloor();
+  DropCoins(10, gold);
+  if (great && (floor >= dm->GetBestFloor() || dm->GetEffectBoss() == 1)) {
+    DropCoins(10, gold);
+    StartCoroutine(CoinRain(gold));
+  }
+  DropCoins(great ? CommonManager::GetRandomRange(30, 50, -1) : CommonManager::GetRandomRange(10, 20, -1), gold);
+  PlaySE("se_dia_out");
+  DropDia(great ? 3 : 1);
+  for (int i = 0; i < 2; ++i)
+    if (CommonManager::GetRandom(1, 10)) DropDia(1);
+  if (great && floor >= 1000) DropDia(floor / 1000);
+}
+
+// The great boss's finale: a coin falls in from above the screen every 0.1 s, 40 in all.
+Routine PlayManager::CoinRain(BigInteger gold) {
+  for (int tick = 0; tick < 40; ++tick) {
+    if (tick > 0) co_await Wait(0.1f);
+    DropCoinsAt(1, gold, {0, 10});
+  }
+}
+
+// Rewards rain from the top of the field: a coin every 0.05 s worth the gold per kill at that moment.
+void PlayManager::CoinDrop(int val) { StartCoroutine(CoinShower(val)); }
+
+Routine PlayManager::CoinShower(int val) {
+  Ref<GameObject> glow(PoolExtensions::GetInstance(PoolItem::heal_lv3, {0, 5, 0}));
+  for (int i = 0; i < val; ++i) {
+    co_await Wait(0.05f);
+    DataManager* dm = DataManager::Instance();
+    if (ScriptCoin* coin = dm ? ScriptCoin::Take() : nullptr) coin->SetValueAndPosition(dm->GetGetGold(), {0, 6});
+    if (i % 2 == 0) PlaySE("se_coin_out");
+  }
+  if (glow) PoolItem::FreeInstance(glow.get());
+}
+
+void PlayManager::DiaDrop(int val) { StartCoroutine(DiaShower(val)); }
+
+Routine PlayManager::DiaShower(int val) {
+  for (int i = 0; i < val; ++i) {
+    co_await Wait(0.2f);
+    PlaySE("se_dia_out");
+    if (ScriptDia* stone = ScriptDia::Take()) stone->SetValueAndPosition(1, {0, 6});
+  }
 }
 
 // ---- panels ----

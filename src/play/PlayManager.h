@@ -128,6 +128,18 @@ class PlayManager : public SingletonBehaviour<PlayManager> {
   Routine RealDpsSampler();
   Routine HighlightCombo();
   void Defeat(const BigInteger& gold);
+  // Drops of the field: `count` coins worth `gold` hopping out of the enemy or out of a point, and dia
+  // stones worth 1 from the enemy.
+  void DropCoins(int count, const BigInteger& gold);
+  void DropCoinsAt(int count, const BigInteger& gold, Vector2 pos);
+  void DropDia(int count);
+  // What a fallen boss pays in coins and dia stones (a great boss pays more, and rains coins the first time).
+  void BossDrops(const BigInteger& gold, bool great);
+  Routine CoinRain(BigInteger gold);
+  Routine CoinShower(int val);
+  Routine DiaShower(int val);
+  // The counter icon's pulse when gold or dia arrives (with the spark when coin effects are on).
+  void PulseCounter(Image* icon, TweenPtr& tween, const char* effect, float effect_time);
   void ShowWarnings(bool great);
   void SetHpBar(bool animate);
   bool PanelOpen(const Ref<CanvasGroup>& group) const;
