@@ -137,6 +137,7 @@ void PlayManager::Bind(const nlohmann::json& p) {
   };
   list("magic_circle", magic_circle, [](Ref<GameObject>& r, GameObject* g) { r = Ref<GameObject>(g); });
   list("footer_list", footer_list, [](Ref<Button>& r, GameObject* g) { r = g->GetComponent<Button>(); });
+  BindFooter(p);
 }
 
 void PlayManager::Awake() {
@@ -172,6 +173,7 @@ void PlayManager::Start() {
 
 void PlayManager::Init() {
   ConnectManagers();
+  WireFooter();
   if (image_bg && StageManager::HasInstance()) image_bg->SetSprite(StageManager::Instance()->GetSprite(0));
   if (image_other_scale_chara) DOScaleY(image_other_scale_chara->transform(), 0.99f, 1)->SetLoops(-1, LoopType::Yoyo);
   // The card list comes first: it also builds the boss list CreateEnemy draws from, and the gold base.
@@ -676,14 +678,3 @@ void PlayManager::UpdateChara(bool create) {
   UpdateComboAtk();
 }
 
-void PlayManager::UpdateGacha() {}
-
-void PlayManager::UpdateOther(bool create) {
-  if (!EnemyManager::HasInstance()) return;
-  if (create) {
-    if (content_other) CommonManager::DestroyChildObject(content_other.get());
-    EnemyManager::Instance()->CreateBossList(content_other.get());
-  } else {
-    EnemyManager::Instance()->UpdateBossList();
-  }
-}

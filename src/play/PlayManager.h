@@ -118,13 +118,36 @@ class PlayManager : public SingletonBehaviour<PlayManager> {
   void CoinDrop(int val);
   void DiaDrop(int val);
 
-  // Panel refreshes the frame step calls (their panels fill in as the footer work lands).
+  // Panel refreshes the frame step calls.
   void UpdateChara(bool create);
   void UpdateGacha();
   void UpdateOther(bool create);
 
+  // Footer tabs and their panels.
+  Ref<RectTransform> scroll_skill, view_skill, scroll_chara, view_chara, image_gacha, image_tensei, image_other;
+  Ref<Text> text_skill_updown, text_chara_updown, text_gacha_dia, text_gacha_count, text_tensei, text_tensei_tap,
+      text_other_count, text_other_all_count, text_other_total, text_other_coin;
+  Ref<Button> button_gacha, button_tensei, button_chara_all_level_up;
+  Ref<GameObject> image_other_scale;
+  // The timers' advert gate, asked when a tab is closed by pressing it again.
+  static inline std::function<void()> show_ad;
+  void OnTab(int tab);
+  void CloseTabAll();
+  void OnSkill();
+  void OnChara();
+  void OnGacha();
+  void OnTensei();
+  void OnOther();
+  void OnSkillUpDown(bool change);
+  void OnCharaUpDown(bool change);
+  void OnCharaAllLevelUp(Button* button);
+  void UpdateTensei();
+  void OnOtherScaleClose();
+
  private:
   void ConnectManagers();
+  void WireFooter();
+  void BindFooter(const nlohmann::json& props);
   Routine RealDpsSampler();
   Routine HighlightCombo();
   void Defeat(const BigInteger& gold);

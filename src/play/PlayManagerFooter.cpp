@@ -1,0 +1,269 @@
+// The play screen's footer: five tabs whose panels rise from the footer, and what the panels show.
+#include <typeinfo>
+
+#include "core/AudioManager.h"
+#include "core/ButtonExtension.h"
+#include "core/CommonManager.h"
+#include "core/TextExtension.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Text.h"
+#include "engine/tween/DOShortcuts.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Templates.h"
+#include "play/PlayManager.h"
+#include "rules/CharactorManager.h"
+#include "rules/EnemyManager.h"
+#include "rules/SkillManager.h"
+#include "save/DataManager.h"
+
+namespace {
+constexpr Color YELLOW{1, 0.92156863f, 0.015686275f, 1};
+constexpr float PANEL_WIDTH = 1065;
+
+void PlaySE(const char* name) {
+  if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE(name);
+}
+
+Text* TabLabel(const Ref<Button>& button) {
+  if (!button) return nullptr;
+  Transform* label = button->transform()->Find("Text");
+  return label ? label->gameObject()->GetComponent<Text>() : nullptr;
+}
+
+// A footer button back at rest: white label, label and button at scale 1.
+void ResetTab(const Ref<Button>& button) {
+  if (!button) return;
+  if (Text* label = TabLabel(button)) {
+    label->color = Color::white();
+    DOScale(label->transform(), 1, 0.1f);
+  }
+  DOScale(button->transform(), 1, 0.1f);
+}
+
+void SizeTo(const Ref<RectTransform>& rt, float height, float time) {
+  if (!rt) return;
+  if (time <= 0) rt->SetSizeDelta({PANEL_WIDTH, height});
+  else DOSizeDelta(rt.get(), {PANEL_WIDTH, height}, time);
+}
+
+bool Open(const Ref<CanvasGroup>& group) { return group && group->alpha == 1.0f; }
+}  // namespace
+
+void PlayManager::BindFooter(const nlohmann::json& p) {
+  GameObject* me = gameObject();
+  auto rect = [&](const char* key, Ref<RectTransform>& out) {
+    Templates::Link(me, p, key, [&out](GameObject* g) { out = Ref<RectTransform>(g->rectTransform()); });
+  };
+  auto comp = [&](const char* key, auto& out) {
+    using T = std::remove_reference_t<decltype(*out.get())>;
+    Templates::Link(me, p, key, [&out, key](GameObject* g) {
+      out = g->GetComponent<T>();
+      if (!out) Log::Error(std::string("play screen: \"") + key + "\" has no " + typeid(T).name());
+    });
+  };
+  rect("scroll_skill", scroll_skill);
+  rect("view_skill", view_skill);
+  rect("scroll_chara", scroll_chara);
+  rect("view_chara", view_chara);
+  rect("image_gacha", image_gacha);
+  rect("image_tensei", image_tensei);
+  rect("image_other", image_other);
+  comp("text_skill_updown", text_skill_updown);
+  comp("text_chara_updown", text_chara_updown);
+  comp("text_gacha_dia", text_gacha_dia);
+  comp("text_gacha_count", text_gacha_count);
+  comp("text_tensei", text_tensei);
+  comp("text_tensei_tap", text_tensei_tap);
+  comp("text_other_count", text_other_count);
+  comp("text_other_all_count", text_other_all_count);
+  comp("text_other_total", text_other_total);
+  comp("text_other_coin", text_other_coin);
+  comp("button_gacha", button_gacha);
+  comp("button_tensei", button_tensei);
+  comp("button_chara_all_level_up", button_chara_all_level_up);
+  Templates::Link(me, p, "image_other_scale", [this](GameObject* g) { image_other_scale = Ref<GameObject>(g); });
+}
+
+void PlayManager::WireFooter() {
+  Ref<PlayManager> self(this);
+  for (int i = 0; i < static_cast<int>(footer_list.size()); ++i)
+    if (footer_list[i]) footer_list[i]->onClick.AddListener([self, i] {
+      if (self) self->OnTab(i);
+    });
+  // The arrow buttons carry the arrow texts.
+  auto arrow = [&](const Ref<Text>& text, bool skill) {
+    Button* b = text ? text->gameObject()->GetComponentInParent<Button>() : nullptr;
+    if (b) b->onClick.AddListener([self, skill] {
+      if (!self) return;
+      if (skill) self->OnSkillUpDown(true);
+      else self->OnCharaUpDown(true);
+    });
+  };
+  arrow(text_skill_updown, true);
+  arrow(text_chara_updown, false);
+  if (button_chara_all_level_up) {
+    Ref<Button> b = button_chara_all_level_up;
+    b->onClick.AddListener([self, b] {
+      if (self && b) self->OnCharaAllLevelUp(b.get());
+    });
+  }
+}
+
+void PlayManager::OnTab(int tab) {
+  const int was_open = tab_type;
+  CloseTabAll();
+  if (tab < 0 || tab >= static_cast<int>(footer_list.size())) return;
+  const Ref<Button>& button = footer_list[static_cast<std::size_t>(tab)];
+  if (tab == was_open) {
+    ResetTab(button);
+    PlaySE("se_close");
+    if (show_ad) show_ad();
+    return;
+  }
+  switch (tab) {
+    case TAB_SKILL: OnSkill(); break;
+    case TAB_CHARA: OnChara(); break;
+    case TAB_GACHA: OnGacha(); break;
+    case TAB_TENSEI: OnTensei(); break;
+    case TAB_OTHER: OnOther(); break;
+  }
+  tab_type = tab;
+  if (Text* label = TabLabel(button)) {
+    label->color = YELLOW;
+    DOScale(label->transform(), 1.3f, 0.1f);
+  }
+  if (button) DOScale(button->transform(), 1.1f, 0.1f);
+  PlaySE("se_ok");
+}
+
+void PlayManager::CloseTabAll() {
+  struct Panel {
+    Ref<CanvasGroup>* group;
+    std::vector<Ref<RectTransform>*> rects;
+    int tab;
+  };
+  const Panel panels[] = {{&canvas_group_skill, {&scroll_skill, &view_skill}, TAB_SKILL},
+                          {&canvas_group_chara, {&scroll_chara, &view_chara}, TAB_CHARA},
+                          {&canvas_group_gacha, {&image_gacha}, TAB_GACHA},
+                          {&canvas_group_tensei, {&image_tensei}, TAB_TENSEI},
+                          {&canvas_group_other, {&image_other}, TAB_OTHER}};
+  for (const Panel& panel : panels) {
+    if (!Open(*panel.group)) continue;
+    if (panel.tab == TAB_OTHER) OnOtherScaleClose();
+    Ref<CanvasGroup> group = *panel.group;
+    TweenPtr last;
+    for (Ref<RectTransform>* rt : panel.rects)
+      if (*rt) last = DOSizeDelta(rt->get(), {PANEL_WIDTH, 0}, 0.1f);
+    if (last) {
+      last->OnComplete([group] {
+        if (group) group->alpha = 0;
+      });
+    } else {
+      group->alpha = 0;
+    }
+    if (panel.tab < static_cast<int>(footer_list.size())) ResetTab(footer_list[static_cast<std::size_t>(panel.tab)]);
+  }
+  tab_type = TAB_NONE;
+}
+
+void PlayManager::OnSkill() {
+  if (text_skill_updown) text_skill_updown->SetText("↑");
+  if (canvas_group_skill) canvas_group_skill->alpha = 1;
+  SizeTo(scroll_skill, 0, 0);
+  SizeTo(view_skill, 0, 0);
+  if (SkillManager::HasInstance()) SkillManager::Instance()->UpdateScriptSkill();
+  OnSkillUpDown(false);
+}
+
+void PlayManager::OnChara() {
+  if (canvas_group_chara) canvas_group_chara->alpha = 1;
+  SizeTo(scroll_chara, 0, 0);
+  SizeTo(view_chara, 0, 0);
+  UpdateChara(false);
+  OnCharaUpDown(false);
+}
+
+void PlayManager::OnGacha() {
+  if (canvas_group_gacha) canvas_group_gacha->alpha = 1;
+  SizeTo(image_gacha, 0, 0);
+  UpdateGacha();
+  SizeTo(image_gacha, 490, 0.2f);
+}
+
+void PlayManager::OnTensei() {
+  if (canvas_group_tensei) canvas_group_tensei->alpha = 1;
+  SizeTo(image_tensei, 0, 0);
+  UpdateTensei();
+  SizeTo(image_tensei, 1060, 0.2f);
+}
+
+void PlayManager::OnOther() {
+  if (canvas_group_other) canvas_group_other->alpha = 1;
+  SizeTo(image_other, 0, 0);
+  UpdateOther(false);
+  SizeTo(image_other, 1490, 0.2f);
+}
+
+// An expanded list keeps its size between openings.
+void PlayManager::OnSkillUpDown(bool change) {
+  if (change) skill_scale = !skill_scale;
+  if (text_skill_updown) text_skill_updown->SetText(skill_scale ? "↓" : "↑");
+  SizeTo(scroll_skill, skill_scale ? 1490 : 670, 0.2f);
+  SizeTo(view_skill, skill_scale ? 1260 : 460, 0.2f);
+}
+
+void PlayManager::OnCharaUpDown(bool change) {
+  if (change) chara_scale = !chara_scale;
+  if (text_chara_updown) text_chara_updown->SetText(chara_scale ? "↓" : "↑");
+  SizeTo(scroll_chara, chara_scale ? 1490 : 670, 0.2f);
+  SizeTo(view_chara, chara_scale ? 1260 : 460, 0.2f);
+}
+
+void PlayManager::OnCharaAllLevelUp(Button* button) {
+  if (!CommonManager::HasInstance() || CommonManager::Instance()->IsButton(0.2f)) return;
+  if (CharactorManager::HasInstance() && CharactorManager::Instance()->AllLevelUp() && button)
+    ButtonExtension::LevelUp(button);
+}
+
+void PlayManager::UpdateGacha() {
+  const int owned = CharactorManager::HasInstance()
+                        ? static_cast<int>(CharactorManager::Instance()->GetPlayerList().size())
+                        : 0;
+  if (text_gacha_count) text_gacha_count->SetText(std::to_string(owned) + "/" + std::to_string(CharactorManager::MAX_CHARA));
+  DataManager* dm = DataManager::Instance();
+  if (button_gacha && dm) ButtonExtension::SetEnable(button_gacha.get(), dm->GetDia() >= USE_GACHA_DIA);
+  if (text_gacha_dia) text_gacha_dia->SetText(std::to_string(USE_GACHA_DIA));
+}
+
+void PlayManager::UpdateTensei() {
+  DataManager* dm = DataManager::Instance();
+  if (!dm) return;
+  const std::string tensei = std::to_string(dm->GetTensei());
+  if (text_tensei) text_tensei->SetText("転生Lv." + tensei);
+  if (text_tensei_tap) text_tensei_tap->SetText("天輪破陣の威力：+" + tensei + "%");
+  if (button_tensei) ButtonExtension::SetEnable(button_tensei.get(), dm->GetFloor() > 500);
+}
+
+void PlayManager::UpdateOther(bool create) {
+  if (!EnemyManager::HasInstance()) return;
+  EnemyManager* em = EnemyManager::Instance();
+  if (create) {
+    if (content_other) CommonManager::DestroyChildObject(content_other.get());
+    em->CreateBossList(content_other.get());
+  } else {
+    em->UpdateBossList();
+  }
+  if (text_other_all_count) text_other_all_count->SetText(std::to_string(em->GetCardAllCount()) + "枚");
+  if (text_other_count)
+    text_other_count->SetText(std::to_string(em->GetCardCount()) + "/" + std::to_string(em->GetCardMax()));
+  if (text_other_total) text_other_total->SetText("+" + std::to_string(em->GetCardPercent()) + "%");
+  if (DataManager* dm = DataManager::Instance(); dm && text_other_coin)
+    text_other_coin->SetText(CommonManager::GetText(dm->GetBaseGold()) + "←" + CommonManager::GetText(dm->GetDefaultGold()));
+}
+
+void PlayManager::OnOtherScaleClose() {
+  if (!image_other_scale || !image_other_scale->activeSelf()) return;
+  PlaySE("se_close");
+  image_other_scale->SetActive(false);
+}
