@@ -7,6 +7,7 @@
 #include "core/TextManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/ComponentRegistry.h"
+#include "play/FieldActors.h"
 #include "play/PlayManager.h"
 #include "play/RangeManager.h"
 #include "play/ScriptCoin.h"
@@ -52,6 +53,7 @@ void RegisterGameComponents() {
   Bound<PlayManager>("PlayManager");
   Bound<TitleGUI>("TitleGUI");
   Plain<ScriptTapArea>("ScriptTapArea");
+  RegisterFieldActors();
   Bound<RangeManager>("RangeManager");
   Plain<ScriptCoin>("ScriptCoin");
   Plain<ScriptDia>("ScriptDia");
