@@ -16,6 +16,7 @@
 #include "engine/ui/Templates.h"
 #include "engine/ui/UiDump.h"
 #include "engine/device/AppLifecycle.h"
+#include "online/BackendClient.h"
 #include "save/DataBaseManager.h"
 
 int GameMain(int argc, char** argv) {
@@ -32,6 +33,7 @@ int GameMain(int argc, char** argv) {
   if (!cl.data_dir.empty()) Application::SetPersistentDataPath(cl.data_dir);
   if (cl.seed) GameRandom::Seed(*cl.seed);
   Network::SetServerConfigured(!cl.server.empty());
+  BackendClient::SetServerUrl(cl.server);
   Log::Info("data folder: " + Application::persistentDataPath());
 
   EngineConfig config;

@@ -5,9 +5,15 @@
 #include "core/CoreComponents.h"
 #include "core/StageManager.h"
 #include "core/TextManager.h"
+#include "dialogs/ScriptLogin.h"
+#include "dialogs/ScriptTreasure.h"
+#include "dialogs/TimeManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/ComponentRegistry.h"
 #include "play/FieldActors.h"
+#include "online/RankingManager.h"
+#include "online/ScriptRanking.h"
+#include "online/ScriptRankingDetail.h"
 #include "play/PlayManager.h"
 #include "play/RangeManager.h"
 #include "play/ScriptCoin.h"
@@ -46,12 +52,18 @@ void RegisterGameComponents() {
   Plain<EnemyManager>("EnemyManager");
   Plain<StageManager>("StageManager");
   Plain<AudioManager>("AudioManager");
+  Plain<RankingManager>("RankingManager");
+  Bound<ScriptRanking>("ScriptRanking");
+  Bound<ScriptRankingDetail>("ScriptRankingDetail");
   Plain<TextManager>("TextManager");
   Plain<CharactorManager>("CharactorManager");
   Plain<SkillManager>("SkillManager");
   Plain<AbilityManager>("AbilityManager");
   Bound<PlayManager>("PlayManager");
   Bound<TitleGUI>("TitleGUI");
+  Bound<TimeManager>("TimeManager");
+  Bound<ScriptLogin>("ScriptLogin");
+  Bound<ScriptTreasure>("ScriptTreasure");
   Plain<ScriptTapArea>("ScriptTapArea");
   RegisterFieldActors();
   Bound<RangeManager>("RangeManager");

@@ -1,0 +1,212 @@
+#include "online/ScriptRanking.h"
+
+#include "core/AudioManager.h"
+#include "core/TransformExtension.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/Text.h"
+#include "engine/tween/DOShortcuts.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Templates.h"
+#include "online/RankingManager.h"
+#include "play/PlayManager.h"
+#include "save/DataManager.h"
+
+namespace {
+Ref<ScriptRanking> g_open;  // the dialog on screen, if any
+
+void PlaySE(const std::string& name) {
+  if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE(name);
+}
+
+RankingManager* Ranking() { return RankingManager::HasInstance() ? RankingManager::Instance() : nullptr; }
+
+template <class T>
+void Listen(Button* button, Ref<T> self, void (T::*handler)()) {
+  if (!button) return;
+  button->onClick.AddListener([self, handler] {
+    if (self) (self.get()->*handler)();
+  });
+}
+}  // namespace
+
+ScriptRanking* ScriptRanking::Open() {
+  if (ScriptRanking* open = g_open.get(); open && !open->closing_) return open;
+  Transform* layer = PlayManager::HasInstance() ? PlayManager::Instance()->GetFRCanvas() : nullptr;
+  GameObject* obj = Templates::Instantiate(TEMPLATE, layer);
+  if (!obj) return nullptr;
+  ScriptRanking* dialog = obj->GetComponent<ScriptRanking>();
+  if (!dialog) {
+    Log::Error(std::string("the layout ") + TEMPLATE + " carries no ScriptRanking; no ranking dialog");
+    Destroy(obj);
+    return nullptr;
+  }
+  dialog->Show();
+  return dialog;
+}
+
+void ScriptRanking::Bind(const nlohmann::json& p) {
+  GameObject* me = gameObject();
+  Templates::Link(me, p, "image_loading", [this](GameObject* g) { image_loading.Set(g->GetComponent<Image>()); });
+  Templates::Link(me, p, "text_ranking_type", [this](GameObject* g) { text_ranking_type.Set(g->GetComponent<Text>()); });
+  Templates::Link(me, p, "button_stage", [this](GameObject* g) { button_stage.Set(g->GetComponent<Button>()); });
+  Templates::Link(me, p, "button_tensei", [this](GameObject* g) { button_tensei.Set(g->GetComponent<Button>()); });
+  Templates::Link(me, p, "canvas_group_floor",
+                  [this](GameObject* g) { canvas_group_floor.Set(g->GetComponent<CanvasGroup>()); });
+  Templates::Link(me, p, "canvas_group_tensei",
+                  [this](GameObject* g) { canvas_group_tensei.Set(g->GetComponent<CanvasGroup>()); });
+  Templates::Link(me, p, "button_close", [this](GameObject* g) { button_close.Set(g->GetComponent<Button>()); });
+  Templates::Link(me, p, "button_twitter", [this](GameObject* g) { button_twitter.Set(g->GetComponent<Button>()); });
+  Templates::Link(me, p, "script_ranking_detail_self",
+                  [this](GameObject* g) { script_ranking_detail_self.Set(g->GetComponent<ScriptRankingDetail>()); });
+  Templates::Link(me, p, "list_content", [this](GameObject* g) { list_content.Set(g->transform()); });
+  if (auto it = p.find("view_count"); it != p.end() && it->is_number_integer()) view_count = it->get<int>();
+}
+
+void ScriptRanking::Awake() {
+  GameObject* me = gameObject();
+  Ref<ScriptRanking> self(this);
+  Listen(button_stage.Get(me), self, &ScriptRanking::OnChangeFloor);
+  Listen(button_tensei.Get(me), self, &ScriptRanking::OnChangeTensei);
+  Listen(button_close.Get(me), self, &ScriptRanking::OnRankingClose);
+  Listen(button_twitter.Get(me), self, &ScriptRanking::OnTwitter);
+  BuildRows();
+}
+
+void ScriptRanking::OnDestroy() {
+  if (g_open.get() == this) g_open.reset();
+}
+
+Component* ScriptRanking::CloneTo(GameObject* target) const {
+  auto* c = target->AddComponent<ScriptRanking>();
+  const GameObject* me = gameObject();
+  image_loading.CopyTo(me, c->image_loading);
+  text_ranking_type.CopyTo(me, c->text_ranking_type);
+  button_stage.CopyTo(me, c->button_stage);
+  button_tensei.CopyTo(me, c->button_tensei);
+  canvas_group_floor.CopyTo(me, c->canvas_group_floor);
+  canvas_group_tensei.CopyTo(me, c->canvas_group_tensei);
+  button_close.CopyTo(me, c->button_close);
+  button_twitter.CopyTo(me, c->button_twitter);
+  script_ranking_detail_self.CopyTo(me, c->script_ranking_detail_self);
+  list_content.CopyTo(me, c->list_content);
+  c->view_count = view_count;
+  c->ranking_type = ranking_type;
+  c->SetEnabled(enabled());
+  return c;
+}
+
+void ScriptRanking::BuildRows() {
+  // The rows already under the list (a copy of a built dialog) are kept; the rest are made.
+  ranking_detail_list.clear();
+  Transform* content = list_content.Get(gameObject());
+  if (!content) return;
+  for (int i = 0; i < content->childCount(); ++i)
+    if (auto* row = content->GetChild(i)->gameObject()->GetComponent<ScriptRankingDetail>())
+      ranking_detail_list.emplace_back(row);
+  while (static_cast<int>(ranking_detail_list.size()) < view_count) {
+    GameObject* obj = Templates::Instantiate(ScriptRankingDetail::TEMPLATE, content);
+    auto* row = obj ? obj->GetComponent<ScriptRankingDetail>() : nullptr;
+    if (!row) {
+      if (obj) Destroy(obj);
+      Log::Error(std::string("the layout ") + ScriptRankingDetail::TEMPLATE + " gives no ranking row");
+      return;
+    }
+    obj->name = "Row" + std::to_string(ranking_detail_list.size() + 1);
+    obj->SetActive(false);
+    ranking_detail_list.emplace_back(row);
+  }
+}
+
+void ScriptRanking::Show() {
+  g_open = Ref<ScriptRanking>(this);
+  if (PlayManager::HasInstance())
+    if (Transform* layer = PlayManager::Instance()->GetFRCanvas()) transform()->SetParent(layer, false);
+  PlaySE("se_open");
+  TransformExtension::DOLocalMoveFromToY(transform(), CLOSE_Y, 0, SLIDE_TIME, 0);
+  if (Image* loading = image_loading.Get(gameObject()))
+    DOLocalRotate(loading->transform(), {0, 0, -360}, LOADING_TURN)->SetRelative()->SetLoops(-1)->SetEase(Ease::Linear);
+  if (RankingManager* rm = Ranking()) rm->RankingDataValidReset();
+  UpdateData();
+  UpdateButton();
+}
+
+void ScriptRanking::UpdateData() {
+  GameObject* me = gameObject();
+  if (Image* loading = image_loading.Get(me)) loading->gameObject()->SetActive(true);
+  if (ScriptRankingDetail* own = script_ranking_detail_self.Get(me)) own->gameObject()->SetActive(false);
+  RankingManager* rm = Ranking();
+  if (!rm) return;  // offline: the indicator stays until the dialog is closed
+  if (rm->GetRankingDataValid(ranking_type)) {
+    UpdateCallBack();
+    return;
+  }
+  Ref<ScriptRanking> self(this);
+  rm->SaveHighScore(ranking_type, [self] {
+    if (self) self->UpdateCallBack();
+  });
+}
+
+void ScriptRanking::UpdateButton() {
+  GameObject* me = gameObject();
+  const bool floor = ranking_type == RankingManager::TYPE_FLOOR;
+  if (Text* heading = text_ranking_type.Get(me)) heading->SetText(floor ? "ステージ" : "転生");
+  if (CanvasGroup* g = canvas_group_floor.Get(me)) g->alpha = floor ? 1.0f : 0.5f;
+  if (CanvasGroup* g = canvas_group_tensei.Get(me)) g->alpha = floor ? 0.5f : 1.0f;
+}
+
+void ScriptRanking::OnChangeFloor() {
+  ranking_type = RankingManager::TYPE_FLOOR;
+  UpdateData();
+  UpdateButton();
+}
+
+void ScriptRanking::OnChangeTensei() {
+  ranking_type = RankingManager::TYPE_TENSEI;
+  UpdateData();
+  UpdateButton();
+}
+
+void ScriptRanking::UpdateCallBack() {
+  RankingManager* rm = Ranking();
+  if (!rm) return;
+  GameObject* me = gameObject();
+  const std::vector<RankingData> list = rm->GetRankingList(ranking_type);
+  DataManager* dm = DataManager::HasInstance() ? DataManager::Instance() : nullptr;
+  const std::string master = dm ? dm->GetMasterID() : "";
+  for (int i = 0; i < view_count && i < static_cast<int>(ranking_detail_list.size()); ++i) {
+    ScriptRankingDetail* row = ranking_detail_list[static_cast<std::size_t>(i)].get();
+    if (!row) continue;
+    if (i < static_cast<int>(list.size())) {
+      const RankingData& e = list[static_cast<std::size_t>(i)];
+      row->gameObject()->SetActive(true);
+      row->SetData(e.rank, e.name, e.score, ranking_type, !master.empty() && e.userid == master);
+    } else {
+      row->gameObject()->SetActive(false);
+    }
+  }
+  const int rank = rm->GetRank(ranking_type);
+  if (ScriptRankingDetail* own = script_ranking_detail_self.Get(me); own && rank != -1 && dm) {
+    own->gameObject()->SetActive(true);
+    const int score = ranking_type == RankingManager::TYPE_FLOOR ? dm->GetBestFloor() : dm->GetTensei();
+    own->SetData(rank, dm->GetName(), score, ranking_type, true);
+  }
+  if (Image* loading = image_loading.Get(me)) loading->gameObject()->SetActive(false);
+}
+
+void ScriptRanking::OnRankingClose() {
+  if (closing_) return;
+  closing_ = true;
+  DOLocalMoveY(transform(), CLOSE_Y, SLIDE_TIME)->SetEase(Ease::InOutBack);
+  PlaySE("se_close");
+  Destroy(gameObject(), SLIDE_TIME);
+}
+
+void ScriptRanking::OnTwitter() {
+  const int kind =
+      ranking_type == RankingManager::TYPE_FLOOR ? TYPE_TWITTER_RANKING_FLOOR : TYPE_TWITTER_RANKING_TENSEI;
+  if (share) share(kind, 0, "");
+  else Log::Info("ScriptRanking: no share sheet yet (kind " + std::to_string(kind) + ")");
+}

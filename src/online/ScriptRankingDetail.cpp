@@ -1,0 +1,33 @@
+#include "online/ScriptRankingDetail.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Image.h"
+#include "engine/render/Text.h"
+#include "engine/ui/Templates.h"
+
+void ScriptRankingDetail::Bind(const nlohmann::json& p) {
+  GameObject* me = gameObject();
+  Templates::Link(me, p, "text_rank", [this](GameObject* g) { text_rank.Set(g->GetComponent<Text>()); });
+  Templates::Link(me, p, "text_name", [this](GameObject* g) { text_name.Set(g->GetComponent<Text>()); });
+  Templates::Link(me, p, "text_score", [this](GameObject* g) { text_score.Set(g->GetComponent<Text>()); });
+  Templates::Link(me, p, "image_frame", [this](GameObject* g) { image_frame.Set(g->GetComponent<Image>()); });
+}
+
+Component* ScriptRankingDetail::CloneTo(GameObject* target) const {
+  auto* c = target->AddComponent<ScriptRankingDetail>();
+  const GameObject* me = gameObject();
+  text_rank.CopyTo(me, c->text_rank);
+  text_name.CopyTo(me, c->text_name);
+  text_score.CopyTo(me, c->text_score);
+  image_frame.CopyTo(me, c->image_frame);
+  c->SetEnabled(enabled());
+  return c;
+}
+
+void ScriptRankingDetail::SetData(int rank, const std::string& name, int score, int /*ranking_type*/, bool self) {
+  GameObject* me = gameObject();
+  if (Text* t = text_rank.Get(me)) t->SetText(std::to_string(rank) + "<size=25>位</size>");
+  if (Text* t = text_name.Get(me)) t->SetText(name);
+  if (Text* t = text_score.Get(me)) t->SetText(std::to_string(score));
+  if (Image* frame = image_frame.Get(me)) frame->SetColor(self ? Color::white() : Color::black());
+}
