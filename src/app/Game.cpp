@@ -15,7 +15,6 @@
 #include "engine/device/Network.h"
 #include "engine/ui/Templates.h"
 #include "engine/ui/UiDump.h"
-#include "engine/device/AppLifecycle.h"
 #include "online/BackendClient.h"
 #include "save/DataBaseManager.h"
 
@@ -55,7 +54,7 @@ int GameMain(int argc, char** argv) {
     return 2;
   }
   SceneManager::LoadScene(first);
-  // Going to the background saves at once; so does closing the window.
+  // Closing the window saves (going to the background is the play screen's clocks' to save).
   auto save_now = [] {
     if (DataBaseManager::HasInstance() && DataBaseManager::Instance()->IsReady()) {
       try {
@@ -65,9 +64,6 @@ int GameMain(int argc, char** argv) {
       }
     }
   };
-  AppLifecycle::AddListener([save_now](bool paused) {
-    if (paused) save_now();
-  });
   std::unique_ptr<Autoplay> bot;
   if (cl.autoplay) {
     bot = std::make_unique<Autoplay>(cl.seed.value_or(1));

@@ -1,0 +1,161 @@
+#include "dialogs/ScriptLogin.h"
+
+#include <string>
+
+#include "core/AudioManager.h"
+#include "core/CommonManager.h"
+#include "core/ImageExtension.h"
+#include "core/TransformExtension.h"
+#include "dialogs/TimeManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/Text.h"
+#include "engine/tween/DOShortcuts.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Templates.h"
+#include "play/PlayManager.h"
+
+namespace {
+constexpr const char* SHEET = "Image/kirisd_16";
+constexpr float CLOSE_Y = 1920;
+constexpr float CLOSE_TIME = 0.2f;
+
+void PlaySE(const std::string& name, float delay = 0) {
+  if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE(name, delay);
+}
+
+TimeManager* Timer() { return TimeManager::HasInstance() ? TimeManager::Instance() : nullptr; }
+PlayManager* Play() { return PlayManager::HasInstance() ? PlayManager::Instance() : nullptr; }
+}  // namespace
+
+ScriptLogin* ScriptLogin::Create() {
+  PlayManager* pm = Play();
+  GameObject* obj = Templates::Instantiate(TEMPLATE, pm ? pm->GetFRCanvas() : nullptr);
+  if (!obj) return nullptr;
+  ScriptLogin* login = obj->GetComponent<ScriptLogin>();
+  if (!login) {
+    Log::Error(std::string("the layout ") + TEMPLATE + " carries no ScriptLogin; no login dialog");
+    Destroy(obj);
+  }
+  return login;
+}
+
+int ScriptLogin::GetDayBonus(int day) {
+  if (day % 1000 == 0) return 1000;
+  if (day % 500 == 0) return 500;
+  if (day % 100 == 0) return 100;
+  if (day % 50 == 0) return 50;
+  if (day % 10 == 0) return 30;
+  if (day % 5 == 0) return 20;
+  return 10;
+}
+
+void ScriptLogin::Bind(const nlohmann::json& p) {
+  GameObject* me = gameObject();
+  Templates::Link(me, p, "text_title", [this](GameObject* g) { text_title.Set(g->GetComponent<Text>()); });
+  Templates::Link(me, p, "image_chara", [this](GameObject* g) { image_chara.Set(g->GetComponent<Image>()); });
+  Templates::Link(me, p, "image_login", [this](GameObject* g) { image_login.Set(g->GetComponent<Image>()); });
+  Templates::Link(me, p, "text_gold", [this](GameObject* g) { text_gold.Set(g->GetComponent<Text>()); });
+  Templates::Link(me, p, "group_login", [this](GameObject* g) { group_login.Set(g->transform()); });
+  Templates::Link(me, p, "image_window", [this](GameObject* g) { image_window.Set(g->GetComponent<Image>()); });
+  Templates::Link(me, p, "button_ok", [this](GameObject* g) { button_ok.Set(g->GetComponent<Button>()); });
+}
+
+void ScriptLogin::Awake() {
+  if (Button* ok = button_ok.Get(gameObject())) {
+    Ref<ScriptLogin> self(this);
+    ok->onClick.AddListener([self] {
+      if (self) self->OnLoginOk();
+    });
+  }
+}
+
+Component* ScriptLogin::CloneTo(GameObject* target) const {
+  auto* c = target->AddComponent<ScriptLogin>();
+  const GameObject* me = gameObject();
+  text_title.CopyTo(me, c->text_title);
+  image_chara.CopyTo(me, c->image_chara);
+  image_login.CopyTo(me, c->image_login);
+  text_gold.CopyTo(me, c->text_gold);
+  group_login.CopyTo(me, c->group_login);
+  image_window.CopyTo(me, c->image_window);
+  button_ok.CopyTo(me, c->button_ok);
+  c->SetEnabled(enabled());
+  return c;
+}
+
+void ScriptLogin::SetData(int login_type) {
+  GameObject* me = gameObject();
+  if (PlayManager* pm = Play()) transform()->SetParent(pm->GetFRCanvas(), false);
+  type = login_type;
+  TimeManager* tm = Timer();
+  if (!tm) {
+    Destroy(me);
+    return;
+  }
+  if (type == LOGIN_HOUR) {
+    coin = tm->GetLastTime();
+    if (coin <= 0) {
+      Destroy(me);
+      return;
+    }
+  } else if (type == LOGIN_DAY) {
+    date = tm->GetLoginDate();
+    if (date <= 0) {
+      // No new day: the dialog shows what was earned while away, if anything.
+      coin = tm->GetLastTime();
+      if (coin <= 0) {
+        Destroy(me);
+        return;
+      }
+      type = LOGIN_HOUR;
+    } else {
+      dia = GetDayBonus(date);
+    }
+  }
+
+  if (Image* window = image_window.Get(me)) ImageExtension::Spread(window, 1.8f, 0.5f);
+  Image* chara = image_chara.Get(me);
+  if (chara) TransformExtension::DoRotateLoop(chara->transform(), 2, 2);
+  Text* title = text_title.Get(me);
+  Text* gold = text_gold.Get(me);
+  if (type == LOGIN_HOUR) {
+    if (title) title->SetText("待ってる間<size=40>に</size>\n稼いでおいたわ！");
+    if (gold) gold->SetText("× " + std::to_string(coin));
+    if (chara) chara->SetSprite(CommonManager::GetSprite(SHEET, "kirisd_16_0"));
+    if (Image* icon = image_login.Get(me)) icon->SetSprite(CommonManager::GetSprite("Image/icon_Coin"));
+    if (Transform* group = group_login.Get(me)) TransformExtension::SetLocalPosX(group, -20);
+  } else {
+    if (title) title->SetText("ログインボーナス\n" + std::to_string(date) + "日目だぜ！");
+    if (gold) gold->SetText("× " + std::to_string(dia));
+    if (chara) chara->SetSprite(CommonManager::GetSprite(SHEET, "kirisd_16_1"));
+    PlaySE("se_login", 0.1f);
+  }
+  TransformExtension::DoScaleUpDown(transform(), 1.2f);
+}
+
+void ScriptLogin::OnLoginOk() {
+  if (closing_) return;  // one payment per dialog, however often OK is pressed while it slides away
+  closing_ = true;
+  DOLocalMoveY(transform(), CLOSE_Y, CLOSE_TIME)->SetEase(Ease::InOutBack);
+  PlaySE("se_ok");
+  Login();
+}
+
+void ScriptLogin::Login() {
+  PlayManager* pm = Play();
+  if (type == LOGIN_HOUR) {
+    if (pm) pm->CoinDrop(coin);
+  } else if (type == LOGIN_DAY) {
+    TimeManager* tm = Timer();
+    if (tm && tm->GetLastTime() > 0) {
+      // The offline earnings follow the bonus once this dialog has slid away.
+      DOTween::DelayedCall(CLOSE_TIME, [] {
+        if (ScriptLogin* next = Create()) next->SetData(LOGIN_HOUR);
+      });
+    }
+    if (pm) pm->DiaDrop(dia);
+  }
+  Destroy(gameObject(), CLOSE_TIME);
+}

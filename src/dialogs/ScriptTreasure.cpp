@@ -1,0 +1,207 @@
+#include "dialogs/ScriptTreasure.h"
+
+#include <string>
+
+#include "core/AudioManager.h"
+#include "core/CommonManager.h"
+#include "core/ImageExtension.h"
+#include "core/PoolExtensions.h"
+#include "core/PoolItem.h"
+#include "core/TransformExtension.h"
+#include "dialogs/TimeManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/Outline.h"
+#include "engine/render/Text.h"
+#include "engine/tween/DOShortcuts.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Templates.h"
+#include "play/PlayManager.h"
+#include "play/ScriptCoin.h"
+#include "play/ScriptDia.h"
+#include "save/DataManager.h"
+
+namespace {
+constexpr const char* SHEET = "Image/kirisd_16";
+constexpr float START_X = -700, END_X = 700, FLIGHT_Y = 680;
+constexpr float BOB = 20;
+
+void PlaySE(const std::string& name, float delay = 0) {
+  if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE(name, delay);
+}
+
+void Kill(TweenPtr& t) {
+  if (t) t->Kill();
+  t.reset();
+}
+
+void Show(GameObject* g, bool on) {
+  if (g) g->SetActive(on);
+}
+}  // namespace
+
+void ScriptTreasure::Bind(const nlohmann::json& p) {
+  GameObject* me = gameObject();
+  Templates::Link(me, p, "image_chara", [this](GameObject* g) { image_chara.Set(g->GetComponent<Image>()); });
+  Templates::Link(me, p, "text_bonus", [this](GameObject* g) { text_bonus.Set(g->GetComponent<Text>()); });
+  Templates::Link(me, p, "effect_bonus", [this](GameObject* g) { effect_bonus.Set(g->transform()); });
+  Templates::Link(me, p, "out_line", [this](GameObject* g) { out_line.Set(g->GetComponent<Outline>()); });
+  Templates::Link(me, p, "group_wing", [this](GameObject* g) { group_wing.Set(g->transform()); });
+  Templates::Link(me, p, "wing_left", [this](GameObject* g) { wing_left.Set(g->transform()); });
+  Templates::Link(me, p, "wing_right", [this](GameObject* g) { wing_right.Set(g->transform()); });
+  Templates::Link(me, p, "canvas_group", [this](GameObject* g) { canvas_group.Set(g->GetComponent<CanvasGroup>()); });
+  Templates::Link(me, p, "button", [this](GameObject* g) { button.Set(g->GetComponent<Button>()); });
+}
+
+void ScriptTreasure::Awake() {
+  if (Button* b = button.Get(gameObject())) {
+    Ref<ScriptTreasure> self(this);
+    b->onClick.AddListener([self] {
+      if (self) self->OnTap();
+    });
+  }
+}
+
+Component* ScriptTreasure::CloneTo(GameObject* target) const {
+  // The pool hands out copies of the template: each copy finds its own widgets and wires its own press.
+  auto* c = target->AddComponent<ScriptTreasure>();
+  const GameObject* me = gameObject();
+  image_chara.CopyTo(me, c->image_chara);
+  text_bonus.CopyTo(me, c->text_bonus);
+  effect_bonus.CopyTo(me, c->effect_bonus);
+  out_line.CopyTo(me, c->out_line);
+  group_wing.CopyTo(me, c->group_wing);
+  wing_left.CopyTo(me, c->wing_left);
+  wing_right.CopyTo(me, c->wing_right);
+  canvas_group.CopyTo(me, c->canvas_group);
+  button.CopyTo(me, c->button);
+  c->SetEnabled(enabled());
+  return c;
+}
+
+void ScriptTreasure::KillMoves() {
+  Kill(tween_move);
+  Kill(tween_move2);
+  Kill(tween_move3);
+}
+
+void ScriptTreasure::Init() {
+  GameObject* me = gameObject();
+  Transform* t = transform();
+  ++count;
+  Image* chara = image_chara.Get(me);
+  if (chara) chara->SetColor({1, 1, 1, 1});
+  is_open = false;
+  // The first child of the front layer: drawn behind the coins it spills.
+  if (PlayManager::HasInstance()) {
+    t->SetParent(PlayManager::Instance()->GetFWCanvas(), false);
+    t->SetAsFirstSibling();
+  }
+  KillMoves();
+  TransformExtension::SetLocalPosXY(t, START_X, FLIGHT_Y);
+  Ref<ScriptTreasure> self(this);
+  tween_move = DOLocalMoveX(t, END_X, MOVE_TIME)->SetEase(Ease::Linear)->OnComplete([self] {
+    if (self) self->DestroyFunc();  // it leaves unopened
+  });
+  tween_move2 = DOLocalMoveY(t, BOB, 0.6f)->SetRelative()->SetEase(Ease::Linear)->SetLoops(-1, LoopType::Yoyo);
+  Transform* wings = group_wing.Get(me);
+  Show(wings ? wings->gameObject() : nullptr, false);
+  if (CanvasGroup* g = canvas_group.Get(me)) g->alpha = 1;
+
+  Text* bonus = text_bonus.Get(me);
+  Transform* effect = effect_bonus.Get(me);
+  Outline* outline = out_line.Get(me);
+  if (count % 2 == 1) {
+    // A chest: coins four times in five, dia otherwise.
+    treasure_type = CommonManager::GetRandom(1, 5) ? TYPE_DIA : TYPE_COIN;
+    if (chara) {
+      chara->SetSprite(CommonManager::GetSprite(SHEET, treasure_type == TYPE_DIA ? "kirisd_16_9" : "kirisd_16_8"));
+      chara->transform()->SetLocalScale({1, 1, 1});
+    }
+    Show(bonus ? bonus->gameObject() : nullptr, false);
+    Show(effect ? effect->gameObject() : nullptr, false);
+    if (outline) outline->SetEnabled(false);
+    return;
+  }
+  // An offer: the share one time in six, the video otherwise.
+  if (CommonManager::GetRandom(1, 6)) {
+    treasure_type = TYPE_TWITTER;
+    if (chara) chara->SetSprite(CommonManager::GetSprite("Image/twitter"));
+  } else {
+    treasure_type = TYPE_MOVIE;
+    if (chara) chara->SetSprite(CommonManager::GetSprite("Image/movie"));
+    Show(wings ? wings->gameObject() : nullptr, true);
+    Kill(tween_wing1);
+    Kill(tween_wing2);
+    Transform* left = wing_left.Get(me);
+    Transform* right = wing_right.Get(me);
+    if (left) {
+      left->SetLocalEulerAngles({0, 0, 0});
+      tween_wing1 = DOLocalRotate(left, {0, 0, -20}, 0.6f)->SetDelay(0.6f)->SetEase(Ease::Linear)->SetLoops(-1, LoopType::Yoyo);
+    }
+    if (right) {
+      right->SetLocalEulerAngles({0, 0, 0});
+      tween_wing2 = DOLocalRotate(right, {0, 0, 20}, 0.6f)->SetDelay(0.6f)->SetEase(Ease::Linear)->SetLoops(-1, LoopType::Yoyo);
+    }
+  }
+  if (outline) outline->SetEnabled(true);
+  if (chara) chara->transform()->SetLocalScale({0.7f, 0.7f, 1});
+  if (bonus) {
+    bonus->gameObject()->SetActive(true);
+    bonus->SetText("ボーナス\n<size=40>GET!!</size>");
+  }
+  Show(effect ? effect->gameObject() : nullptr, true);
+}
+
+void ScriptTreasure::OnTap() {
+  if (is_open) return;
+  PoolExtensions::GetInstance(PoolItem::Energy16, transform()->position(), 1.0f);
+  if (treasure_type == TYPE_COIN || treasure_type == TYPE_DIA) PlaySE("se_treasure");
+  is_open = true;
+  StartCoroutine(TapRoutine());
+}
+
+Routine ScriptTreasure::TapRoutine() {
+  GameObject* me = gameObject();
+  KillMoves();
+  if (treasure_type == TYPE_COIN || treasure_type == TYPE_DIA) {
+    tween_move3 = DOLocalMoveY(transform(), BOB, 0.2f)->SetRelative()->SetLoops(-1, LoopType::Yoyo);
+    co_await Wait(0.2f);
+    if (treasure_type == TYPE_COIN) {
+      const int n = CommonManager::GetRandomRange(80, 120, 0);
+      for (int i = 0; i < n; ++i) {
+        if (i % 2 == 0) PlaySE("se_coin_out");
+        const BigInteger gold = DataManager::HasInstance() ? DataManager::Instance()->GetGetGold() : BigInteger(1);
+        if (ScriptCoin* c = ScriptCoin::Take()) c->SetValueAndPosition(gold, transform()->position().xy());
+        co_await Wait(0.05f);
+      }
+    } else {
+      const int n = CommonManager::GetRandomRange(1, 5, 0);
+      for (int i = 0; i < n; ++i) {
+        PlaySE("se_dia_out");
+        if (ScriptDia* d = ScriptDia::Take()) d->SetValueAndPosition(1, transform()->position().xy());
+        co_await Wait(0.5f);
+      }
+    }
+  } else {
+    if (Image* chara = image_chara.Get(me)) ImageExtension::Spread(chara, 1.8f, 0.5f);
+    if (open_offer) open_offer(treasure_type == TYPE_MOVIE);
+    else Log::Info("treasure: no offer dialog yet; the offer is spent");
+  }
+  if (Transform* effect = effect_bonus.Get(me)) effect->gameObject()->SetActive(false);
+  if (CanvasGroup* g = canvas_group.Get(me)) DOFade(g, 0, 0.2f);
+  co_await Wait(0.2f);
+  Kill(tween_move3);
+  DestroyFunc();
+}
+
+void ScriptTreasure::DestroyFunc() {
+  if (TimeManager::HasInstance()) TimeManager::Instance()->SetTreasure();
+  // Nothing keeps moving a treasure that sits in the pool.
+  KillMoves();
+  Kill(tween_wing1);
+  Kill(tween_wing2);
+  PoolItem::FreeInstance(gameObject());
+}

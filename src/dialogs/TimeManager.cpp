@@ -1,0 +1,220 @@
+#include "dialogs/TimeManager.h"
+
+#include <chrono>
+#include <ctime>
+#include <exception>
+#include <string>
+
+#include "core/PoolExtensions.h"
+#include "core/PoolItem.h"
+#include "dialogs/ScriptLogin.h"
+#include "dialogs/ScriptTreasure.h"
+#include "engine/core/Time.h"
+#include "engine/device/AppLifecycle.h"
+#include "engine/device/DeviceClock.h"
+#include "engine/ui/Templates.h"
+#include "rules/SkillButtonView.h"
+#include "rules/SkillManager.h"
+#include "save/DataBaseManager.h"
+#include "save/DataManager.h"
+
+namespace {
+constexpr int SKILL_TIME = 7;        // the skill whose effect a return from the background ends
+constexpr int SKILL_TIME_FLOOR = 3000;
+
+DataBaseManager* Db() {
+  if (!DataBaseManager::HasInstance()) return nullptr;
+  DataBaseManager* db = DataBaseManager::Instance();
+  return db && db->IsReady() ? db : nullptr;
+}
+
+// The device's wall clock as the save's clock, so LASTTIME and the login day come from the same source.
+DataBaseManager::Clock::time_point DeviceNow() {
+  const DateTime n = DeviceClock::Now();
+  std::tm tm{};
+  tm.tm_year = n.year - 1900;
+  tm.tm_mon = n.month - 1;
+  tm.tm_mday = n.day;
+  tm.tm_hour = n.hour;
+  tm.tm_min = n.minute;
+  tm.tm_sec = n.second;
+  tm.tm_isdst = -1;
+  return DataBaseManager::Clock::from_time_t(std::mktime(&tm));
+}
+}  // namespace
+
+void TimeManager::Bind(const nlohmann::json& props) {
+  Templates::Link(gameObject(), props, "script_tutorial", [this](GameObject* g) { script_tutorial = Ref<GameObject>(g); });
+}
+
+void TimeManager::Awake() {
+  if (!KeepIfSingle()) return;
+  Init();
+  if (DataBaseManager* db = Db()) db->get_now = DeviceNow;
+  Ref<TimeManager> self(this);
+  lifecycle_listener_ = AppLifecycle::AddListener([self](bool paused) {
+    if (self) self->OnAppPause(paused);
+  });
+}
+
+void TimeManager::Start() {
+  if (Instance() != this) return;
+  last_time = ReadLastTime();
+  int tutorial = TUTORIAL_OVER + 1;
+  if (DataManager::HasInstance()) tutorial = DataManager::Instance()->GetTutorial();
+  if (tutorial > TUTORIAL_OVER) {
+    if (show_banner) show_banner();
+    if (GameObject* t = script_tutorial.get()) Destroy(t);
+    script_tutorial = nullptr;
+    Login(false);
+  } else {
+    // The tutorial's last steps show the login dialog themselves.
+    if (GameObject* t = script_tutorial.get()) t->SetActive(true);
+    if (tutorial >= TUTORIAL_LOGIN) Login(true);
+  }
+}
+
+void TimeManager::OnDestroy() {
+  if (lifecycle_listener_ >= 0) AppLifecycle::RemoveListener(lifecycle_listener_);
+  lifecycle_listener_ = -1;
+}
+
+void TimeManager::Init() {
+  ad_rest = AD_TIME;
+  treasure_rest = TREASURE_TIME;
+  update_rest = UPDATE_TIME;
+}
+
+void TimeManager::Update() {
+  if (Instance() != this) return;
+  treasure_rest -= Time::deltaTime;
+  update_rest -= Time::deltaTime;
+  ad_rest -= Time::deltaTime;
+  if (treasure_rest < 0) {
+    treasure_rest = TREASURE_TIME;
+    if (!IsTutorial()) SendTreasure();
+  }
+  if (update_rest < 0) {
+    update_rest = UPDATE_TIME;
+    Save();
+  }
+}
+
+void TimeManager::SendTreasure() {
+  GameObject* obj = PoolExtensions::GetInstance(PoolItem::Treasure);
+  if (!obj) return;
+  if (auto* treasure = obj->GetComponent<ScriptTreasure>()) {
+    treasure->Init();
+  } else {
+    Log::Error("the Treasure template carries no ScriptTreasure; no treasure this time");
+    PoolItem::FreeInstance(obj);
+  }
+}
+
+void TimeManager::Save() {
+  DataBaseManager* db = Db();
+  if (!db) return;
+  try {
+    db->SetSet();
+  } catch (const std::exception& e) {
+    Log::Error(std::string("save failed: ") + e.what());
+  }
+}
+
+void TimeManager::OnAppPause(bool paused) {
+  if (paused) {
+    update_rest = UPDATE_TIME;
+    Save();
+    return;
+  }
+  Login(false);
+  // The time skill's effect does not survive a stay in the background: its button starts over and shows
+  // the cool-down stored when it was fired.
+  if (DataManager::HasInstance() && DataManager::Instance()->GetFloor() > SKILL_TIME_FLOOR &&
+      SkillManager::HasInstance() && SkillManager::Instance()->GetSkill(SKILL_TIME))
+    if (SkillButtonView* button = SkillManager::Instance()->GetButton(SKILL_TIME - 1)) button->Init(true);
+}
+
+void TimeManager::Login(bool ok) {
+  if (script_login && !script_login->gameObject()->destroyed()) return;
+  if (!ok && IsTutorial()) return;
+  last_time = ReadLastTime();
+  ScriptLogin* login = ScriptLogin::Create();
+  if (!login) return;
+  script_login = Ref<ScriptLogin>(login);
+  login->SetData(ScriptLogin::LOGIN_DAY);
+}
+
+int TimeManager::GetLoginDate() {
+  DataBaseManager* db = Db();
+  if (!db || !DataManager::HasInstance()) return 0;
+  int stored = 0;
+  try {
+    stored = db->GetInt("LOGINDATE");
+  } catch (const std::exception& e) {
+    // Counted as a new day: the day is stored again below, which mends the column.
+    Log::Error(std::string("the saved login day could not be read (") + e.what() + "); today counts as a new day");
+  }
+  const int today = DeviceClock::TodayYmd();
+  if (stored >= today) return 0;  // counted already, or the clock was set back
+  DataManager* dm = DataManager::Instance();
+  const int n = dm->GetLoginCount() + 1;
+  try {
+    dm->SetLoginCount(n);
+    db->SetData("LOGINDATE", today);
+  } catch (const std::exception& e) {
+    Log::Error(std::string("the login day could not be saved: ") + e.what());
+  }
+  if (n <= 1) first_login = true;
+  return n;
+}
+
+int TimeManager::GetLastTime() {
+  const DateTime now = DeviceClock::Now();
+  if (DataBaseManager* db = Db()) {
+    try {
+      db->SetData("LASTTIME", DeviceClock::Format(now));
+    } catch (const std::exception& e) {
+      Log::Error(std::string("the last save time could not be written: ") + e.what());
+    }
+  }
+  if (first_login) {
+    first_login = false;
+    return 0;
+  }
+  if (!last_time) return 0;
+  return OfflineCoins(*last_time, now);
+}
+
+int TimeManager::OfflineCoins(const DateTime& from, const DateTime& to) {
+  const std::int64_t minutes = (to.ToSeconds() - from.ToSeconds()) / 60;
+  const std::int64_t coins = minutes * 5;
+  if (coins <= 9) return 0;  // under 2 minutes away, or a clock set back
+  if (coins >= 1500) return 1500;
+  return static_cast<int>(coins);
+}
+
+std::optional<DateTime> TimeManager::ReadLastTime() {
+  DataBaseManager* db = Db();
+  if (!db) return std::nullopt;
+  std::string problem;
+  std::optional<DateTime> t;
+  try {
+    std::optional<std::string> text = db->GetString("LASTTIME");
+    if (!text) problem = "the saved LASTTIME is empty";
+    else if (!(t = DeviceClock::Parse(*text))) problem = "the saved LASTTIME \"" + *text + "\" is not a date-time (yyyy/MM/dd HH:mm:ss)";
+  } catch (const std::exception& e) {
+    problem = std::string("the saved LASTTIME could not be read (") + e.what() + ")";
+  }
+  // Said once, not at every read of the same damage; the next save writes a good time again.
+  if (!problem.empty() && problem != last_time_problem_)
+    Log::Warning(problem + "; no offline earnings are counted this time");
+  last_time_problem_ = problem;
+  return t;
+}
+
+void TimeManager::ShowAd() {
+  if (ad_rest >= 0) return;
+  if (is_review_open && is_review_open()) return;
+  if (show_banner) show_banner();
+}
