@@ -38,7 +38,7 @@ void ScriptCoin::SetValue(const BigInteger& val) { SetValueAndPosition(val, {-1.
 void ScriptCoin::SetValueAndPosition(const BigInteger& val, Vector2 pos) {
   if (!_transform) _transform = transform();
   muteki = false;
-  SetTrail(false);
+  HideTrail();
   _transform->SetLocalScale({1, 1, 0});
   is_get = false;
   del_time = GameRandom::Range(3.0f, 5.0f);
@@ -113,14 +113,24 @@ void ScriptCoin::OnGet() {
 void ScriptCoin::OnDisable() {
   // Back in the pool: nothing started for this life may reach the coin's next one.
   CurrencyFlight::StopMotions(_transform ? _transform : transform());
-  SetTrail(false);
   muteki = false;
 }
 
+// The trail's object is off while the coin lies on the field; it is switched on for the flight, and its last
+// sparks fade out after it stops.
 void ScriptCoin::SetTrail(bool on) {
   if (!trail)
     if (Transform* t = transform()->Find("Trail")) trail = t->gameObject()->GetComponent<ParticleEmitter>();
   if (!trail) return;
-  if (on) trail->Play();
-  else trail->Stop();
+  if (on) {
+    trail->gameObject()->SetActive(true);
+    trail->Play();
+  } else {
+    trail->Stop();
+  }
+}
+
+void ScriptCoin::HideTrail() {
+  SetTrail(false);
+  if (trail) trail->gameObject()->SetActive(false);
 }

@@ -17,7 +17,7 @@ class ScriptCoin : public Component {
   BigInteger coin = 1;         // gold the coin is worth
   float del_time = 0;          // seconds until the coin collects itself
   float rotate_time = 0;       // seconds until the next half turn
-  bool is_get = false;         // collected: the coin ignores everything after that
+  bool is_get = true;          // collected: the coin ignores everything after that; a coin not yet armed lies still
   Transform* _transform = nullptr;
   TweenPtr tween_rotate;       // the running half turn
   bool muteki = false;         // cannot be collected while true
@@ -47,6 +47,7 @@ class ScriptCoin : public Component {
 
  private:
   void SetTrail(bool on);
+  void HideTrail();
   void StartRotate();
   Routine MutekiEnd();
   TweenPtr tween_hop;

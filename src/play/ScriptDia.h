@@ -12,7 +12,7 @@ class ScriptDia : public Component {
   int tap = 0;          // touches by the tap trigger so far
   float del_time = 0;   // seconds until the stone collects itself
   float rotate_time = 0;  // seconds until its half turn
-  bool is_get = false;  // collected
+  bool is_get = true;   // collected; a stone not yet armed lies still
   Transform* _transform = nullptr;
 
   static constexpr float HOP_HEIGHT = 5.0f;

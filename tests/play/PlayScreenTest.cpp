@@ -1,93 +1,13 @@
 // The play screen as the player meets it: started from the title scene on the simulated clock, then driven
 // by taps. Widgets are read by name, as the player reads them.
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
-
-#include "app/GameComponents.h"
-#include "core/AudioManager.h"
-#include "core/CommonManager.h"
-#include "core/GameRandom.h"
-#include "core/StageManager.h"
-#include "core/TextManager.h"
-#include "engine/app/Engine.h"
-#include "engine/core/Application.h"
-#include "engine/core/SceneManager.h"
-#include "engine/core/Time.h"
-#include "engine/core/World.h"
-#include "engine/render/Text.h"
-#include "engine/tween/DOTween.h"
-#include "engine/ui/Templates.h"
-#include "engine/ui/UiDump.h"
-#include "play/PlayManager.h"
-#include "rules/AbilityManager.h"
-#include "rules/CharactorManager.h"
-#include "rules/EnemyManager.h"
-#include "rules/SkillManager.h"
-#include "save/DataBaseManager.h"
-#include "save/DataManager.h"
+#include "tests/play/PlayFixture.h"
 
 namespace {
-class PlayScreenTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string tmpl = ::testing::TempDir() + "hk_play_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    Forget();
-    Application::SetPersistentDataPath(dir_);
-    GameRandom::Seed(12345);
-    EngineConfig config;
-    config.headless = true;
-    ASSERT_TRUE(Engine::Init(config));
-    RegisterGameComponents();
-    for (const char* scene : {"title", "play"})
-      SceneManager::RegisterScene(scene, [scene] { Templates::LoadScene(scene); });
-    SceneManager::LoadScene("title");
-  }
-  void TearDown() override {
-    Engine::Shutdown();
-    Forget();
-    std::filesystem::remove_all(dir_);
-  }
-  static void Forget() {
-    World::Clear();
-    SceneManager::Reset();
-    DOTween::Clear();
-    Time::Reset();
-    DataBaseManager::ResetInstance();
-    DataManager::ResetInstance();
-    CommonManager::ResetInstance();
-    EnemyManager::ResetInstance();
-    StageManager::ResetInstance();
-    AudioManager::ResetInstance();
-    TextManager::ResetInstance();
-    CharactorManager::ResetInstance();
-    SkillManager::ResetInstance();
-    PlayManager::ResetInstance();
-  }
-  static void Frame() { Engine::RunFrame(1.0f / 60); }
-  // Steps frames until the condition holds; a hang becomes a clear failure.
-  template <class F>
-  static bool FramesUntil(F done, int cap = 900) {
-    for (int i = 0; i < cap; ++i) {
-      if (done()) return true;
-      Frame();
-    }
-    return done();
-  }
-  static std::string TextAt(const std::string& path) {
-    GameObject* g = UiDump::FindByPath(path);
-    Text* t = g ? g->GetComponent<Text>() : nullptr;
-    return t ? t->GetText() : "<no text at " + path + ">";
-  }
-  std::string dir_;
-};
+using PlayScreenTest = PlayFixture;
 }  // namespace
 
 TEST_F(PlayScreenTest, ComesUpFromTheTitleAndTakesOneTapAFrame) {
-  ASSERT_TRUE(FramesUntil([] { return PlayManager::HasInstance() && PlayManager::Instance()->game_type == GAME_PLAY; }));
+  ASSERT_TRUE(UntilPlay());
   PlayManager* pm = PlayManager::Instance();
   DataManager* dm = DataManager::Instance();
   EnemyManager* em = EnemyManager::Instance();
@@ -124,7 +44,7 @@ TEST_F(PlayScreenTest, ComesUpFromTheTitleAndTakesOneTapAFrame) {
 }
 
 TEST_F(PlayScreenTest, DefeatsClimbFloorsAndTheSaveFollows) {
-  ASSERT_TRUE(FramesUntil([] { return PlayManager::HasInstance() && PlayManager::Instance()->game_type == GAME_PLAY; }));
+  ASSERT_TRUE(UntilPlay());
   PlayManager* pm = PlayManager::Instance();
   DataManager* dm = DataManager::Instance();
   // A player taps once a frame until the ninth floor is cleared.

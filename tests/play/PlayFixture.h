@@ -1,0 +1,106 @@
+// Shared set-up of the play-screen scenarios: the whole game started headless from the title scene on the
+// simulated clock, in a throwaway data folder with the random source seeded, then driven frame by frame.
+// Widgets are read by their path in the play layout, as the player reads them.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/GameComponents.h"
+#include "core/AudioManager.h"
+#include "core/CommonManager.h"
+#include "core/EffectSpawner.h"
+#include "core/GameRandom.h"
+#include "core/PoolCache.h"
+#include "core/StageManager.h"
+#include "core/TextManager.h"
+#include "engine/app/Engine.h"
+#include "engine/core/Application.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/render/Text.h"
+#include "engine/tween/DOTween.h"
+#include "engine/ui/Templates.h"
+#include "engine/ui/UiDump.h"
+#include "play/PlayManager.h"
+#include "play/RangeManager.h"
+#include "rules/AbilityManager.h"
+#include "rules/CharactorManager.h"
+#include "rules/EnemyManager.h"
+#include "rules/SkillManager.h"
+#include "save/DataBaseManager.h"
+#include "save/DataManager.h"
+
+class PlayFixture : public ::testing::Test {
+ protected:
+  static constexpr unsigned SEED = 12345;
+
+  void SetUp() override {
+    std::string tmpl = ::testing::TempDir() + "hk_play_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    Forget();
+    Application::SetPersistentDataPath(dir_);
+    GameRandom::Seed(SEED);
+    EngineConfig config;
+    config.headless = true;
+    ASSERT_TRUE(Engine::Init(config));
+    RegisterGameComponents();
+    for (const char* scene : {"title", "play"})
+      SceneManager::RegisterScene(scene, [scene] { Templates::LoadScene(scene); });
+    SceneManager::LoadScene("title");
+  }
+  void TearDown() override {
+    Engine::Shutdown();
+    Forget();
+    std::filesystem::remove_all(dir_);
+  }
+  static void Forget() {
+    World::Clear();
+    SceneManager::Reset();
+    DOTween::Clear();
+    Time::Reset();
+    DataBaseManager::ResetInstance();
+    DataManager::ResetInstance();
+    CommonManager::ResetInstance();
+    EnemyManager::ResetInstance();
+    StageManager::ResetInstance();
+    AudioManager::ResetInstance();
+    TextManager::ResetInstance();
+    CharactorManager::ResetInstance();
+    SkillManager::ResetInstance();
+    PlayManager::ResetInstance();
+    RangeManager::ResetInstance();
+    PoolCache::ResetInstance();
+    EffectSpawner::Reset();
+  }
+
+  static void Frame() { Engine::RunFrame(1.0f / 60); }
+  // Steps frames until the condition holds; a hang becomes a clear failure.
+  template <class F>
+  static bool FramesUntil(F done, int cap = 900) {
+    for (int i = 0; i < cap; ++i) {
+      if (done()) return true;
+      Frame();
+    }
+    return done();
+  }
+  static void Seconds(float s) {
+    for (int i = 0, n = static_cast<int>(s * 60 + 0.5f); i < n; ++i) Frame();
+  }
+  // Up to the moment the first enemy can be hit.
+  static bool UntilPlay() {
+    return FramesUntil([] { return PlayManager::HasInstance() && PlayManager::Instance()->game_type == GAME_PLAY; });
+  }
+  static std::string TextAt(const std::string& path) {
+    GameObject* g = UiDump::FindByPath(path);
+    Text* t = g ? g->GetComponent<Text>() : nullptr;
+    return t ? t->GetText() : "<no text at " + path + ">";
+  }
+
+  std::string dir_;
+};
