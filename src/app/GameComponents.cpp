@@ -18,7 +18,11 @@
 #include "play/RangeManager.h"
 #include "play/ScriptCoin.h"
 #include "play/ScriptDia.h"
+#include "play/ScriptCutin.h"
+#include "play/ScriptSkill.h"
+#include "play/ScriptSkillButton.h"
 #include "play/ScriptTapArea.h"
+#include "play/SkillStage.h"
 #include "rules/AbilityManager.h"
 #include "rules/CharactorManager.h"
 #include "rules/EnemyManager.h"
@@ -65,6 +69,10 @@ void RegisterGameComponents() {
   Bound<ScriptLogin>("ScriptLogin");
   Bound<ScriptTreasure>("ScriptTreasure");
   Plain<ScriptTapArea>("ScriptTapArea");
+  Bound<ScriptSkillButton>("ScriptSkillButton");
+  Bound<ScriptSkill>("ScriptSkill");
+  Plain<ScriptCutin>("ScriptCutin");
+  SkillManager::attach_views = SkillStage::Attach;
   RegisterFieldActors();
   Bound<RangeManager>("RangeManager");
   Plain<ScriptCoin>("ScriptCoin");

@@ -323,6 +323,10 @@ void DataBaseManager::SetCoolTime(int no, Clock::time_point time) {
   Query("update Skill set COOLTIME = ? Where NO = ?", {DateTimeText(time), no});
 }
 
+void DataBaseManager::SetCoolTimeText(int no, const std::string& text) {
+  Query("update Skill set COOLTIME = ? Where NO = ?", {text, no});
+}
+
 std::string DataBaseManager::GetCoolTime(int no) {
   auto table = Query("select COOLTIME from Skill Where NO = ?", {no});
   if (!table) return "";

@@ -78,6 +78,9 @@ class DataBaseManager : public SingletonBehaviour<DataBaseManager> {
   void SetSkill(int no, int level);
   int GetSkill(int no);
   void SetCoolTime(int no, Clock::time_point time);
+  // The same with the date-time text as it is (the game's own clock, and "0001/01/01 00:00:00" for
+  // "ready"); stored as given, a bound value.
+  void SetCoolTimeText(int no, const std::string& text);
   std::string GetCoolTime(int no);
 
   // Saves the floor, the new enemy's hit points and, when they changed, the best floor and the defeat

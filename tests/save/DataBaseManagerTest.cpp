@@ -181,6 +181,12 @@ TEST_F(DataBaseManagerTest, CharactersAbilitiesAndSkills) {
   EXPECT_EQ(db->GetCoolTime(3), DataBaseManager::DateTimeText(DataBaseManager::Clock::from_time_t(0) +
                                                               std::chrono::hours(24 * 365)));
   EXPECT_EQ(db->GetCoolTime(4), "2000/01/01 00:00:00");
+  // The text form keeps what it is given, quotes included, and leaves the other skills alone.
+  db->SetCoolTimeText(5, "0001/01/01 00:00:00");
+  EXPECT_EQ(db->GetCoolTime(5), "0001/01/01 00:00:00");
+  db->SetCoolTimeText(5, "2025/04/01 09:01:30'; --");
+  EXPECT_EQ(db->GetCoolTime(5), "2025/04/01 09:01:30'; --");
+  EXPECT_EQ(db->GetCoolTime(4), "2000/01/01 00:00:00");
   EXPECT_THROW(db->GetSkill(8), SqliteException);
 }
 

@@ -1,0 +1,245 @@
+#include "play/ScriptSkill.h"
+
+#include <cstdio>
+
+#include "core/ButtonExtension.h"
+#include "core/CommonManager.h"
+#include "core/PoolExtensions.h"
+#include "core/PoolItem.h"
+#include "core/TextExtension.h"
+#include "core/UGuiLongPress.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/Text.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Templates.h"
+#include "play/PlayManager.h"
+#include "rules/SkillManager.h"
+#include "save/DataBaseManager.h"
+#include "save/DataManager.h"
+#include "save/SqliteException.h"
+
+namespace {
+// The manager wakes the rows before it is registered as the instance: look it up, do not wait for it.
+SkillManager* Skills() { return SkillManager::Instance(); }
+
+// A strength in hundredths, written with two decimals ("50.30").
+std::string Hundredths(const BigInteger& value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", BigToDouble(value) / 100.0);
+  return buf;
+}
+
+void Show(const auto& ref, bool on) {
+  if (ref) ref->gameObject()->SetActive(on);
+}
+bool Shown(const auto& ref) { return ref && ref->gameObject()->activeSelf(); }
+}  // namespace
+
+void ScriptSkill::Bind(const nlohmann::json& p) {
+  GameObject* me = gameObject();
+  auto comp = [&](const char* key, auto& out) {
+    using T = std::remove_reference_t<decltype(*out.get())>;
+    Templates::Link(me, p, key, [&out, key](GameObject* g) {
+      out = g->GetComponent<T>();
+      if (!out) Log::Error(std::string("skill row: \"") + key + "\" has no " + typeid(T).name());
+    });
+  };
+  comp("text_title", text_title);
+  comp("text_level", text_level);
+  comp("text_atk", text_atk);
+  comp("text_note", text_note);
+  comp("image_chara", image_chara);
+  comp("button_100levelup", button_100levelup);
+  comp("button_10levelup", button_10levelup);
+  comp("button_levelup", button_levelup);
+  comp("text_levelup_atk", text_levelup_atk);
+  comp("text_10levelup_atk", text_10levelup_atk);
+  comp("text_100levelup_atk", text_100levelup_atk);
+  comp("text_levelup", text_levelup);
+  comp("text_skill_get", text_skill_get);
+  comp("image_unlock", image_unlock);
+  comp("text_unlock", text_unlock);
+  comp("image_shadow", image_shadow);
+  comp("canvas_group_levelup", canvas_group_levelup);
+  if (auto it = p.find("skill"); it != p.end()) {
+    if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() < SkillManager::SKILL_MAX)
+      skill = it->get<int>();
+    else
+      Log::Error(Templates::Context(me) + ": \"skill\" must be a skill number 0..7");
+  }
+  max_level = SkillManager::GetMaxLevel(skill);
+}
+
+void ScriptSkill::Wire(const Ref<Button>& button, int val) {
+  if (!button) return;
+  Ref<ScriptSkill> self(this);
+  Ref<Button> b = button;
+  // Only a button that could be pressed buys: the hold keeps going while the button greys out.
+  auto buy = [self, b, val] {
+    if (self && b && b->IsInteractable() && b->gameObject()->activeInHierarchy()) self->OnLevelUp(val);
+  };
+  if (auto* hold = button->GetComponent<UGuiLongPress>()) hold->onLongPress.AddListener(buy);
+  else button->onClick.AddListener(buy);
+}
+
+void ScriptSkill::Awake() {
+  Wire(button_levelup, 1);
+  Wire(button_10levelup, 10);
+  Wire(button_100levelup, 100);
+}
+
+void ScriptSkill::Init() {
+  SkillManager* sm = Skills();
+  if (!sm) return;
+  if (text_title) text_title->SetText(sm->GetTitle(skill));
+  if (text_note) text_note->SetText(sm->GetNote(skill));
+  if (text_unlock) text_unlock->SetText("天輪破陣Lv." + std::to_string(sm->GetUnlock(skill)) + "で解放");
+  if (image_chara) image_chara->SetSprite(sm->GetSprite(skill));
+  if (skill == SkillManager::SKILL_TAP) {
+    Show(image_unlock, false);
+    Show(image_shadow, false);
+    for (const Ref<Button>& b : {button_levelup, button_10levelup, button_100levelup})
+      if (b) b->SetInteractable(true);
+  } else {
+    // Covered until the tap skill is high enough (the manager asks Unlock right after).
+    Show(image_unlock, true);
+    Show(image_shadow, true);
+  }
+  max_level = SkillManager::GetMaxLevel(skill);
+  UpdateData();
+}
+
+void ScriptSkill::Unlock() {
+  SkillManager* sm = Skills();
+  if (!sm || !Shown(image_unlock)) return;
+  if (sm->GetLevel(SkillManager::SKILL_TAP) < sm->GetUnlock(skill)) return;
+  Show(image_unlock, false);
+  if (sm->GetLevel(skill) > 0) Show(image_shadow, false);
+  UpdateData();  // the row was not drawn while covered
+}
+
+std::string ScriptSkill::AtkText(int skill, const BigInteger& atk) {
+  const std::string v = Hundredths(atk);
+  switch (skill) {
+    case 1:
+    case 2: return v + "倍";
+    case 4: return "-" + v + "%";
+    default: return "+" + v + "%";
+  }
+}
+
+void ScriptSkill::UpdateAtkPlus(Text* txt, int levels) {
+  SkillManager* sm = Skills();
+  if (!txt || !sm) return;
+  const BigInteger plus = sm->GetAtkPlus(skill, levels);
+  if (skill == SkillManager::SKILL_TAP) {
+    TextExtension::SetText(txt, plus, "(+", ")");
+    return;
+  }
+  const std::string w = Hundredths(plus);
+  switch (skill) {
+    case 1:
+    case 2: txt->SetText("(+" + w + "倍)"); break;
+    case 4: txt->SetText("(-" + w + "%)"); break;
+    default: txt->SetText("(+" + w + "%)"); break;
+  }
+}
+
+BigInteger ScriptSkill::GetLevelUpGold(int skill, int level, int range) {
+  return SkillManager::GetLevelUpGold(skill, level, range);
+}
+
+void ScriptSkill::UpdateData() {
+  SkillManager* sm = Skills();
+  if (!sm || Shown(image_unlock)) return;  // a covered row is not redrawn
+  level = sm->GetLevel(skill);
+  if (level == 0) {
+    if (text_level) text_level->SetText("0");
+    if (text_atk) text_atk->SetText("----");
+    if (text_skill_get) text_skill_get->SetText("GET");
+  } else {
+    if (text_skill_get) text_skill_get->SetText("LvUP");
+    if (text_level) text_level->SetText(std::to_string(level));
+    if (text_atk) {
+      if (skill == SkillManager::SKILL_TAP) {
+        const int tensei = DataManager::HasInstance() && DataManager::Instance() ? DataManager::Instance()->GetTensei() : 0;
+        const std::string after = tensei > 0 ? "←" + CommonManager::GetText(sm->GetNotTenseiAtk(skill)) : "";
+        TextExtension::SetText(text_atk.get(), sm->GetAtk(skill), "", after);
+      } else {
+        text_atk->SetText(AtkText(skill, sm->GetAtk(skill)));
+      }
+    }
+  }
+  if (text_levelup) TextExtension::SetText(text_levelup.get(), GetLevelUpGold(skill, level, 1));
+  if (text_levelup_atk) {
+    text_levelup_atk->color = Color::white();
+    UpdateAtkPlus(text_levelup_atk.get(), 1);
+  }
+
+  const BigInteger gold = DataManager::HasInstance() && DataManager::Instance() ? DataManager::Instance()->GetGold() : BigInteger(0);
+  auto usable = [this](bool on) {
+    if (button_levelup) button_levelup->SetInteractable(on);
+    if (canvas_group_levelup) canvas_group_levelup->alpha = on ? 1.0f : 0.5f;
+  };
+  if (level <= max_level - 100 && gold >= GetLevelUpGold(skill, level, 100)) {
+    Show(button_100levelup, level > 0);
+    Show(button_10levelup, level > 0);
+    usable(true);
+    UpdateAtkPlus(text_10levelup_atk.get(), 10);
+    UpdateAtkPlus(text_100levelup_atk.get(), 100);
+    return;
+  }
+  Show(button_100levelup, false);
+  if (level <= max_level - 10 && gold >= GetLevelUpGold(skill, level, 10)) {
+    Show(button_10levelup, level > 0);
+    usable(true);
+    UpdateAtkPlus(text_10levelup_atk.get(), 10);
+    return;
+  }
+  Show(button_10levelup, false);
+  if (level <= max_level - 1 && gold >= GetLevelUpGold(skill, level, 1)) {
+    usable(true);
+    return;
+  }
+  if (level >= max_level) {
+    if (text_levelup) text_levelup->SetText("LvMAX");
+    if (text_levelup_atk) text_levelup_atk->SetText("");
+  }
+  usable(false);
+}
+
+void ScriptSkill::OnLevelUp(int val) {
+  SkillManager* sm = Skills();
+  DataManager* dm = DataManager::HasInstance() ? DataManager::Instance() : nullptr;
+  if (!sm || !dm || val <= 0) return;
+  const int before = sm->GetLevel(skill);
+  // Never past the highest level, whatever called (a held button, a script).
+  if (before + val > max_level) return;
+  const BigInteger cost = GetLevelUpGold(skill, before, val);
+  if (dm->GetGold() < cost) return;
+  if (PlayManager::HasInstance() && PlayManager::Instance()) PlayManager::Instance()->UpdateGold(-cost, 0);
+  else dm->AddGold(-cost);
+  sm->AddLevel(skill, val);
+
+  const Ref<Button>& pressed = val >= 100 ? button_100levelup : val >= 10 ? button_10levelup : button_levelup;
+  if (pressed) ButtonExtension::LevelUp(pressed.get());
+  if (image_chara) PoolExtensions::GetInstance(PoolItem::effect_levelup, image_chara->transform()->position(), 0.5f);
+
+  if (skill == SkillManager::SKILL_TAP) {
+    sm->Unlock();  // other rows may uncover
+  } else if (before == 0) {
+    sm->SetButtonEnable(skill - 1);
+    Show(image_shadow, false);
+  }
+  sm->UpdateScriptSkill();
+  if (auto* db = DataBaseManager::Instance()) {
+    try {
+      db->SetData("COIN", dm->GetGold());
+    } catch (const SqliteException& e) {
+      Log::Error(std::string("skill row: the gold could not be saved: ") + e.what());
+    }
+  }
+}
