@@ -39,13 +39,14 @@ BigInteger SkillAtk(int skill) { return Skills() ? Skills()->GetAtk(skill) : Big
 
 // Until the field has been measured (one frame after the screen comes up) the areas are the ones of a
 // 9:16 screen.
+RangeManager* Range() { return RangeManager::HasInstance() ? RangeManager::Instance() : nullptr; }
 Vector2 PlayerSpot() {
-  RangeManager* rm = RangeManager::Instance();
+  RangeManager* rm = Range();
   if (rm && rm->player_range_max_x > rm->player_range_min_x) return rm->RandomPlayerRange();
   return {GameRandom::Range(0.5f, 2.4f), GameRandom::Range(-1.5f, 1.5f)};
 }
 Vector2 EnemySpot() {
-  RangeManager* rm = RangeManager::Instance();
+  RangeManager* rm = Range();
   if (rm && rm->enemy_range_max_x > rm->enemy_range_min_x) return rm->RandomEnemyRange();
   return {GameRandom::Range(-0.5f, 0.3f), GameRandom::Range(-1.5f, 1.3f)};
 }

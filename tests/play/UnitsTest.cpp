@@ -295,3 +295,60 @@ TEST_F(UnitsTest, KnivesFlyWhileSkillTwoIsInEffect) {
   EXPECT_EQ(Played("se_knife"), thrown);
   sm->SetButton(SkillManager::SKILL_KESTI - 1, nullptr);
 }
+
+TEST_F(UnitsTest, SkillsInEffectStrengthenAndSpeedUpTheUnits) {
+  ASSERT_NO_FATAL_FAILURE(StartWith({{9, 10}}));
+  SkillManager* sm = SkillManager::Instance();
+  sm->AddLevel(SkillManager::SKILL_ORVA, 1);   // every hit + 50.3 %
+  sm->AddLevel(SkillManager::SKILL_PELU, 900);  // the cycle halved
+  ASSERT_EQ(sm->GetAtk(SkillManager::SKILL_ORVA), 5030);
+  ASSERT_EQ(sm->GetAtk(SkillManager::SKILL_PELU), 5000);
+  HeldButton orva, pelu;
+  orva.in_effect = pelu.in_effect = true;
+  sm->SetButton(SkillManager::SKILL_ORVA - 1, &orva);
+  sm->SetButton(SkillManager::SKILL_PELU - 1, &pelu);
+
+  std::vector<double> hits;
+  BigInteger hp = Hp();
+  ASSERT_TRUE(FramesUntil([&] {
+    if (Hp() != hp) {
+      const BigInteger dealt = hp - Hp();
+      EXPECT_TRUE(dealt == 36 || dealt == 108) << dealt.get_str();
+      hits.push_back(Time::time);
+      hp = Hp();
+    }
+    return hits.size() == 3;
+  }, 60 * 20));
+  for (std::size_t i = 1; i < hits.size(); ++i) {
+    EXPECT_GT(hits[i] - hits[i - 1], 2.8);
+    EXPECT_LT(hits[i] - hits[i - 1], 3.3);
+  }
+  sm->SetButton(SkillManager::SKILL_ORVA - 1, nullptr);
+  sm->SetButton(SkillManager::SKILL_PELU - 1, nullptr);
+}
+
+TEST_F(UnitsTest, HeldStillAfterABossTheyGetUpAndCheer) {
+  ASSERT_NO_FATAL_FAILURE(StartWith({{11, 1}}));
+  Seconds(1.0f);
+  ScriptPlayer* u = Unit(11);
+  PoolItem::FreeInstance(Shoot(u));
+  ASSERT_EQ(u->type, ScriptPlayer::TYPE_DAMAGE);
+
+  CharactorManager::Instance()->StopCharactor(true, true);
+  EXPECT_EQ(u->type, ScriptPlayer::TYPE_IDLE);
+  const float timer = u->speed_rest;
+  const BigInteger hp = Hp();
+  Seconds(8.0f);  // longer than a whole attack cycle
+  EXPECT_EQ(u->speed_rest, timer);
+  EXPECT_EQ(Hp(), hp);
+  // Still held, a bullet knocks it over, and it lies there until the field is let go.
+  PoolItem::FreeInstance(Shoot(u));
+  EXPECT_EQ(u->type, ScriptPlayer::TYPE_DAMAGE);
+  const float lying = u->damage_rest;
+  Seconds(1.0f);
+  EXPECT_EQ(u->damage_rest, lying);
+
+  CharactorManager::Instance()->StopCharactor(false, true);
+  ASSERT_TRUE(FramesUntil([u] { return u->type == ScriptPlayer::TYPE_IDLE; }, 60 * 16));
+  ASSERT_TRUE(FramesUntil([&hp] { return Hp() != hp; }, 60 * 8));
+}
