@@ -11,6 +11,7 @@ class BackendService;
 class HttpFront {
  public:
   static constexpr std::size_t MAX_BODY_BYTES = 4 * 1024 * 1024;
+  static constexpr int KEEP_ALIVE_SECONDS = 2;
 
   // Binds, calls `on_listening` with the port, and serves until stopped. False (with the reason on
   // standard error) when the address cannot be bound.

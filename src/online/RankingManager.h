@@ -49,7 +49,7 @@ class RankingManager : public SingletonBehaviour<RankingManager> {
 
   void Login();
   std::string LoadCustomID();
-  std::string GenerateCustomID();
+  static std::string GenerateCustomID();
   void OnLoginSuccess(const BackendLogin& result);
   void OnLoginFailure(const BackendError& error);
 

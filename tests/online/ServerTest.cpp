@@ -1,0 +1,377 @@
+// The real hakoniwa-server on loopback with a throwaway SQLite store, driven through the game's backend
+// client: accounts, sessions, names, the two leaderboards, user data and protected keys, bad input,
+// a restart on the same store, and a client whose server is down.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <thread>
+
+#include "OnlineHelpers.h"
+
+namespace {
+const std::string FLOOR = "Ranking_Floor";
+const std::string TENSEI = "Ranking_Tensei";
+
+std::string TempDir() {
+  std::string tmpl = ::testing::TempDir() + "hk_server_XXXXXX";
+  EXPECT_NE(mkdtemp(tmpl.data()), nullptr);
+  return tmpl;
+}
+}  // namespace
+
+class ServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = TempDir();
+    db_ = dir_ + "/store.db";
+    ASSERT_TRUE(server_.Start(db_));
+  }
+  void TearDown() override {
+    server_.Stop();
+    std::filesystem::remove_all(dir_);
+  }
+
+  // A fresh client logged in to account n (made when new).
+  std::unique_ptr<BackendClient> Player(int n) {
+    auto c = std::make_unique<BackendClient>(server_.Url());
+    auto login = LoginAs(*c, TestId(n), true);
+    EXPECT_TRUE(login.ok()) << login.Status();
+    return c;
+  }
+
+  std::string dir_, db_;
+  ServerProcess server_;
+};
+
+TEST_F(ServerTest, LoginCreatesAnAccountOnceAndFindsItAgain) {
+  BackendClient c(server_.Url());
+  EXPECT_FALSE(c.IsClientLoggedIn());
+  auto first = LoginAs(c, TestId(1), true);
+  ASSERT_TRUE(first.ok()) << first.Status();
+  EXPECT_TRUE(first.value->newly_created);
+  EXPECT_FALSE(first.value->player_id.empty());
+  EXPECT_TRUE(c.IsClientLoggedIn());
+  EXPECT_EQ(c.GetPlayerId(), first.value->player_id);
+
+  // The same id again, with creation asked, without it, and left unset: the same account, not new.
+  for (std::optional<bool> create : {std::optional<bool>(true), std::optional<bool>(false), std::optional<bool>()}) {
+    auto again = LoginAs(c, TestId(1), create);
+    ASSERT_TRUE(again.ok()) << again.Status();
+    EXPECT_FALSE(again.value->newly_created);
+    EXPECT_EQ(again.value->player_id, first.value->player_id);
+  }
+  // An unknown id is only made when asked; a refused login keeps the session in use.
+  const std::string session = c.GetSessionToken();
+  EXPECT_EQ(LoginAs(c, TestId(2), false).Status(), "404 account_not_found");
+  EXPECT_EQ(LoginAs(c, TestId(2), std::nullopt).Status(), "404 account_not_found");
+  EXPECT_EQ(c.GetSessionToken(), session);
+  auto other = LoginAs(c, TestId(2), true);
+  ASSERT_TRUE(other.ok());
+  EXPECT_TRUE(other.value->newly_created);
+  EXPECT_NE(other.value->player_id, first.value->player_id);
+}
+
+TEST_F(ServerTest, BadInputGetsAJsonErrorAndChangesNothing) {
+  auto c = Player(1);
+  ASSERT_TRUE(PostScore(*c, FLOOR, 150).ok());
+  struct Case {
+    const char* method;
+    const char* path;
+    const char* body;
+    const char* status;
+  };
+  const std::string long_name(33, 'x');
+  const std::string name_body = R"({"display_name": ")" + long_name + R"("})";
+  const Case cases[] = {
+      {"POST", "/v1/login", "{not json", "400 bad_json"},
+      {"POST", "/v1/login", "[1, 2]", "400 bad_json"},
+      {"POST", "/v1/login", R"({"custom_id": 12345678})", "400 bad_request"},
+      {"POST", "/v1/login", R"({"custom_id": "short"})", "400 bad_request"},
+      {"POST", "/v1/login", R"({"custom_id": "has spaces in it"})", "400 bad_request"},
+      {"POST", "/v1/login", R"({"custom_id": "tester0000000001", "create_account": "yes"})", "400 bad_request"},
+      {"POST", "/v1/statistics", R"({"statistics": [{"name": "Ranking_Floor", "value": "9999"}]})", "400 bad_request"},
+      {"POST", "/v1/statistics", R"({"statistics": [{"name": "Ranking_Floor", "value": 99.5}]})", "400 bad_request"},
+      {"POST", "/v1/statistics", R"({"statistics": [{"name": "Ranking_Floor", "value": -1}]})", "400 bad_request"},
+      {"POST", "/v1/statistics", R"({"statistics": [{"name": "Ranking_Floor", "value": 3000000000}]})", "400 bad_request"},
+      // One bad update refuses the whole request, the good one with it.
+      {"POST", "/v1/statistics",
+       R"({"statistics": [{"name": "Ranking_Floor", "value": 9999}, {"name": "Gold", "value": 1}]})",
+       "404 unknown_statistic"},
+      {"POST", "/v1/statistics", R"({"statistics": []})", "400 bad_request"},
+      {"GET", "/v1/leaderboard?name=Ranking_Floor&max=0", "", "400 bad_request"},
+      {"GET", "/v1/leaderboard?name=Ranking_Floor&max=101", "", "400 bad_request"},
+      {"GET", "/v1/leaderboard?name=Ranking_Floor&start=-3", "", "400 bad_request"},
+      {"GET", "/v1/leaderboard?name=Ranking_Floor&max=ten", "", "400 bad_request"},
+      {"GET", "/v1/leaderboard?name=Gold", "", "404 unknown_statistic"},
+      {"GET", "/v1/leaderboard", "", "400 bad_request"},
+      {"POST", "/v1/player/name", R"({"display_name": "tab\there"})", "400 bad_request"},
+      {"POST", "/v1/player/name", name_body.c_str(), "400 bad_request"},
+      {"POST", "/v1/player/name", R"({"name": "wrong field"})", "400 bad_request"},
+      {"POST", "/v1/userdata", R"({"data": {"Backup": 5}})", "400 bad_request"},
+      {"POST", "/v1/userdata", R"({"data": {"": "empty key"}})", "400 bad_request"},
+      {"POST", "/v1/userdata", R"({"data": "Backup"})", "400 bad_request"},
+      {"POST", "/v1/userdata/protected/set", R"({"key": "short", "value": "x"})", "400 bad_request"},
+      {"POST", "/v1/userdata/protected/get", R"({"key": 12345678})", "400 bad_request"},
+      {"GET", "/v1/no-such-thing", "", "404 not_found"},
+      {"POST", "/v1/leaderboard", "{}", "405 method_not_allowed"},
+  };
+  for (const Case& k : cases) {
+    auto r = Raw(*c, k.method, k.path, k.body);
+    EXPECT_EQ(r.Status(), k.status) << k.method << " " << k.path << " " << k.body;
+    if (r.error) {
+      EXPECT_FALSE(r.error->message.empty()) << k.path;
+    }
+  }
+  // The server is still up and nothing was written.
+  EXPECT_TRUE(c->IsClientLoggedIn());
+  auto top = Top(*c, FLOOR, 0, 100);
+  ASSERT_TRUE(top.ok());
+  ASSERT_EQ(top.value->size(), 1u);
+  EXPECT_EQ(top.value->front().value, 150);
+  EXPECT_TRUE(ReadData(*c).value->data.empty());
+
+  // A body past the size limit is refused as JSON too.
+  auto big = WriteData(*c, {{"Backup", std::string(5 * 1024 * 1024, 'a')}});
+  EXPECT_EQ(big.Status(), "413 body_too_large");
+}
+
+TEST_F(ServerTest, RequestsWithoutAValidSessionAreRefused) {
+  auto c = Player(1);
+  const std::string good = c->GetSessionToken();
+
+  BackendClient anonymous(server_.Url());
+  EXPECT_EQ(PostScore(anonymous, FLOOR, 100).Status(), "401 unauthorized");
+  EXPECT_EQ(Top(anonymous, FLOOR, 0, 10).Status(), "401 unauthorized");
+
+  // A forged session is refused, and the client counts as logged out afterwards.
+  BackendClient forged(server_.Url());
+  forged.SetSessionToken(std::string(64, 'a'));
+  EXPECT_TRUE(forged.IsClientLoggedIn());
+  EXPECT_EQ(ReadData(forged).Status(), "401 unauthorized");
+  EXPECT_FALSE(forged.IsClientLoggedIn());
+
+  // Logging out ends the session for everyone holding it.
+  BackendClient copy(server_.Url());
+  copy.SetSessionToken(good);
+  EXPECT_TRUE(ReadData(copy).ok());
+  EXPECT_TRUE(Raw(*c, "POST", "/v1/logout", "{}").ok());
+  EXPECT_EQ(ReadData(copy).Status(), "401 unauthorized");
+  EXPECT_EQ(ReadData(*c).Status(), "401 unauthorized");
+}
+
+TEST_F(ServerTest, DisplayNameIsKeptAndShownOnTheLeaderboard) {
+  auto c = Player(1);
+  EXPECT_EQ(ReadName(*c).value, "");
+  ASSERT_TRUE(WriteName(*c, "  はこにわ太郎").ok());
+  EXPECT_EQ(ReadName(*c).value, "  はこにわ太郎");
+  ASSERT_TRUE(PostScore(*c, FLOOR, 110).ok());
+  auto top = Top(*c, FLOOR, 0, 100);
+  ASSERT_TRUE(top.ok());
+  ASSERT_EQ(top.value->size(), 1u);
+  EXPECT_EQ(top.value->front().display_name, "  はこにわ太郎");
+  EXPECT_EQ(top.value->front().player_id, c->GetPlayerId());
+  // The login answer carries the name too.
+  EXPECT_EQ(LoginAs(*c, TestId(1), false).value->display_name, "  はこにわ太郎");
+}
+
+TEST_F(ServerTest, LeaderboardsOrderByValueThenByWhoGotThereFirst) {
+  // Posted in this order: the second 120 comes after the first and stays behind it.
+  const int floors[] = {50, 120, 120, 90, 30, 200};
+  std::vector<std::unique_ptr<BackendClient>> players;
+  for (int i = 0; i < 6; ++i) {
+    players.push_back(Player(i + 1));
+    ASSERT_TRUE(PostScore(*players.back(), FLOOR, floors[i]).ok());
+  }
+  // Posting the same value again keeps the place; a lower floor keeps the best.
+  ASSERT_TRUE(PostScore(*players[1], FLOOR, 120).ok());
+  ASSERT_TRUE(PostScore(*players[0], FLOOR, 40).ok());
+
+  auto id = [&](int i) { return players[static_cast<std::size_t>(i)]->GetPlayerId(); };
+  const std::vector<int> order = {5, 1, 2, 3, 0, 4};  // 200, 120, 120, 90, 50, 30
+  auto top = Top(*players[0], FLOOR, 0, 100);
+  ASSERT_TRUE(top.ok());
+  ASSERT_EQ(top.value->size(), 6u);
+  for (std::size_t pos = 0; pos < order.size(); ++pos) {
+    EXPECT_EQ((*top.value)[pos].player_id, id(order[pos])) << pos;
+    EXPECT_EQ((*top.value)[pos].position, static_cast<int>(pos));
+  }
+  EXPECT_EQ((*top.value)[4].value, 50);
+
+  auto page = Top(*players[0], FLOOR, 2, 2);
+  ASSERT_TRUE(page.ok());
+  ASSERT_EQ(page.value->size(), 2u);
+  EXPECT_EQ((*page.value)[0].position, 2);
+  EXPECT_EQ((*page.value)[0].player_id, id(2));
+  EXPECT_EQ((*page.value)[1].player_id, id(3));
+
+  // Around the player: one entry is the player; a window of three centres on the player and slides
+  // back at either end so it stays full.
+  struct Case {
+    int player;
+    int max;
+    int first_position;
+  };
+  for (const Case& k : {Case{3, 1, 3}, Case{3, 3, 2}, Case{5, 3, 0}, Case{4, 3, 3}, Case{2, 100, 0}}) {
+    auto around = Around(*players[static_cast<std::size_t>(k.player)], FLOOR, k.max);
+    ASSERT_TRUE(around.ok());
+    ASSERT_FALSE(around.value->empty());
+    EXPECT_EQ(around.value->front().position, k.first_position) << "player " << k.player << " max " << k.max;
+    EXPECT_EQ(around.value->size(), static_cast<std::size_t>(std::min(k.max, 6)));
+  }
+  // Nobody posted a tensei count yet: no position.
+  auto none = Around(*players[0], TENSEI, 1);
+  ASSERT_TRUE(none.ok());
+  EXPECT_TRUE(none.value->empty());
+
+  // The tensei board keeps the latest count.
+  ASSERT_TRUE(PostScore(*players[5], TENSEI, 5).ok());
+  ASSERT_TRUE(PostScore(*players[5], TENSEI, 3).ok());
+  EXPECT_EQ(Top(*players[5], TENSEI, 0, 10).value->front().value, 3);
+}
+
+TEST_F(ServerTest, ProtectedKeysAreReadableOnlyWithTheKey) {
+  auto owner = Player(1);
+  const std::string password = "Ab3dEf7h";
+  ASSERT_TRUE(WriteData(*owner, {{"Backup", "DELETE FROM Main"}}).ok());
+  ASSERT_TRUE(WriteKey(*owner, password, "INSERT INTO Main values ('x')").ok());
+
+  // Never listed with the plain data; read back only with the exact key.
+  auto data = ReadData(*owner);
+  ASSERT_TRUE(data.ok());
+  EXPECT_EQ(data.value->data, (std::map<std::string, std::string>{{"Backup", "DELETE FROM Main"}}));
+  EXPECT_EQ(ReadKey(*owner, password).value, "INSERT INTO Main values ('x')");
+  EXPECT_EQ(ReadKey(*owner, "ab3def7h").Status(), "404 no_such_key");
+  // The same key on another account finds nothing.
+  auto stranger = Player(2);
+  EXPECT_EQ(ReadKey(*stranger, password).Status(), "404 no_such_key");
+  // Marking it used overwrites the one value.
+  ASSERT_TRUE(WriteKey(*owner, password, "@INSERT INTO Main values ('x')").ok());
+  EXPECT_EQ(ReadKey(*owner, password).value, "@INSERT INTO Main values ('x')");
+
+  // Neither the password nor the custom id is in the store's files in the clear.
+  server_.Stop();
+  std::string bytes;
+  for (const auto& f : std::filesystem::directory_iterator(dir_)) {
+    std::ifstream in(f.path(), std::ios::binary);
+    bytes.append(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_NE(bytes.find("DELETE FROM Main"), std::string::npos);  // the scan does see plain text
+  EXPECT_EQ(bytes.find(password), std::string::npos);
+  EXPECT_EQ(bytes.find(TestId(1)), std::string::npos);
+}
+
+TEST_F(ServerTest, GuessingProtectedKeysIsCutOff) {
+  auto c = Player(1);
+  ASSERT_TRUE(WriteKey(*c, "Right2345", "dump").ok());
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(ReadKey(*c, "Wrong" + std::to_string(1000 + i)).Status(), "404 no_such_key");
+  // After ten wrong keys even the right one waits.
+  EXPECT_EQ(ReadKey(*c, "Right2345").Status(), "429 too_many_attempts");
+  // Another account is not affected.
+  auto other = Player(2);
+  ASSERT_TRUE(WriteKey(*other, "Right2345", "other dump").ok());
+  EXPECT_EQ(ReadKey(*other, "Right2345").value, "other dump");
+}
+
+TEST_F(ServerTest, RestartedServerKeepsItsData) {
+  auto c = Player(1);
+  const std::string player = c->GetPlayerId();
+  const std::string session = c->GetSessionToken();
+  ASSERT_TRUE(WriteName(*c, "ななし").ok());
+  ASSERT_TRUE(PostScore(*c, FLOOR, 130).ok());
+  ASSERT_TRUE(WriteData(*c, {{"Backup", "line 1\nline 2"}}).ok());
+  ASSERT_TRUE(WriteKey(*c, "Psw23456", "dump").ok());
+  EXPECT_EQ(server_.Stop(), 0);  // SIGTERM is a clean stop
+
+  // While it is down the client's requests end in the error handler.
+  auto down = ReadData(*c);
+  ASSERT_TRUE(down.error);
+  EXPECT_EQ(down.error->code, "network");
+  EXPECT_EQ(down.error->http_status, 0);
+
+  // The operator bars the account on the stopped store.
+  std::string said;
+  EXPECT_EQ(ServerProcess::RunOnce({"--db", db_, "--bar", player}, &said), 0) << said;
+  EXPECT_EQ(ServerProcess::RunOnce({"--db", db_, "--bar", "nobody"}, &said), 1);
+  EXPECT_NE(said.find("nobody"), std::string::npos);
+
+  ASSERT_TRUE(server_.Start(db_));
+  c->SetBaseUrl(server_.Url());
+  // The session is still good; the account, its name, score and data are all there.
+  EXPECT_EQ(c->GetSessionToken(), session);
+  auto data = ReadData(*c);
+  ASSERT_TRUE(data.ok()) << data.Status();
+  EXPECT_EQ(data.value->data.at("Backup"), "line 1\nline 2");
+  EXPECT_TRUE(data.value->barred);
+  auto again = LoginAs(*c, TestId(1), false);
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(again.value->player_id, player);
+  EXPECT_EQ(again.value->display_name, "ななし");
+  EXPECT_EQ(Top(*c, FLOOR, 0, 10).value->front().value, 130);
+  EXPECT_EQ(ReadKey(*c, "Psw23456").value, "dump");
+}
+
+TEST(ServerSessions, ExpireAfterTheirLifetime) {
+  const std::string dir = TempDir();
+  ServerProcess server;
+  ASSERT_TRUE(server.Start(dir + "/store.db", {"--session-ttl", "2"}));
+  BackendClient c(server.Url());
+  ASSERT_TRUE(LoginAs(c, TestId(1), true).ok());
+  EXPECT_TRUE(ReadData(c).ok());
+  std::this_thread::sleep_for(std::chrono::milliseconds(3200));
+  EXPECT_EQ(ReadData(c).Status(), "401 unauthorized");
+  EXPECT_FALSE(c.IsClientLoggedIn());
+  // Logging in again gives a new session.
+  ASSERT_TRUE(LoginAs(c, TestId(1), false).ok());
+  EXPECT_TRUE(ReadData(c).ok());
+  server.Stop();
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ServerClient, NoServerOrADownOneEndsInTheErrorHandlerOnALaterPoll) {
+  struct Case {
+    std::string url;
+    std::string code;
+  };
+  // Port 1 on loopback: nothing listens there.
+  for (const Case& k : {Case{"", "no_server"}, Case{"http://127.0.0.1:1", "network"}}) {
+    BackendClient c(k.url);
+    bool ok = false;
+    std::optional<BackendError> error;
+    c.LoginWithCustomID(TestId(1), true, [&](const BackendLogin&) { ok = true; },
+                        [&](const BackendError& e) { error = e; });
+    EXPECT_FALSE(error) << "handlers run only inside Poll";
+    EXPECT_TRUE(PumpUntil(c, [&] { return ok || error.has_value(); }));
+    ASSERT_TRUE(error) << k.url;
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error->code, k.code);
+    EXPECT_NE(error->GenerateErrorReport().find("POST /v1/login"), std::string::npos);
+    EXPECT_FALSE(c.IsClientLoggedIn());
+    EXPECT_EQ(c.GetPendingCount(), 0);
+  }
+}
+
+TEST(ServerFlags, BadFlagsGiveOneLineAndAnExitStatus) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"--port", "eighty"}, 2, "--port"},
+      {{"--port", "70000"}, 2, "--port"},
+      {{"--port"}, 2, "needs a value"},
+      {{"--colour", "blue"}, 2, "unknown flag"},
+      {{"--session-ttl", "0"}, 2, "--session-ttl"},
+      {{"--db", "/nonexistent-folder/store.db", "--port", "0"}, 1, "cannot open"},
+      {{"--help"}, 0, "usage"},
+  };
+  for (const Case& k : cases) {
+    std::string said;
+    EXPECT_EQ(ServerProcess::RunOnce(k.args, &said), k.status) << k.args[0];
+    EXPECT_NE(said.find(k.says), std::string::npos) << said;
+  }
+}
