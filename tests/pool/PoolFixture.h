@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameComponents.h"
 #include "core/EffectSpawner.h"
 #include "core/PoolCache.h"
 #include "core/PoolExtensions.h"
@@ -28,6 +29,7 @@ class PoolFixture : public ::testing::Test {
   void SetUp() override {
     Fresh();
     RegisterEngineComponents();
+    RegisterGameComponents();  // the templates carry the game's scripts (coins, units, dialogs)
     Camera::pixelWidth = 1080;
     Camera::pixelHeight = 1920;
     Log::SetQuiet(true);
