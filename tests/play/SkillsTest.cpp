@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <set>
 #include <string>
 
 #include "engine/device/DeviceClock.h"
 #include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Input.h"
@@ -136,6 +138,32 @@ TEST_F(SkillsTest, ARowBuysLevelsForGoldAndTheCostLeavesTheCounter) {
   EXPECT_EQ(dm->GetGold(), 5);
   EXPECT_FALSE(At(Row(0, "ButtonLevel"))->GetComponent<Button>()->interactable);
   EXPECT_FLOAT_EQ(At(Row(0, "ButtonLevel"))->GetComponent<CanvasGroup>()->alpha, 0.5f);
+}
+
+TEST_F(SkillsTest, ATapOnALevelButtonBuysOnceAndHoldingItKeepsBuying) {
+  SkillManager* sm = SkillManager::Instance();
+  SetGold(BigInteger(100000));
+  PlayManager::Instance()->OnTab(PlayManager::TAB_SKILL);
+  Wait(0.5f);
+  Tap(Row(0, "ButtonLevel"));
+  EXPECT_EQ(sm->GetLevel(0), 2);
+  // Held down: one level at once, the next after half a second, then faster and faster.
+  const Vector2 at = UiDump::ScreenPointOf(At(Row(0, "ButtonLevel")));
+  Engine::SetInputHook([at] { Input::InjectPointerDown(at); });
+  Frame();
+  Engine::SetInputHook(nullptr);
+  for (int i = 0; i < 24; ++i) Frame();
+  EXPECT_EQ(sm->GetLevel(0), 3);
+  for (int i = 0; i < 95; ++i) Frame();  // two seconds held
+  Engine::SetInputHook([at] { Input::InjectPointerUp(at); });
+  Frame();
+  Engine::SetInputHook(nullptr);
+  const int held = sm->GetLevel(0);
+  EXPECT_GT(held, 3 + 15);  // a level a frame by the end
+  EXPECT_EQ(SavedLevel(0), held);
+  // Let go, it stops.
+  Wait(1);
+  EXPECT_EQ(sm->GetLevel(0), held);
 }
 
 TEST_F(SkillsTest, TheTenAndHundredButtonsShowOnlyWhenAffordable) {
@@ -361,4 +389,53 @@ TEST_F(SkillsTest, ACoolDownSurvivesARestartButTheEffectDoesNot) {
   EXPECT_FALSE(SkillButton(1)->GetCool());
   SkillButton(1)->OnSkill();
   EXPECT_TRUE(SkillButton(1)->GetSkill());
+}
+
+namespace {
+// How many different colours a screen box (logical pixels, y up from the bottom) holds in the frame.
+int Colours(SDL_Surface* shot, Rect box) {
+  const float kx = static_cast<float>(shot->w) / 1080, ky = static_cast<float>(shot->h) / 1920;
+  std::set<Uint32> seen;
+  for (int y = static_cast<int>(box.y * ky); y < static_cast<int>((box.y + box.h) * ky); ++y)
+    for (int x = static_cast<int>(box.x * kx); x < static_cast<int>((box.x + box.w) * kx); ++x)
+      if (x >= 0 && x < shot->w && y >= 0 && y < shot->h)
+        seen.insert(static_cast<const Uint32*>(shot->pixels)[(shot->h - 1 - y) * (shot->pitch / 4) + x]);
+  return static_cast<int>(seen.size());
+}
+Rect BoxOf(const std::string& path) {
+  GameObject* g = UiDump::FindByPath(path);
+  const Vector2 c = g ? UiDump::ScreenPointOf(g) : Vector2{-1000, -1000};
+  const Vector2 size = g && g->rectTransform() ? g->rectTransform()->sizeDelta() : Vector2{0, 0};
+  return {c.x - size.x / 2, c.y - size.y / 2, size.x, size.y};
+}
+}  // namespace
+
+// A render check of what the player sees: one button ready, one in effect under its cut-in, one cooling
+// down and four not bought; then the skill panel open over the bar. The frames are kept for a person.
+TEST_F(SkillsTest, TheBarAndThePanelAreDrawn) {
+  Buy({1, 2, 3}, 50);
+  SkillButton(3)->OnSkill();
+  Wait(31);
+  SkillButton(2)->OnSkill();
+  Wait(0.5f);
+  Renderer::RenderFrame();
+  Renderer::SaveScreenshot(::testing::TempDir() + "skills_bar.png");
+  SDL_Surface* shot = Renderer::CaptureFrame();
+  ASSERT_NE(shot, nullptr);
+  for (int s = 1; s <= 3; ++s)
+    EXPECT_GT(Colours(shot, BoxOf(BAR + "Skill" + std::to_string(s) + "/Button")), 15) << "skill " << s;
+  EXPECT_GT(Colours(shot, BoxOf("PlayScreen/FRCanvas/Cutin/Band")), 20);
+  SDL_FreeSurface(shot);
+
+  // Opened and stretched to show the covered rows too.
+  PlayManager::Instance()->OnTab(PlayManager::TAB_SKILL);
+  PlayManager::Instance()->OnSkillUpDown(true);
+  Wait(1);
+  Renderer::RenderFrame();
+  Renderer::SaveScreenshot(::testing::TempDir() + "skills_panel.png");
+  shot = Renderer::CaptureFrame();
+  ASSERT_NE(shot, nullptr);
+  for (int s = 0; s < 3; ++s) EXPECT_GT(Colours(shot, BoxOf(Row(s, "Title"))), 10) << "row " << s;
+  EXPECT_GT(Colours(shot, BoxOf(Row(5, "Unlock/Text"))), 10);
+  SDL_FreeSurface(shot);
 }
