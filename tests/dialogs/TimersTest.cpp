@@ -3,65 +3,46 @@
 // the login dialog and the treasure read and pressed by their widgets.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <vector>
 
-#include "app/GameComponents.h"
-#include "core/AudioManager.h"
-#include "core/CommonManager.h"
-#include "core/GameRandom.h"
-#include "core/StageManager.h"
-#include "core/TextManager.h"
 #include "dialogs/ScriptLogin.h"
 #include "dialogs/ScriptTreasure.h"
 #include "dialogs/TimeManager.h"
-#include "engine/app/Engine.h"
-#include "engine/core/Application.h"
-#include "engine/core/SceneManager.h"
-#include "engine/core/Time.h"
-#include "engine/core/World.h"
 #include "engine/device/AppLifecycle.h"
 #include "engine/device/DeviceClock.h"
-#include "engine/render/Text.h"
-#include "engine/tween/DOTween.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Templates.h"
-#include "play/PlayManager.h"
-#include "rules/CharactorManager.h"
-#include "rules/EnemyManager.h"
-#include "rules/SkillManager.h"
-#include "save/DataBaseManager.h"
-#include "save/DataManager.h"
+#include "tests/play/PlayFixture.h"
 
 namespace {
 constexpr DateTime START{2025, 4, 1, 9, 0, 0};
 const char* const DAY_TITLE_1 = "ログインボーナス\n1日目だぜ！";
 const char* const HOUR_TITLE = "待ってる間<size=40>に</size>\n稼いでおいたわ！";
 
-class TimersTest : public ::testing::Test {
+class TimersTest : public PlayFixture {
  protected:
   void SetUp() override {
-    std::string tmpl = ::testing::TempDir() + "hk_timers_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    // A player past the tutorial: the first start makes the save, the second is the one under test.
-    Boot();
-    Shutdown();
-    RawUpdate("update Main set TUTORIAL = 38");
-    Boot();
+    AppLifecycle::Reset();
+    PlayFixture::SetUp();
+    DeviceClock::SetFixed(START);
+    ASSERT_TRUE(UntilClocks());
+    // A player past the tutorial: the first start made the save, the next one is the one under test.
+    Restart("update Main set TUTORIAL = 38");
   }
   void TearDown() override {
+    PlayFixture::TearDown();
+    AppLifecycle::Reset();
+    TimeManager::show_banner = nullptr;
+    TimeManager::is_review_open = nullptr;
+  }
+  // Ends the run, changes the save file with `sql`, and starts the game again on the device clock `now`.
+  void Restart(const std::string& sql, DateTime now = START) {
     Engine::Shutdown();
     Forget();
-    std::filesystem::remove_all(dir_);
-  }
-  // Starts the game from the title on the device clock `now` and waits for the play state.
-  void Boot(DateTime now = START) {
-    Forget();
+    AppLifecycle::Reset();
+    RawUpdate(sql);
     Application::SetPersistentDataPath(dir_);
-    GameRandom::Seed(777);
+    GameRandom::Seed(SEED);
     EngineConfig config;
     config.headless = true;
     ASSERT_TRUE(Engine::Init(config));
@@ -70,46 +51,13 @@ class TimersTest : public ::testing::Test {
     for (const char* scene : {"title", "play"})
       SceneManager::RegisterScene(scene, [scene] { Templates::LoadScene(scene); });
     SceneManager::LoadScene("title");
-    ASSERT_TRUE(FramesUntil([] {
-      return PlayManager::HasInstance() && PlayManager::Instance()->game_type == GAME_PLAY && TimeManager::HasInstance();
-    }));
-    Frame();  // the clocks have started and opened what they open
+    ASSERT_TRUE(UntilClocks());
   }
-  void Shutdown() {
-    Engine::Shutdown();
-    Forget();
-  }
-  static void Forget() {
-    World::Clear();
-    SceneManager::Reset();
-    DOTween::Clear();
-    Time::Reset();
-    AppLifecycle::Reset();
-    TimeManager::show_banner = nullptr;
-    TimeManager::is_review_open = nullptr;
-    DataBaseManager::ResetInstance();
-    DataManager::ResetInstance();
-    CommonManager::ResetInstance();
-    EnemyManager::ResetInstance();
-    StageManager::ResetInstance();
-    AudioManager::ResetInstance();
-    TextManager::ResetInstance();
-    CharactorManager::ResetInstance();
-    SkillManager::ResetInstance();
-    PlayManager::ResetInstance();
-    TimeManager::ResetInstance();
-  }
-  static void Frame() { Engine::RunFrame(1.0f / 60); }
-  static void Seconds(float s) {
-    for (int i = 0, n = static_cast<int>(s * 60 + 0.5f); i < n; ++i) Frame();
-  }
-  template <class F>
-  static bool FramesUntil(F done, int cap = 900) {
-    for (int i = 0; i < cap; ++i) {
-      if (done()) return true;
-      Frame();
-    }
-    return done();
+  // Up to the play state, and one frame more: the clocks have started and opened what they open.
+  static bool UntilClocks() {
+    if (!UntilPlay() || !TimeManager::HasInstance()) return false;
+    Frame();
+    return true;
   }
   // The login dialogs on screen (not yet closing).
   static std::vector<ScriptLogin*> Dialogs() {
@@ -152,7 +100,6 @@ class TimersTest : public ::testing::Test {
     ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
   }
-  std::string dir_;
 };
 }  // namespace
 
@@ -317,12 +264,10 @@ TEST_F(TimersTest, ABrokenLastSaveTimeCostsNeitherProgressNorTheGame) {
   CloseDialog();
   DataManager::Instance()->AddGold(BigInteger(777));
   AppLifecycle::Simulate(true);
-  Shutdown();
 
   for (const char* broken : {"'garbage'", "''", "'2025/02/30 10:00:00'", "X'00FF'"}) {
     SCOPED_TRACE(broken);
-    RawUpdate(std::string("update Main set LASTTIME = ") + broken);
-    Boot(START.AddSeconds(2 * 3600));
+    Restart(std::string("update Main set LASTTIME = ") + broken, START.AddSeconds(2 * 3600));
     DataManager* dm = DataManager::Instance();
     EXPECT_EQ(dm->GetGold(), 777);
     EXPECT_EQ(dm->GetLoginCount(), 1);
@@ -331,16 +276,13 @@ TEST_F(TimersTest, ABrokenLastSaveTimeCostsNeitherProgressNorTheGame) {
     Seconds(3.2f);
     EXPECT_TRUE(DeviceClock::Parse(Saved("LASTTIME")).has_value());
     EXPECT_EQ(Saved("COIN"), "777");
-    Shutdown();
   }
 }
 
 TEST_F(TimersTest, AtStartTheDialogWaitsForTheTutorialsLastSteps) {
   for (auto [step, opens] : std::vector<std::pair<int, bool>>{{0, false}, {31, false}, {32, true}, {38, true}}) {
     SCOPED_TRACE(step);
-    Shutdown();
-    RawUpdate("update Main set LOGINDATE = 20000101, TUTORIAL = " + std::to_string(step));
-    Boot();
+    Restart("update Main set LOGINDATE = 20000101, TUTORIAL = " + std::to_string(step));
     EXPECT_EQ(Dialogs().size(), opens ? 1u : 0u);
   }
 }
