@@ -38,6 +38,7 @@ bool HttpFront::Serve(BackendService& service, const std::string& bind, int port
   server.set_payload_max_length(MAX_BODY_BYTES);
   // An idle kept-alive connection holds a stop back until it times out, so idle ones do not linger.
   server.set_keep_alive_timeout(KEEP_ALIVE_SECONDS);
+  server.set_tcp_nodelay(true);  // small JSON answers go out at once, not after a delayed ACK
   auto handle = [&service](const httplib::Request& req, httplib::Response& res) {
     ServiceRequest r;
     r.method = req.method;

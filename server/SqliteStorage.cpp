@@ -122,6 +122,7 @@ SqliteStorage::SqliteStorage(const std::string& path) {
   sqlite3_busy_timeout(db_, 5000);
   try {
     Exec("PRAGMA journal_mode=WAL");
+    Exec("PRAGMA synchronous=NORMAL");  // with WAL: a commit survives a crash of the server, and stays fast
     Exec("PRAGMA foreign_keys=ON");
     Exec(SCHEMA);
   } catch (...) {

@@ -7,7 +7,6 @@
 #include <thread>
 #include <utility>
 
-#include "engine/core/Log.h"
 
 namespace {
 using nlohmann::json;
@@ -99,7 +98,6 @@ BackendClient::BackendClient(std::string base_url) {
 
 BackendClient::~BackendClient() {
   Reset();
-  if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
 void BackendClient::SetBaseUrl(const std::string& url) {
@@ -115,6 +113,9 @@ void BackendClient::Reset() {
   failed_.clear();
   token_.clear();
   player_id_.clear();
+  // Kept-alive connections go too.
+  if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+  multi_ = nullptr;
 }
 
 void BackendClient::FailLater(const std::string& request, const std::string& code, const std::string& message,

@@ -65,7 +65,8 @@ class BackendClient {
   // Sleeps until there is network activity or `ms` pass (tests and tools; the game only polls).
   void Wait(int ms);
   int GetPendingCount() const;
-  // Forgets the session and drops every unfinished request without calling its handlers.
+  // Forgets the session, drops every unfinished request without calling its handlers, and closes the
+  // connections.
   void Reset();
 
   bool IsClientLoggedIn() const { return !token_.empty(); }

@@ -253,6 +253,8 @@ TEST_F(ServerTest, ProtectedKeysAreReadableOnlyWithTheKey) {
   EXPECT_EQ(ReadKey(*owner, password).value, "@INSERT INTO Main values ('x')");
 
   // Neither the password nor the custom id is in the store's files in the clear.
+  owner->Reset();  // idle connections would hold the stop back
+  stranger->Reset();
   server_.Stop();
   std::string bytes;
   for (const auto& f : std::filesystem::directory_iterator(dir_)) {
@@ -327,6 +329,7 @@ TEST(ServerSessions, ExpireAfterTheirLifetime) {
   // Logging in again gives a new session.
   ASSERT_TRUE(LoginAs(c, TestId(1), false).ok());
   EXPECT_TRUE(ReadData(c).ok());
+  c.Reset();
   server.Stop();
   std::filesystem::remove_all(dir);
 }
