@@ -1,5 +1,7 @@
 #include "engine/core/RectTransform.h"
 
+#include <cmath>
+
 void RectTransform::Changed() { MarkDirty(); }
 
 Vector2 RectTransform::AnchorReference() const {
@@ -50,6 +52,9 @@ void RectTransform::GetWorldCorners(Vector3 out[4]) const {
 }
 
 bool RectTransform::ContainsWorldPoint(Vector3 world) const {
+  // A rectangle scaled to nothing covers no point (its inverse map would send every point inside).
+  const Affine2D& m = localToWorld();
+  if (std::fabs(m.a * m.d - m.b * m.c) < 1e-12f) return false;
   const Vector3 local = InverseTransformPoint(world);
   return rect().Contains({local.x, local.y});
 }

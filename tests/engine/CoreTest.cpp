@@ -193,3 +193,14 @@ TEST_F(CoreTest, SceneSwitchKeepsSurvivorsAndHeldActivationWaits) {
   EXPECT_TRUE(child);
   EXPECT_EQ(SceneManager::activeSceneName(), "play");
 }
+
+TEST_F(CoreTest, ARectangleScaledToNothingContainsNoPoint) {
+  GameObject* canvas = GameObject::Create("canvas", nullptr, true);
+  canvas->rectTransform()->SetSizeDelta({1080, 1920});
+  GameObject* button = GameObject::Create("button", canvas->transform(), true);
+  button->rectTransform()->SetSizeDelta({200, 200});
+  EXPECT_TRUE(button->rectTransform()->ContainsWorldPoint({50, 50, 0}));
+  button->transform()->SetLocalScale({0, 0, 1});
+  EXPECT_FALSE(button->rectTransform()->ContainsWorldPoint({50, 50, 0}));
+  EXPECT_FALSE(button->rectTransform()->ContainsWorldPoint({0, 0, 0}));
+}
