@@ -57,7 +57,9 @@ class PoolLooksTest : public PoolFixture {
     Renderer::RenderFrame();
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const int px = static_cast<int>((at[i].x + 2.8125f) * 192), py = static_cast<int>((5 - at[i].y) * 192);
-      EXPECT_GT(Lit(px - 60, py - 60, px + 60, py + 60), 20) << entries[i].Name << " shows nothing";
+      // The whole cell counts: rings grow away from their centre and sparks fly where their seed sends them.
+      const int hw = static_cast<int>(cw * 192 / 2) - 8, hh = static_cast<int>(ch * 192 / 2) - 8;
+      EXPECT_GT(Lit(px - hw, py - hh, px + hw, py + hh), 20) << entries[i].Name << " shows nothing";
     }
     if (HasFailure() || std::getenv("HK_KEEP_FRAMES")) {
       const std::string png = (std::filesystem::temp_directory_path() / ("hk_pool_" + name + ".png")).string();
