@@ -42,6 +42,10 @@ BackendClient::Handler<json> Typed(const std::string& request, Parse parse, Back
   };
 }
 
+// Text from the save may not be valid UTF-8 (a damaged file); it goes out with replacement characters
+// rather than stopping the request.
+std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
 BackendClient::Handler<json> Done(BackendClient::DoneHandler on_ok) {
   return [on_ok](const json&) {
     if (on_ok) on_ok();
@@ -240,7 +244,7 @@ void BackendClient::LoginWithCustomID(const std::string& custom_id, std::optiona
   json body = {{"custom_id", custom_id}};
   if (create_account) body["create_account"] = *create_account;
   const std::string request = "POST /v1/login";
-  Send("POST", "/v1/login", body.dump(), [this, request, on_ok, on_error](const json& j) {
+  Send("POST", "/v1/login", Dump(body), [this, request, on_ok, on_error](const json& j) {
     BackendLogin login;
     std::string token;
     try {
@@ -260,13 +264,12 @@ void BackendClient::LoginWithCustomID(const std::string& custom_id, std::optiona
 void BackendClient::UpdatePlayerStatistics(const std::string& name, int value, DoneHandler on_ok,
                                            ErrorHandler on_error) {
   const json body = {{"statistics", json::array({{{"name", name}, {"value", value}}})}};
-  Send("POST", "/v1/statistics", body.dump(), Done(std::move(on_ok)), std::move(on_error));
+  Send("POST", "/v1/statistics", Dump(body), Done(std::move(on_ok)), std::move(on_error));
 }
 
 void BackendClient::UpdateUserTitleDisplayName(const std::string& name, DoneHandler on_ok, ErrorHandler on_error) {
-  // Names come from the save; text that is not valid UTF-8 is sent with replacement characters.
   const json body = {{"display_name", name}};
-  Send("POST", "/v1/player/name", body.dump(-1, ' ', false, json::error_handler_t::replace), Done(std::move(on_ok)),
+  Send("POST", "/v1/player/name", Dump(body), Done(std::move(on_ok)),
        std::move(on_error));
 }
 
@@ -309,13 +312,13 @@ void BackendClient::UpdateUserData(const std::map<std::string, std::string>& dat
                                    ErrorHandler on_error) {
   json body = {{"data", json::object()}};
   for (const auto& [key, value] : data) body["data"][key] = value;
-  Send("POST", "/v1/userdata", body.dump(-1, ' ', false, json::error_handler_t::replace), Done(std::move(on_ok)),
+  Send("POST", "/v1/userdata", Dump(body), Done(std::move(on_ok)),
        std::move(on_error));
 }
 
 void BackendClient::GetProtectedData(const std::string& key, Handler<std::string> on_ok, ErrorHandler on_error) {
   const json body = {{"key", key}};
-  Send("POST", "/v1/userdata/protected/get", body.dump(-1, ' ', false, json::error_handler_t::replace),
+  Send("POST", "/v1/userdata/protected/get", Dump(body),
        Typed<std::string>("POST /v1/userdata/protected/get",
                           [](const json& j) { return j.at("value").get<std::string>(); }, std::move(on_ok), on_error),
        on_error);
@@ -324,6 +327,6 @@ void BackendClient::GetProtectedData(const std::string& key, Handler<std::string
 void BackendClient::UpdateProtectedData(const std::string& key, const std::string& value, DoneHandler on_ok,
                                         ErrorHandler on_error) {
   const json body = {{"key", key}, {"value", value}};
-  Send("POST", "/v1/userdata/protected/set", body.dump(-1, ' ', false, json::error_handler_t::replace),
+  Send("POST", "/v1/userdata/protected/set", Dump(body),
        Done(std::move(on_ok)), std::move(on_error));
 }

@@ -231,12 +231,18 @@ std::vector<RankingData>& RankingManager::GetRankingList(int type) {
 }
 
 void RankingManager::MakeBackup() {
-  if (!DataBaseManager::HasInstance() && !DataBaseManager::Instance()) return;
+  DataBaseManager* db = DataBaseManager::Instance();
+  if (!db || !db->IsReady()) return;
   std::vector<std::string> list;
   try {
-    DataBaseManager::Instance()->GetTakeOverSQL(list);
+    db->GetTakeOverSQL(list);
   } catch (const std::exception& e) {
     Log::Error(std::string("RankingManager: the backup could not be made: ") + e.what());
+    return;
+  }
+  // An unreadable save gives no statements; the last good copy is kept rather than emptied.
+  if (list.empty()) {
+    Log::Warning("RankingManager: the save gave nothing to back up; the last copy is kept");
     return;
   }
   std::string text;
