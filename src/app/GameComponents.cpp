@@ -5,6 +5,8 @@
 #include "core/CoreComponents.h"
 #include "core/StageManager.h"
 #include "core/TextManager.h"
+#include "dialogs/ScriptChara.h"
+#include "dialogs/ScriptGacha.h"
 #include "dialogs/ScriptLogin.h"
 #include "dialogs/ScriptTreasure.h"
 #include "dialogs/TimeManager.h"
@@ -67,6 +69,8 @@ void RegisterGameComponents() {
   Bound<TitleGUI>("TitleGUI");
   Bound<TimeManager>("TimeManager");
   Bound<ScriptLogin>("ScriptLogin");
+  Bound<ScriptGacha>("ScriptGacha");
+  Bound<ScriptChara>("ScriptChara");
   Bound<ScriptTreasure>("ScriptTreasure");
   Plain<ScriptTapArea>("ScriptTapArea");
   Bound<ScriptSkillButton>("ScriptSkillButton");

@@ -666,15 +666,3 @@ Routine PlayManager::DiaShower(int val) {
     if (ScriptDia* stone = ScriptDia::Take()) stone->SetValueAndPosition(1, {0, 6});
   }
 }
-
-// ---- panels ----
-
-void PlayManager::UpdateChara(bool create) {
-  if (CharactorManager::HasInstance()) {
-    CharactorManager* cm = CharactorManager::Instance();
-    cm->CalcDPS();
-    if (text_dps) TextExtension::SetText(text_dps.get(), cm->GetDPS(), "全DPS：", "");
-  }
-  UpdateComboAtk();
-}
-

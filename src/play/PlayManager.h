@@ -20,6 +20,8 @@ class CanvasGroup;
 class BrightnessEffect;
 class RectTransform;
 class Button;
+class ScriptChara;
+class ScriptGacha;
 
 enum eGameType { GAME_PLAY = 0, GAME_READY = 1, GAME_STOP = 2 };
 
@@ -81,6 +83,8 @@ class PlayManager : public SingletonBehaviour<PlayManager> {
   Ref<CanvasGroup> canvas_group_skill, canvas_group_chara, canvas_group_gacha, canvas_group_tensei,
       canvas_group_other;
   Ref<Transform> content_chara, content_other;
+  std::vector<Ref<ScriptChara>> chara_list;  // the character rows, in list order
+  Ref<ScriptGacha> gacha;                   // the open gacha result
   Ref<Image> image_other_scale_chara;
 
   // Links the widget fields from the layout's properties (paths relative to this object).
@@ -141,6 +145,10 @@ class PlayManager : public SingletonBehaviour<PlayManager> {
   void OnSkillUpDown(bool change);
   void OnCharaUpDown(bool change);
   void OnCharaAllLevelUp(Button* button);
+  // A row for a character that has just joined, before the first later non-favourite row.
+  void AddChara(int no);
+  void OnGachaStart();
+  void GachaClose();
   void UpdateTensei();
   void OnOtherScaleClose();
 

@@ -4,8 +4,13 @@
 #include "core/AudioManager.h"
 #include "core/ButtonExtension.h"
 #include "core/CommonManager.h"
+#include "core/ImageExtension.h"
 #include "core/TextExtension.h"
+#include "core/TransformExtension.h"
+#include "dialogs/ScriptChara.h"
+#include "dialogs/ScriptGacha.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Image.h"
 #include "engine/render/Text.h"
 #include "engine/tween/DOShortcuts.h"
 #include "engine/ui/Button.h"
@@ -108,6 +113,9 @@ void PlayManager::WireFooter() {
       if (self && b) self->OnCharaAllLevelUp(b.get());
     });
   }
+  if (button_gacha) button_gacha->onClick.AddListener([self] {
+    if (self) self->OnGachaStart();
+  });
 }
 
 void PlayManager::OnTab(int tab) {
@@ -224,6 +232,74 @@ void PlayManager::OnCharaAllLevelUp(Button* button) {
   if (!CommonManager::HasInstance() || CommonManager::Instance()->IsButton(0.2f)) return;
   if (CharactorManager::HasInstance() && CharactorManager::Instance()->AllLevelUp() && button)
     ButtonExtension::LevelUp(button);
+}
+
+void PlayManager::UpdateChara(bool create) {
+  CharactorManager* cm = CharactorManager::HasInstance() ? CharactorManager::Instance() : nullptr;
+  if (create) {
+    chara_list.clear();
+    if (content_chara) CommonManager::DestroyChildObject(content_chara.get());
+    if (cm && content_chara)
+      for (CharactorUnit* unit : cm->GetPlayerList())
+        if (ScriptChara* row = ScriptChara::Create(content_chara.get())) {
+          row->SetNo(unit->GetNo());
+          chara_list.emplace_back(row);
+        }
+  } else {
+    for (const Ref<ScriptChara>& row : chara_list)
+      if (row) row->UpdateData();
+  }
+  if (cm) {
+    cm->CalcDPS();
+    if (text_dps) TextExtension::SetText(text_dps.get(), cm->GetDPS(), "全DPS：", "");
+  }
+  UpdateComboAtk();
+}
+
+// Favourites keep the top; the newcomer goes before the first later character below them.
+void PlayManager::AddChara(int no) {
+  if (!content_chara) return;
+  ScriptChara* row = ScriptChara::Create(content_chara.get());
+  if (!row) return;
+  CharactorManager* cm = CharactorManager::HasInstance() ? CharactorManager::Instance() : nullptr;
+  std::size_t index = chara_list.size();
+  for (std::size_t i = 0; i < chara_list.size(); ++i) {
+    ScriptChara* other = chara_list[i].get();
+    if (!other || other->GetNo() <= no) continue;
+    const CharactorUnit* unit = cm ? cm->GetPlayerData(other->GetNo()) : nullptr;
+    if (unit && unit->GetFavorite() == 1) continue;
+    index = i;
+    row->transform()->SetSiblingIndex(other->transform()->GetSiblingIndex());
+    break;
+  }
+  row->SetNo(no);
+  chara_list.insert(chara_list.begin() + static_cast<std::ptrdiff_t>(index), Ref<ScriptChara>(row));
+}
+
+void PlayManager::OnGachaStart() {
+  if (!CommonManager::HasInstance() || CommonManager::Instance()->IsButton(0.5f)) return;
+  if (!button_gacha || !button_gacha->IsInteractable()) return;
+  DataManager* dm = DataManager::Instance();
+  if (!dm || dm->GetDia() < USE_GACHA_DIA) return;
+  // The result on show makes way for the new one.
+  if (ScriptGacha* old = gacha.get()) {
+    Ref<GameObject> obj(old->gameObject());
+    DOLocalMoveY(old->transform(), 1920, 0.2f)->SetEase(Ease::InOutBack)->OnComplete([obj] {
+      if (obj) Destroy(obj.get());
+    });
+  }
+  gacha = Ref<ScriptGacha>(ScriptGacha::Create(fr_canvas.get()));
+  ScriptGacha* g = gacha.get();
+  if (!g) return;  // no result dialog (the log says why): nothing is spent
+  TransformExtension::SetLocalPosY(g->transform(), 100);
+  g->SetData(USE_GACHA_DIA);
+  if (Image* face = button_gacha->gameObject()->GetComponent<Image>()) ImageExtension::Spread(face, 1.8f, 0.5f);
+  UpdateDia(-USE_GACHA_DIA, 0);
+  UpdateGacha();
+}
+
+void PlayManager::GachaClose() {
+  if (ScriptGacha* g = gacha.get()) g->OnClose();
 }
 
 void PlayManager::UpdateGacha() {

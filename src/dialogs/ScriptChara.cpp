@@ -1,0 +1,201 @@
+#include "dialogs/ScriptChara.h"
+
+#include <cstdio>
+#include <string>
+
+#include "core/ButtonExtension.h"
+#include "core/PoolExtensions.h"
+#include "core/PoolItem.h"
+#include "core/TextExtension.h"
+#include "core/UGuiLongPress.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/Text.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Templates.h"
+#include "play/PlayManager.h"
+#include "play/ScriptPlayer.h"
+#include "rules/CharactorManager.h"
+#include "save/DataBaseManager.h"
+#include "save/DataManager.h"
+#include "save/SqliteException.h"
+
+namespace {
+CharactorManager* Roster() { return CharactorManager::HasInstance() ? CharactorManager::Instance() : nullptr; }
+DataManager* State() { return DataManager::HasInstance() ? DataManager::Instance() : nullptr; }
+
+void Show(const auto& ref, bool on) {
+  if (ref && ref->gameObject()->activeSelf() != on) ref->gameObject()->SetActive(on);
+}
+
+// "(+1.23万)": the attack that some more levels would add.
+void SetAtkPlus(const Ref<Text>& label, const ScriptPlayer& unit, int levels) {
+  if (label) TextExtension::SetText(label.get(), unit.GetAtkPlus(levels), "(+", ")");
+}
+}  // namespace
+
+ScriptChara* ScriptChara::Create(Transform* parent) {
+  GameObject* obj = Templates::Instantiate(TEMPLATE, parent);
+  if (!obj) return nullptr;  // Templates said why
+  auto* row = obj->GetComponent<ScriptChara>();
+  if (!row) {
+    Log::Error(std::string("the layout ") + TEMPLATE + " carries no ScriptChara; no character row");
+    Destroy(obj);
+  }
+  return row;
+}
+
+void ScriptChara::Bind(const nlohmann::json& p) {
+  GameObject* me = gameObject();
+  auto comp = [&](const char* key, auto& out) {
+    using T = std::remove_reference_t<decltype(*out.get())>;
+    Templates::Link(me, p, key, [&out, key](GameObject* g) {
+      out = g->GetComponent<T>();
+      if (!out) Log::Error(std::string("character row: \"") + key + "\" has no " + typeid(T).name());
+    });
+  };
+  comp("image_chara", image_chara);
+  comp("text_level", text_level);
+  comp("text_rare", text_rare);
+  comp("text_name", text_name);
+  comp("text_atk", text_atk);
+  comp("text_dps", text_dps);
+  comp("text_cri", text_cri);
+  comp("text_count", text_count);
+  comp("text_spd", text_spd);
+  comp("button_100levelup", button_100levelup);
+  comp("button_10levelup", button_10levelup);
+  comp("button_levelup", button_levelup);
+  comp("text_levelup_atk", text_levelup_atk);
+  comp("text_10levelup_atk", text_10levelup_atk);
+  comp("text_100levelup_atk", text_100levelup_atk);
+  comp("text_levelup", text_levelup);
+  comp("image_shadow", image_shadow);
+  comp("canvas_group_levelup", canvas_group_levelup);
+}
+
+void ScriptChara::Wire(const Ref<Button>& button, int val) {
+  if (!button) return;
+  Ref<ScriptChara> self(this);
+  Ref<Button> b = button;
+  // Only a button that could be pressed buys: a hold keeps going while the button greys out.
+  auto buy = [self, b, val] {
+    if (self && b && b->IsInteractable() && b->gameObject()->activeInHierarchy()) self->OnLevelUp(val);
+  };
+  if (auto* hold = button->GetComponent<UGuiLongPress>()) hold->onLongPress.AddListener(buy);
+  else button->onClick.AddListener(buy);
+}
+
+void ScriptChara::Awake() {
+  Wire(button_levelup, 1);
+  Wire(button_10levelup, 10);
+  Wire(button_100levelup, 100);
+  if (Button* picture = image_chara ? image_chara->gameObject()->GetComponent<Button>() : nullptr) {
+    Ref<ScriptChara> self(this);
+    picture->onClick.AddListener([self] {
+      if (self) self->OnStatus();
+    });
+  }
+}
+
+void ScriptChara::SetNo(int no_) {
+  no = no_;
+  CharactorManager* cm = Roster();
+  data = Ref<ScriptPlayer>(cm ? dynamic_cast<ScriptPlayer*>(cm->GetPlayerData(no)) : nullptr);
+  UpdateData();
+}
+
+void ScriptChara::UpdateData() {
+  ScriptPlayer* unit = data.get();
+  CharactorManager* cm = Roster();
+  if (!unit || !cm) return;
+  if (image_chara) image_chara->SetSprite(cm->GetSprite(no));
+  level = unit->GetLevel();
+  if (text_level) text_level->SetText(std::to_string(level));
+  if (text_rare) text_rare->SetText(std::to_string(unit->GetRare()));
+  if (text_name) text_name->SetText(cm->GetName(no));
+  if (text_atk) TextExtension::SetText(text_atk.get(), unit->GetAtk());
+  if (text_dps) TextExtension::SetText(text_dps.get(), unit->GetDPS());
+  if (text_cri)
+    text_cri->SetText(std::to_string(unit->GetCriScale()) + "倍/" + std::to_string(unit->GetCriPercent()) + "%");
+  if (text_count) text_count->SetText(unit->GetCount() > 1 ? "+" + std::to_string(unit->GetCount() - 1) + "%" : "");
+  if (text_spd) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(unit->GetSpeed()));
+    text_spd->SetText(std::string(buf) + "秒");
+  }
+
+  if (text_levelup) TextExtension::SetText(text_levelup.get(), cm->GetLevelUpGold(level, 1));
+  if (text_levelup_atk) {
+    text_levelup_atk->color = Color::white();
+    SetAtkPlus(text_levelup_atk, *unit, 1);
+  }
+
+  const BigInteger gold = State() ? State()->GetGold() : BigInteger(0);
+  auto usable = [this](bool on) {
+    if (button_levelup) button_levelup->SetInteractable(on);
+    if (canvas_group_levelup) canvas_group_levelup->alpha = on ? 1.0f : 0.5f;
+  };
+  if (level <= MAX_LEVEL - 100 && gold >= cm->GetLevelUpGold(level, 100)) {
+    Show(button_100levelup, true);
+    Show(button_10levelup, true);
+    usable(true);
+    SetAtkPlus(text_10levelup_atk, *unit, 10);
+    SetAtkPlus(text_100levelup_atk, *unit, 100);
+  } else {
+    Show(button_100levelup, false);
+    if (level <= MAX_LEVEL - 10 && gold >= cm->GetLevelUpGold(level, 10)) {
+      Show(button_10levelup, true);
+      usable(true);
+      SetAtkPlus(text_10levelup_atk, *unit, 10);
+    } else {
+      Show(button_10levelup, false);
+      if (level < MAX_LEVEL) {
+        usable(gold >= cm->GetLevelUpGold(level, 1));
+      } else {
+        if (text_levelup) text_levelup->SetText("MAXレベル");
+        if (text_levelup_atk) text_levelup_atk->SetText("(MAX)");
+        usable(false);
+      }
+    }
+  }
+  Show(image_shadow, unit->GetVisible() != 1);
+}
+
+void ScriptChara::OnLevelUp(int val) {
+  ScriptPlayer* unit = data.get();
+  CharactorManager* cm = Roster();
+  DataManager* dm = State();
+  if (!unit || !cm || !dm || val <= 0) return;
+  // Never past the highest level, whatever called (a held button, a script).
+  if (unit->GetLevel() + val > MAX_LEVEL) return;
+  const BigInteger cost = cm->GetLevelUpGold(unit->GetLevel(), val);
+  if (dm->GetGold() < cost) return;
+  PlayManager* pm = PlayManager::HasInstance() ? PlayManager::Instance() : nullptr;
+  if (pm) pm->UpdateGold(-cost, 0);
+  else dm->AddGold(-cost);
+  try {
+    unit->AddLevel(val, true);
+  } catch (const SqliteException& e) {
+    Log::Error("character " + std::to_string(no) + ": the new level could not be saved: " + e.what());
+  }
+  UpdateData();
+
+  const Ref<Button>& pressed = val >= 100 ? button_100levelup : val >= 10 ? button_10levelup : button_levelup;
+  if (pressed) ButtonExtension::LevelUp(pressed.get());
+  if (image_chara) PoolExtensions::GetInstance(PoolItem::effect_levelup, image_chara->transform()->position(), 0.5f);
+
+  if (DataBaseManager* db = DataBaseManager::Instance()) {
+    try {
+      db->SetData("COIN", dm->GetGold());
+    } catch (const SqliteException& e) {
+      Log::Error(std::string("character row: the gold could not be saved: ") + e.what());
+    }
+  }
+  if (pm) pm->UpdateChara(false);
+}
+
+// The status screen is not on the play screen yet; the picture's press waits for it.
+void ScriptChara::OnStatus() {}

@@ -1,0 +1,51 @@
+// One row of the character panel: the owned character's picture, name, level, rarity total, attack, DPS,
+// critical values, copies and speed, and the three buttons that buy 1, 10 or 100 levels for gold (each
+// shown only while the player can pay for it). A hidden character's row lies in shadow.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+class Button;
+class CanvasGroup;
+class Image;
+class ScriptPlayer;
+class Text;
+class Transform;
+
+class ScriptChara : public Component {
+ public:
+  static constexpr int MAX_LEVEL = 9999;
+  static constexpr const char* TEMPLATE = "pool/Chara";
+
+  int no = 0;
+  int level = 0;
+  Ref<Image> image_chara;
+  Ref<Text> text_level, text_rare, text_name, text_atk, text_dps, text_cri, text_count, text_spd;
+  Ref<Button> button_100levelup, button_10levelup, button_levelup;
+  Ref<Text> text_levelup_atk, text_10levelup_atk, text_100levelup_atk;
+  Ref<Text> text_levelup;
+  Ref<Image> image_shadow;
+  Ref<CanvasGroup> canvas_group_levelup;
+  Ref<ScriptPlayer> data;
+
+  // A new row from its layout under `parent`; nullptr when it cannot be built (the log says why).
+  static ScriptChara* Create(Transform* parent);
+
+  // Widgets by path from this object.
+  void Bind(const nlohmann::json& props);
+  // The level buttons buy 1, 10 and 100 levels (held down they keep buying); the picture opens the
+  // character's status.
+  void Awake() override;
+
+  void SetNo(int no);
+  int GetNo() const { return no; }
+  void UpdateData();
+  void OnLevelUp(int val);
+  void OnStatus();
+
+ private:
+  void Wire(const Ref<Button>& button, int val);
+};

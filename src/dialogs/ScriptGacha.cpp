@@ -1,0 +1,200 @@
+#include "dialogs/ScriptGacha.h"
+
+#include <string>
+
+#include "core/AudioManager.h"
+#include "core/CommonManager.h"
+#include "core/ImageExtension.h"
+#include "core/PoolExtensions.h"
+#include "core/PoolItem.h"
+#include "core/TransformExtension.h"
+#include "dialogs/TimeManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/Text.h"
+#include "engine/tween/DOShortcuts.h"
+#include "engine/tween/DOTween.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Templates.h"
+#include "play/PlayManager.h"
+#include "play/ScriptPlayer.h"
+#include "rules/CharactorManager.h"
+#include "save/DataBaseManager.h"
+#include "save/DataManager.h"
+#include "save/SqliteException.h"
+
+namespace {
+constexpr float CLOSE_Y = 1920;
+constexpr float CLOSE_TIME = 0.2f;
+constexpr Color NEW_RED{1, 0, 0, 1};
+constexpr Color COPY_BLUE{0, 0.5f, 1, 1};
+
+void PlaySE(const std::string& name) {
+  if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE(name);
+}
+void PlayVoice(const std::string& name) {
+  if (AudioManager::HasInstance()) AudioManager::Instance()->PlayVOICE(name);
+}
+PlayManager* Play() { return PlayManager::HasInstance() ? PlayManager::Instance() : nullptr; }
+CharactorManager* Roster() { return CharactorManager::HasInstance() ? CharactorManager::Instance() : nullptr; }
+
+// The character's picture bounces: squashed, then a hop.
+void JumpPicture(Image* picture) {
+  if (picture) TransformExtension::Jump(picture->transform(), 30, 1.2f, 0.8f);
+}
+}  // namespace
+
+ScriptGacha* ScriptGacha::Create(Transform* parent) {
+  GameObject* obj = Templates::Instantiate(TEMPLATE, parent);
+  if (!obj) return nullptr;  // Templates said why
+  auto* gacha = obj->GetComponent<ScriptGacha>();
+  if (!gacha) {
+    Log::Error(std::string("the layout ") + TEMPLATE + " carries no ScriptGacha; no gacha result");
+    Destroy(obj);
+  }
+  return gacha;
+}
+
+int ScriptGacha::Draw(const std::function<bool(int no)>& owned, int owned_count) {
+  int no = CommonManager::GetRandomRange(1, CharactorManager::MAX_CHARA, -1);
+  // The first ten characters are always new ones; after that every draw stands, owned or not.
+  while (owned_count <= NEW_ONLY_MAX && owned(no)) no = CommonManager::GetRandomRange(1, CharactorManager::MAX_CHARA, -1);
+  return no;
+}
+
+void ScriptGacha::Bind(const nlohmann::json& p) {
+  GameObject* me = gameObject();
+  auto comp = [&](const char* key, auto& out) {
+    using T = std::remove_reference_t<decltype(*out.get())>;
+    Templates::Link(me, p, key, [&out, key](GameObject* g) {
+      out = g->GetComponent<T>();
+      if (!out) Log::Error(std::string("gacha result: \"") + key + "\" has no " + typeid(T).name());
+    });
+  };
+  comp("text_no", text_no);
+  comp("text_name", text_name);
+  comp("image_chara", image_chara);
+  comp("text_new", text_new);
+  comp("image_window", image_window);
+  comp("button_close", button_close);
+  Templates::Link(me, p, "effect", [this](GameObject* g) { effect = Ref<GameObject>(g); });
+}
+
+void ScriptGacha::Awake() {
+  if (!button_close) return;
+  Ref<ScriptGacha> self(this);
+  button_close->onClick.AddListener([self] {
+    if (self) self->OnClose();
+  });
+}
+
+void ScriptGacha::Start() {
+  if (text_new) DOScale(text_new->transform(), 1.1f, 0.6f)->SetLoops(-1, LoopType::Yoyo);
+  if (image_chara) TransformExtension::DoRotateLoop(image_chara->transform(), 2, 2);
+  // The rays behind a new character turn slowly.
+  if (effect)
+    DORotate(effect->transform(), {0, 0, -360}, 12)->SetRelative()->SetEase(Ease::Linear)->SetLoops(-1, LoopType::Incremental);
+}
+
+void ScriptGacha::SetData(int /*dia*/) {
+  if (effect) effect->SetActive(false);
+  if (PlayManager* pm = Play()) transform()->SetParent(pm->GetFRCanvas(), false);
+  transform()->SetLocalScale({0, 0, 0});
+  PlaySE("se_cutin");
+  if (image_window) ImageExtension::Spread(image_window.get(), 1.8f, 0.5f);
+  TransformExtension::DoScaleUpDown(transform(), 1.3f);
+
+  CharactorManager* cm = Roster();
+  if (!cm) {
+    Log::Error("gacha result: there is no roster to draw from");
+    return;
+  }
+  no = Draw([cm](int n) { return cm->GetPlayerData(n) != nullptr; }, static_cast<int>(cm->GetPlayerList().size()));
+
+  PlaySE("se_get");
+  if (text_no) text_no->SetText("No." + std::to_string(no));
+  if (text_name) text_name->SetText(cm->GetName(no));
+  if (image_chara) image_chara->SetSprite(cm->GetSprite(no));
+
+  if (cm->GetPlayerData(no)) ShowCopy();
+  else ShowNew();
+  if (PlayManager* pm = Play()) pm->UpdateChara(false);
+}
+
+void ScriptGacha::ShowNew() {
+  if (effect) effect->SetActive(true);
+  PoolExtensions::GetInstance(PoolItem::_2D_PickItem_04, {0, 0, 0}, 3);
+  if (ScriptPlayer* unit = ScriptPlayer::Create(no, 1, 1, 1, 0, 0)) CharactorManager::Instance()->AddPlayer(unit);
+  else Log::Error("gacha result: character " + std::to_string(no) + " has no unit on the field");
+  JumpPicture(image_chara.get());
+  PoolExtensions::GetInstance(PoolItem::_2D_Sing_01, {0, 0, 0}, 3);
+  PlaySE("se_get_new");
+  if (DataBaseManager* db = DataBaseManager::Instance()) {
+    try {
+      db->AddChara(no);
+    } catch (const SqliteException& e) {
+      Log::Error("gacha result: character " + std::to_string(no) + " could not be saved: " + e.what());
+    }
+  }
+  if (PlayManager* pm = Play()) pm->AddChara(no);
+  if (text_new) {
+    text_new->color = NEW_RED;
+    text_new->SetText("NEW!");
+  }
+  PlayVoice("voice_chara_get");
+  is_new = true;
+}
+
+void ScriptGacha::ShowCopy() {
+  // Two more pictures fly in from both sides onto the one shown.
+  if (Image* picture = image_chara.get()) {
+    Transform* parent = picture->transform()->parent();
+    for (float from : {-1000.0f, 1000.0f}) {
+      GameObject* copy = Instantiate(picture->gameObject(), parent, false);
+      copy->transform()->SetSiblingIndex(picture->transform()->GetSiblingIndex() + 1);
+      Ref<GameObject> copy_ref(copy);
+      TransformExtension::DOLocalMoveFromToX(copy->transform(), from, 0, 0.5f, 0)->OnComplete([copy_ref] {
+        if (copy_ref) Destroy(copy_ref.get());
+      });
+    }
+  }
+  auto* unit = dynamic_cast<ScriptPlayer*>(Roster()->GetPlayerData(no));
+  int count = 1;
+  if (unit) {
+    try {
+      unit->AddCount(1);
+    } catch (const SqliteException& e) {
+      Log::Error("gacha result: the copies of character " + std::to_string(no) + " could not be saved: " + e.what());
+    }
+    count = unit->GetCount();
+  }
+  if (text_new) {
+    text_new->color = COPY_BLUE;
+    text_new->SetText("+" + std::to_string(count - 1) + "%");
+  }
+  Ref<Image> picture = image_chara;
+  DOTween::DelayedCall(0.5f, [picture] { JumpPicture(picture.get()); }, false)->SetLink(token());
+  PoolExtensions::GetInstance(PoolItem::_2D_Sing_01, {0, 0, 0}, 3);
+  PlaySE("se_get_levelup");
+  PlayVoice("voice_powerup");
+  is_new = false;
+}
+
+void ScriptGacha::OnClose() {
+  if (closing_) return;  // one slide, however often the button is pressed while it goes
+  closing_ = true;
+  if (effect) effect->SetActive(false);
+  Ref<ScriptGacha> self(this);
+  DOLocalMoveY(transform(), CLOSE_Y, CLOSE_TIME)->SetEase(Ease::InOutBack)->OnComplete([self] {
+    if (self) self->DestroyAndReview();
+  });
+  PlaySE("se_close");
+}
+
+void ScriptGacha::DestroyAndReview() {
+  const bool tutorial = TimeManager::HasInstance() && TimeManager::Instance()->IsTutorial();
+  const DataManager* dm = DataManager::HasInstance() ? DataManager::Instance() : nullptr;
+  if (is_new && !tutorial && dm && dm->GetReview() == 0 && CommonManager::GetRandom(1, 4) && open_review) open_review();
+  Destroy(gameObject());
+}
