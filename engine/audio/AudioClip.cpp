@@ -9,23 +9,23 @@
 #include "engine/core/Log.h"
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, const std::string& name) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wav;
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) {
+  if (!SDL_LoadWAV(path.c_str(), &wav, &buffer, &length)) {
     Log::Warning("cannot read the sound " + path + ": " + SDL_GetError());
     return nullptr;
   }
   // Whatever the file holds (8-bit, float, big-endian), the clip keeps 16-bit samples at the file's rate.
   std::vector<Uint8> work(buffer, buffer + length);
   SDL_FreeWAV(buffer);
-  if (!ConvertAudio(work, {spec.format, spec.channels, spec.freq}, {AUDIO_S16SYS, spec.channels, spec.freq})) {
+  if (!ConvertAudio(work, {wav.format, wav.channels, wav.freq}, {AUDIO_S16SYS, wav.channels, wav.freq})) {
     Log::Warning("cannot convert the sound " + path + ": " + SDL_GetError());
     return nullptr;
   }
   std::vector<std::int16_t> samples(work.size() / sizeof(std::int16_t));
   std::memcpy(samples.data(), work.data(), samples.size() * sizeof(std::int16_t));
-  return FromSamples(name, spec.freq, spec.channels, std::move(samples));
+  return FromSamples(name, wav.freq, wav.channels, std::move(samples));
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(const std::string& name, int frequency, int channels,
