@@ -7,8 +7,10 @@
 #include "PlayFixture.h"
 #include "dialogs/ScriptChara.h"
 #include "dialogs/ScriptGacha.h"
+#include "dialogs/TimeManager.h"
 #include "engine/audio/HeadlessBackend.h"
 #include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Input.h"
@@ -31,10 +33,10 @@ class GachaTest : public PlayFixture {
     DataBaseManager* db = DataBaseManager::Instance();
     ASSERT_TRUE(db && db->IsReady());
     for (const Saved& s : saved) {
-      db->AddChara(s.no);
-      db->SetChara(s.no, s.level);
-      db->SetCharaFavorite(s.no, s.favorite);
-      db->SetCharaCount(s.no, s.count);
+      db->AddChara(s.no);  // level 1, one copy, not a favourite
+      if (s.level != 1) db->SetChara(s.no, s.level);
+      if (s.favorite != 0) db->SetCharaFavorite(s.no, s.favorite);
+      if (s.count != 1) db->SetCharaCount(s.no, s.count);
     }
     ASSERT_TRUE(UntilPlay());
     CommonManager::DestroyChildObject(PlayManager::Instance()->GetFRCanvas());
@@ -174,6 +176,44 @@ TEST_F(GachaTest, TheButtonGateRefusesASecondRollWithinHalfASecondAndANewResultR
   EXPECT_FALSE(first_ref);  // slid away and gone
   EXPECT_EQ(Results(), 1);
   EXPECT_EQ(RowOrder().size(), 2u);
+}
+
+// Closing a new character's result asks for a review about one time in four, never during the tutorial,
+// never once the player has reviewed, never after a copy.
+TEST_F(GachaTest, ClosingANewResultSometimesAsksForAReview) {
+  ASSERT_NO_FATAL_FAILURE(StartWith({}));
+  int asked = 0;
+  ScriptGacha::open_review = [&asked] { ++asked; };
+  GameObject* tutorial = GameObject::Create("tutorial");
+  struct Case {
+    const char* what;
+    bool is_new, in_tutorial;
+    int review;
+    int min, max;  // of 400 closes
+  };
+  const Case cases[] = {
+      {"new character", true, false, 0, 60, 140},
+      {"during the tutorial", true, true, 0, 0, 0},
+      {"already reviewed", true, false, 1, 0, 0},
+      {"a copy", false, false, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TimeManager::Instance()->script_tutorial = c.in_tutorial ? Ref<GameObject>(tutorial) : Ref<GameObject>();
+    DataManager::Instance()->review = c.review;
+    asked = 0;
+    for (int i = 0; i < 400; ++i) {
+      ScriptGacha* result = ScriptGacha::Create(PlayManager::Instance()->GetFRCanvas());
+      ASSERT_NE(result, nullptr);
+      result->is_new = c.is_new;
+      result->DestroyAndReview();
+    }
+    Frame();
+    EXPECT_GE(asked, c.min);
+    EXPECT_LE(asked, c.max);
+    EXPECT_EQ(Results(), 0);
+  }
+  ScriptGacha::open_review = nullptr;
 }
 
 // The first ten characters are always new ones; from ten owned on a draw may repeat one.
@@ -341,4 +381,53 @@ TEST_F(GachaTest, ARowShowsCopiesAndTheShadowOfAHiddenCharacter) {
   Unit(6)->SetVisible(0);
   PlayManager::Instance()->UpdateChara(false);
   EXPECT_TRUE(row->image_shadow->gameObject()->activeSelf());
+}
+
+namespace {
+// How many different colours a widget's box holds in the frame: text and pictures give many, a blank
+// box one or two.
+int Colours(SDL_Surface* shot, const std::string& path) {
+  GameObject* g = UiDump::FindByPath(path);
+  if (!g || !g->rectTransform()) return -1;
+  const Vector2 c = UiDump::ScreenPointOf(g);
+  const Vector2 size = g->rectTransform()->sizeDelta();
+  const float kx = static_cast<float>(shot->w) / 1080, ky = static_cast<float>(shot->h) / 1920;
+  std::set<Uint32> seen;
+  for (int y = static_cast<int>((c.y - size.y / 2) * ky); y < static_cast<int>((c.y + size.y / 2) * ky); ++y)
+    for (int x = static_cast<int>((c.x - size.x / 2) * kx); x < static_cast<int>((c.x + size.x / 2) * kx); ++x)
+      if (x >= 0 && x < shot->w && y >= 0 && y < shot->h)
+        seen.insert(static_cast<const Uint32*>(shot->pixels)[(shot->h - 1 - y) * (shot->pitch / 4) + x]);
+  return static_cast<int>(seen.size());
+}
+}  // namespace
+
+// A render check of what the player sees: the result of a roll over the gacha panel, then the character
+// panel stretched open with rows at different levels. The frames are kept for a person.
+TEST_F(GachaTest, TheResultAndTheCharacterListAreDrawn) {
+  ASSERT_NO_FATAL_FAILURE(StartWith({{2, 40}, {5, 1, 1, 3}, {7, 9999}, {11, 250}}));
+  SetGold(100000);
+  SetDia(10);
+  OpenTab(PlayManager::TAB_GACHA);
+  TapWidget(UI + "GachaPanel/Button");
+  Seconds(1.0f);
+  Renderer::RenderFrame();
+  Renderer::SaveScreenshot(::testing::TempDir() + "gacha_result.png");
+  SDL_Surface* shot = Renderer::CaptureFrame();
+  ASSERT_NE(shot, nullptr);
+  for (const char* part : {"Title", "Chara", "New", "No", "Name", "ButtonClose"})
+    EXPECT_GT(Colours(shot, RESULT + part), 10) << part;
+  SDL_FreeSurface(shot);
+
+  PlayManager::Instance()->GachaClose();
+  OpenTab(PlayManager::TAB_CHARA);
+  PlayManager::Instance()->OnCharaUpDown(true);
+  Seconds(0.5f);
+  Renderer::RenderFrame();
+  Renderer::SaveScreenshot(::testing::TempDir() + "gacha_chara_panel.png");
+  shot = Renderer::CaptureFrame();
+  ASSERT_NE(shot, nullptr);
+  const std::string first = UI + "CharaPanel/View/Content/Chara/";
+  for (const char* part : {"Frame/Icon", "Name", "Level", "Atk", "Dps", "Cri", "Spd", "ButtonLevel/Cost"})
+    EXPECT_GT(Colours(shot, first + part), 8) << part;
+  SDL_FreeSurface(shot);
 }
