@@ -11,21 +11,8 @@ class FooterTest : public PlayFixture {
   // Up to play, with the day's login dialog put away.
   static bool UntilPlayClear() {
     if (!UntilPlay()) return false;
-    CommonManager::DestroyChildObject(PlayManager::Instance()->GetFRCanvas());
-    Frame();
+    CloseDialogs();
     return true;
-  }
-  // A finger press and release on the widget at that path, as a player taps it.
-  static void TapWidget(const std::string& path) {
-    GameObject* g = UiDump::FindByPath(path);
-    ASSERT_NE(g, nullptr) << path;
-    const Vector2 at = UiDump::ScreenPointOf(g);
-    // Injected the way real events arrive: after the frame's input has been read.
-    Engine::SetInputHook([at] { Input::InjectPointerDown(at); });
-    Frame();
-    Engine::SetInputHook([at] { Input::InjectPointerUp(at); });
-    Frame();
-    Engine::SetInputHook({});
   }
   static float Alpha(const std::string& path) {
     GameObject* g = UiDump::FindByPath(path);

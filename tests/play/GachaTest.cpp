@@ -39,8 +39,7 @@ class GachaTest : public PlayFixture {
       if (s.count != 1) db->SetCharaCount(s.no, s.count);
     }
     ASSERT_TRUE(UntilPlay());
-    CommonManager::DestroyChildObject(PlayManager::Instance()->GetFRCanvas());
-    Frame();
+    CloseDialogs();
   }
   static void SetDia(int dia) {
     DataManager* dm = DataManager::Instance();
@@ -49,18 +48,6 @@ class GachaTest : public PlayFixture {
   static void SetGold(const BigInteger& gold) {
     DataManager* dm = DataManager::Instance();
     dm->AddGold(gold - dm->GetGold());
-  }
-  // A finger press and release on the widget at that path, as a player taps it.
-  static void TapWidget(const std::string& path) {
-    GameObject* g = UiDump::FindByPath(path);
-    ASSERT_NE(g, nullptr) << path;
-    const Vector2 at = UiDump::ScreenPointOf(g);
-    // Injected the way real events arrive: after the frame's input has been read.
-    Engine::SetInputHook([at] { Input::InjectPointerDown(at); });
-    Frame();
-    Engine::SetInputHook([at] { Input::InjectPointerUp(at); });
-    Frame();
-    Engine::SetInputHook({});
   }
   static int Played(const std::string& clip) {
     auto* out = dynamic_cast<HeadlessBackend*>(AudioManager::Instance()->GetBackend());

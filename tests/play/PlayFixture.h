@@ -24,6 +24,8 @@
 #include "engine/core/World.h"
 #include "engine/render/Text.h"
 #include "engine/tween/DOTween.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Input.h"
 #include "engine/ui/Templates.h"
 #include "engine/ui/UiDump.h"
 #include "play/PlayManager.h"
@@ -92,9 +94,27 @@ class PlayFixture : public ::testing::Test {
   static void Seconds(float s) {
     for (int i = 0, n = static_cast<int>(s * 60 + 0.5f); i < n; ++i) Frame();
   }
+  // Puts away whatever the dialog layer shows (the day's login greeting stands over the field on a start).
+  static void CloseDialogs() {
+    CommonManager::DestroyChildObject(PlayManager::Instance()->GetFRCanvas());
+    Frame();
+  }
   // Up to the moment the first enemy can be hit.
   static bool UntilPlay() {
     return FramesUntil([] { return PlayManager::HasInstance() && PlayManager::Instance()->game_type == GAME_PLAY; });
+  }
+  // A finger press and release on the widget at that path, injected the way real events arrive (after the
+  // frame's input has been read: injecting before a frame loses the press). Fails if something else is over it.
+  static void TapWidget(const std::string& path) {
+    GameObject* g = UiDump::FindByPath(path);
+    ASSERT_NE(g, nullptr) << path;
+    const Vector2 at = UiDump::ScreenPointOf(g);
+    ASSERT_EQ(EventSystem::RaycastScreenPoint(at), g) << "something else is over " << path;
+    Engine::SetInputHook([at] { Input::InjectPointerDown(at); });
+    Frame();
+    Engine::SetInputHook([at] { Input::InjectPointerUp(at); });
+    Frame();
+    Engine::SetInputHook(nullptr);
   }
   static std::string TextAt(const std::string& path) {
     GameObject* g = UiDump::FindByPath(path);

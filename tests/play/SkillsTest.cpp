@@ -64,19 +64,6 @@ class SkillsTest : public PlayFixture {
     Frame();
   }
 
-  // A finger down on the widget in one frame and up in the next, given to the engine where it reads input.
-  static void Tap(const std::string& path) {
-    GameObject* g = UiDump::FindByPath(path);
-    ASSERT_NE(g, nullptr) << path;
-    const Vector2 at = UiDump::ScreenPointOf(g);
-    ASSERT_EQ(EventSystem::RaycastScreenPoint(at), g) << "something else is over " << path;
-    Engine::SetInputHook([at] { Input::InjectPointerDown(at); });
-    Frame();
-    Engine::SetInputHook([at] { Input::InjectPointerUp(at); });
-    Frame();
-    Engine::SetInputHook(nullptr);
-  }
-
   // Game time in coarse steps: routines and tweens only need to see the seconds pass.
   static void Wait(float seconds) {
     for (float t = 0; t < seconds - 1e-4f; t += 0.25f) Engine::RunFrame(0.25f);
@@ -145,7 +132,7 @@ TEST_F(SkillsTest, ATapOnALevelButtonBuysOnceAndHoldingItKeepsBuying) {
   SetGold(BigInteger(100000));
   PlayManager::Instance()->OnTab(PlayManager::TAB_SKILL);
   Wait(0.5f);
-  Tap(Row(0, "ButtonLevel"));
+  TapWidget(Row(0, "ButtonLevel"));
   EXPECT_EQ(sm->GetLevel(0), 2);
   // Held down: one level at once, the next after half a second, then faster and faster.
   const Vector2 at = UiDump::ScreenPointOf(At(Row(0, "ButtonLevel")));
@@ -302,7 +289,7 @@ TEST_F(SkillsTest, AReadySkillFiresThenCoolsDownAndComesBack) {
   // The player taps the round button.
   const std::int64_t pressed_at = DeviceClock::Now().ToSeconds();
   ASSERT_EQ(EventSystem::RaycastScreenPoint(UiDump::ScreenPointOf(At(BAR + "Skill3/Button")))->Path(), BAR + "Skill3/Button");
-  Tap(BAR + "Skill3/Button");
+  TapWidget(BAR + "Skill3/Button");
   ASSERT_TRUE(sm->GetSkill(3));
   EXPECT_TRUE(sm->GetUse());
   EXPECT_EQ(time->GetText(), "00:30");
