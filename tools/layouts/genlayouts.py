@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-# Writes the title and play screens' layouts (assets/layouts/title.json, play.json) from a compact
+# Writes the title and play screens' layouts and the skill row (assets/layouts/title.json, play.json,
+# Skill.json) from a compact
 # description: edit here and run `python3 tools/layouts/genlayouts.py`, then commit both JSON files.
 # The build does not run it; the JSON files are what the game reads.
 import json
@@ -256,5 +257,5 @@ screen=N("PlayScreen", transform={}, comps=[links], children=[bg, field, ui, fw,
 play=play_managers+[screen]
 json.dump(title, open(os.path.join(ROOT,"assets/layouts/title.json"),"w"), ensure_ascii=False, indent=1)
 json.dump(play, open(os.path.join(ROOT,"assets/layouts/play.json"),"w"), ensure_ascii=False, indent=1)
-json.dump(skill_row, open("/work/main/assets/layouts/Skill.json","w"), ensure_ascii=False, indent=1)
+json.dump(skill_row, open(os.path.join(ROOT,"assets/layouts/Skill.json"),"w"), ensure_ascii=False, indent=1)
 print("ok")
