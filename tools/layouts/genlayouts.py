@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # Writes the title and play screens' layouts and the skill row (assets/layouts/title.json, play.json,
-# Skill.json) from a compact
-# description: edit here and run `python3 tools/layouts/genlayouts.py`, then commit both JSON files.
+# Skill.json) from a compact description: edit here and run `python3 tools/layouts/genlayouts.py`, then
+# commit the JSON files.
 # The build does not run it; the JSON files are what the game reads.
 import json
 import os
