@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Input.h"
 #include "play/PlayManager.h"
+#include "rules/CharactorManager.h"
 #include "rules/SkillManager.h"
 #include "save/DataManager.h"
 
@@ -29,6 +30,7 @@ void Autoplay::Step() {
     ++taps_;
   }
   if (frame_ % 120 == 0) TryLevelUp();
+  if (frame_ % 180 == 90) TryGacha();
   if (Time::time >= next_report_) {
     next_report_ += 10;
     if (DataManager* dm = DataManager::Instance())
@@ -53,9 +55,27 @@ void Autoplay::TryLevelUp() {
   ++levels_bought_;
 }
 
+// Rolls the gacha whenever the dia allow it, puts the result away on the next try, and levels the roster.
+void Autoplay::TryGacha() {
+  PlayManager* pm = PlayManager::Instance();
+  DataManager* dm = DataManager::Instance();
+  if (!pm || !dm) return;
+  if (pm->gacha) {
+    pm->GachaClose();
+    return;
+  }
+  if (dm->GetDia() >= PlayManager::USE_GACHA_DIA) {
+    const int before = dm->GetDia();
+    pm->OnGachaStart();
+    if (dm->GetDia() < before) ++rolls_;
+  }
+  if (CharactorManager::HasInstance() && CharactorManager::Instance()->AllLevelUp()) ++level_ups_;
+}
+
 void Autoplay::Report() const {
   if (DataManager* dm = DataManager::HasInstance() ? DataManager::Instance() : nullptr)
     Log::Info("autoplay finished: floor " + std::to_string(dm->GetFloor()) + ", best floor " +
               std::to_string(dm->GetBestFloor()) + ", gold " + BigText::Long(dm->GetGold()) + ", taps " +
-              std::to_string(taps_) + ", tap skill levels bought " + std::to_string(levels_bought_));
+              std::to_string(taps_) + ", tap skill levels bought " + std::to_string(levels_bought_) + ", gacha rolls " +
+              std::to_string(rolls_) + ", roster level-ups " + std::to_string(level_ups_));
 }

@@ -1,5 +1,6 @@
 // The autoplay bot: plays like a patient player — taps the enemy several times a second, spends gold on
-// the tap skill whenever it can, and writes a progress line every ten seconds of game time.
+// the tap skill, rolls the gacha when the dia allow, levels the roster, and writes a progress line every
+// ten seconds of game time.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +16,13 @@ class Autoplay {
 
  private:
   void TryLevelUp();
+  void TryGacha();
   std::mt19937 rng_;
   int frame_ = 0;
   bool pressed_ = false;
   long taps_ = 0;
   int levels_bought_ = 0;
+  int rolls_ = 0;
+  int level_ups_ = 0;
   double next_report_ = 10;
 };
