@@ -3,6 +3,7 @@
 #include "core/AudioManager.h"
 #include "core/EffectSpawner.h"
 #include "core/ImageExtension.h"
+#include "core/UGuiLongPress.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Image.h"
 #include "engine/render/Text.h"
@@ -31,4 +32,14 @@ void ButtonExtension::LevelUp(Button* button) {
   if (AudioManager* audio = AudioManager::Instance()) audio->PlaySE("se_levelup");
   Push(button, 1.1f);
   ImageExtension::Spread(button->GetComponent<Image>(), 1.8f, 0.5f);
+}
+
+void ButtonExtension::OnPress(Button* button, std::function<void()> action) {
+  if (!button) return;
+  Ref<Button> b(button);
+  auto press = [b, action = std::move(action)] {
+    if (b && b->IsInteractable() && b->gameObject()->activeInHierarchy()) action();
+  };
+  if (auto* hold = button->GetComponent<UGuiLongPress>()) hold->onLongPress.AddListener(press);
+  else button->onClick.AddListener(press);
 }

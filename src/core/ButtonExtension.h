@@ -1,6 +1,8 @@
 // Button flourishes: enabling with dimmed labels, the press bounce and the level-up burst.
 #pragma once
 
+#include <functional>
+
 #include "engine/tween/Tween.h"
 
 class Button;
@@ -15,4 +17,7 @@ class ButtonExtension {
   // The level-up burst: sparkles ("Energy15", 3 s) at the button, "se_levelup", a push to 1.1 and a
   // spread of the button's picture to 1.8 over 0.5 s.
   static void LevelUp(Button* button);
+  // Calls `action` for a press of the button, or for every repeat while it is held when it carries a
+  // long-press component; only while the button can be pressed (a hold stops as the button greys out).
+  static void OnPress(Button* button, std::function<void()> action);
 };

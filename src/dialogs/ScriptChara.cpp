@@ -77,15 +77,10 @@ void ScriptChara::Bind(const nlohmann::json& p) {
 }
 
 void ScriptChara::Wire(const Ref<Button>& button, int val) {
-  if (!button) return;
   Ref<ScriptChara> self(this);
-  Ref<Button> b = button;
-  // Only a button that could be pressed buys: a hold keeps going while the button greys out.
-  auto buy = [self, b, val] {
-    if (self && b && b->IsInteractable() && b->gameObject()->activeInHierarchy()) self->OnLevelUp(val);
-  };
-  if (auto* hold = button->GetComponent<UGuiLongPress>()) hold->onLongPress.AddListener(buy);
-  else button->onClick.AddListener(buy);
+  ButtonExtension::OnPress(button.get(), [self, val] {
+    if (self) self->OnLevelUp(val);
+  });
 }
 
 void ScriptChara::Awake() {

@@ -74,15 +74,10 @@ void ScriptSkill::Bind(const nlohmann::json& p) {
 }
 
 void ScriptSkill::Wire(const Ref<Button>& button, int val) {
-  if (!button) return;
   Ref<ScriptSkill> self(this);
-  Ref<Button> b = button;
-  // Only a button that could be pressed buys: the hold keeps going while the button greys out.
-  auto buy = [self, b, val] {
-    if (self && b && b->IsInteractable() && b->gameObject()->activeInHierarchy()) self->OnLevelUp(val);
-  };
-  if (auto* hold = button->GetComponent<UGuiLongPress>()) hold->onLongPress.AddListener(buy);
-  else button->onClick.AddListener(buy);
+  ButtonExtension::OnPress(button.get(), [self, val] {
+    if (self) self->OnLevelUp(val);
+  });
 }
 
 void ScriptSkill::Awake() {
