@@ -7,7 +7,6 @@
 #include "core/PoolExtensions.h"
 #include "core/PoolItem.h"
 #include "core/TextExtension.h"
-#include "core/UGuiLongPress.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
