@@ -68,7 +68,9 @@ TEST_F(CurrencyTest, AHitDropsACoinThatCollectsItself) {
     ASSERT_TRUE(FramesUntil([&] { return coin->is_get; }, 400));
     EXPECT_GE(Since(dropped_at), 3.0f);
     EXPECT_LE(Since(dropped_at), 5.0f + 1.0f / 60);
-    if (effect == 0) EXPECT_FALSE(coin->gameObject()->activeSelf());
+    if (effect == 0) {
+      EXPECT_FALSE(coin->gameObject()->activeSelf());
+    }
     const BigInteger gold_then = dm->GetGold();
     const std::int64_t got_at = Time::frameCount;
     ASSERT_TRUE(FramesUntil([&] { return dm->GetGold() != gold_then; }, 60));

@@ -240,7 +240,9 @@ TEST_F(GachaTest, WithEveryCharacterOwnedARollGivesACopy) {
   EXPECT_EQ(Played("se_get_levelup"), 1);
   EXPECT_EQ(Played("voice_powerup"), 1);
   for (const auto& row : DataBaseManager::Instance()->GetCharaList())
-    if (row.no == no) EXPECT_EQ(row.count, before + 1);
+    if (row.no == no) {
+      EXPECT_EQ(row.count, before + 1);
+    }
   // Two pictures fly in from the sides and are gone once they meet.
   auto pictures = [] {
     int n = 0;
@@ -349,7 +351,9 @@ TEST_F(GachaTest, TheLevelButtonsShowOnlyWhatTheGoldBuys) {
     EXPECT_EQ(row->button_levelup->IsInteractable(), c.single);
     EXPECT_FLOAT_EQ(row->canvas_group_levelup->alpha, c.single ? 1.0f : 0.5f);
     if (c.cost) EXPECT_EQ(row->text_levelup->GetText(), c.cost);
-    if (c.level == 9999) EXPECT_EQ(row->text_levelup_atk->GetText(), "(MAX)");
+    if (c.level == 9999) {
+      EXPECT_EQ(row->text_levelup_atk->GetText(), "(MAX)");
+    }
   }
   // A press the gold cannot pay for buys nothing.
   unit->AddLevel(1 - unit->GetLevel(), false);

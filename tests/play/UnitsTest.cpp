@@ -168,7 +168,9 @@ TEST_F(UnitsTest, SavedCharactersComeOnToTheField) {
   EXPECT_EQ(u->GetCount(), ScriptPlayer::MAX_COUNT);
   EXPECT_EQ(u->GetAtk(), 50004);
   for (const auto& row : DataBaseManager::Instance()->GetCharaList())
-    if (row.no == 1) EXPECT_EQ(row.count, ScriptPlayer::MAX_COUNT);
+    if (row.no == 1) {
+      EXPECT_EQ(row.count, ScriptPlayer::MAX_COUNT);
+    }
 }
 
 TEST_F(UnitsTest, AUnitStrikesTheEnemyOnItsTimer) {

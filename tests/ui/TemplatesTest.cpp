@@ -121,7 +121,9 @@ TEST_F(TemplatesTest, BuildsAScreenWithNestedTemplatesAndLinks) {
       saw_header = true;
       EXPECT_EQ(e["rect"], (nlohmann::json{0.0, 1720.0, 1080.0, 200.0}));
     }
-    if (path == "Screen/Scroll/Viewport/Content/Row1") EXPECT_EQ(e["interactable"], true);
+    if (path == "Screen/Scroll/Viewport/Content/Row1") {
+      EXPECT_EQ(e["interactable"], true);
+    }
     if (path == "Screen/Scroll/Viewport/Content/Row1/Label") {
       saw_label = true;
       EXPECT_EQ(e["text"], "行");
