@@ -350,7 +350,9 @@ TEST_F(GachaTest, TheLevelButtonsShowOnlyWhatTheGoldBuys) {
     EXPECT_EQ(row->button_10levelup->gameObject()->activeSelf(), c.show10);
     EXPECT_EQ(row->button_levelup->IsInteractable(), c.single);
     EXPECT_FLOAT_EQ(row->canvas_group_levelup->alpha, c.single ? 1.0f : 0.5f);
-    if (c.cost) EXPECT_EQ(row->text_levelup->GetText(), c.cost);
+    if (c.cost) {
+      EXPECT_EQ(row->text_levelup->GetText(), c.cost);
+    }
     if (c.level == 9999) {
       EXPECT_EQ(row->text_levelup_atk->GetText(), "(MAX)");
     }
