@@ -49,8 +49,6 @@ std::optional<std::string> CommandLine::Parse(const std::vector<std::string>& ar
       if (auto e = value(out.server)) return e;
       if (out.server.rfind("http://", 0) != 0 && out.server.rfind("https://", 0) != 0)
         return "--server wants an address starting with http:// or https://, got \"" + out.server + "\"";
-    } else if (a == "--scene") {
-      if (auto e = value(out.scene)) return e;
     } else if (a == "--seed") {
       if (auto e = value(v)) return e;
       std::uint64_t s = 0;
@@ -83,6 +81,5 @@ std::string CommandLine::Usage() {
          "  --window WxH        window size in pixels (default 540x960)\n"
          "  --autoplay          a bot taps, buys and levels\n"
          "  --server URL        backend address (default: none, play offline)\n"
-         "  --seed N            fix the random source (replays a run exactly)\n"
-         "  --scene NAME        start in scene NAME instead of the title\n";
+         "  --seed N            fix the random source (replays a run exactly)\n";
 }

@@ -17,7 +17,6 @@ struct CommandLine {
   bool autoplay = false;
   std::string server;               // backend address; empty = play offline
   std::optional<std::uint64_t> seed;
-  std::string scene;                // start in this scene instead of the title (debugging, tests)
   bool help = false;
 
   // Parses argv[1..]; on failure returns the message and leaves `out` partly filled.

@@ -17,6 +17,7 @@
 #include "engine/ui/UiDump.h"
 #include "online/BackendClient.h"
 #include "save/DataBaseManager.h"
+#include "save/DataManager.h"
 
 int GameMain(int argc, char** argv) {
   CommandLine cl;
@@ -47,16 +48,13 @@ int GameMain(int argc, char** argv) {
   for (const char* scene : {"title", "play"})
     SceneManager::RegisterScene(scene, [scene] { Templates::LoadScene(scene); });
 
-  const std::string first = cl.scene.empty() ? "title" : cl.scene;
-  if (!SceneManager::HasScene(first)) {
-    std::fprintf(stderr, "hakoniwa-tap: no scene named \"%s\" (title, play)\n", first.c_str());
-    Engine::Shutdown();
-    return 2;
-  }
-  SceneManager::LoadScene(first);
+  // The title brings up the long-lived managers, then loads the play screen.
+  SceneManager::LoadScene("title");
   // Closing the window saves (going to the background is the play screen's clocks' to save).
+  // Only a state that was loaded is written back: a save that could not be read stays as it is on disk.
   auto save_now = [] {
-    if (DataBaseManager::HasInstance() && DataBaseManager::Instance()->IsReady()) {
+    if (DataBaseManager::HasInstance() && DataBaseManager::Instance()->IsReady() && DataManager::HasInstance() &&
+        DataManager::Instance()->IsLoaded()) {
       try {
         DataBaseManager::Instance()->SetSet();
       } catch (const std::exception& e) {

@@ -113,7 +113,8 @@ void TimeManager::SendTreasure() {
 
 void TimeManager::Save() {
   DataBaseManager* db = Db();
-  if (!db) return;
+  // A state that was never loaded is not written over the save on disk.
+  if (!db || !DataManager::HasInstance() || !DataManager::Instance()->IsLoaded()) return;
   try {
     db->SetSet();
   } catch (const std::exception& e) {

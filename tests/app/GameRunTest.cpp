@@ -146,7 +146,7 @@ TEST_F(GameRunTest, AMissingPackagedSaveIsShownNotPlayedOver) {
 }
 
 TEST_F(GameRunTest, BadFlagsAreRefusedWithOneLine) {
-  for (const char* flags : {"--frames abc", "--window 12", "--nonsense", "--headless --scene nowhere"}) {
+  for (const char* flags : {"--frames abc", "--window 12", "--nonsense", "--headless --scene play"}) {
     Outcome r = Game(flags);
     EXPECT_EQ(r.status, 2) << flags << ": " << r.output;
     EXPECT_NE(r.output.find("hakoniwa-tap: "), std::string::npos) << r.output;
