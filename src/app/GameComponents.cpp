@@ -7,6 +7,7 @@
 #include "core/TextManager.h"
 #include "dialogs/ScriptChara.h"
 #include "dialogs/ScriptGacha.h"
+#include "dialogs/ScriptTensei.h"
 #include "dialogs/ScriptLogin.h"
 #include "dialogs/ScriptTreasure.h"
 #include "dialogs/TimeManager.h"
@@ -70,6 +71,7 @@ void RegisterGameComponents() {
   Bound<TimeManager>("TimeManager");
   Bound<ScriptLogin>("ScriptLogin");
   Bound<ScriptGacha>("ScriptGacha");
+  Bound<ScriptTensei>("ScriptTensei");
   Bound<ScriptChara>("ScriptChara");
   Bound<ScriptTreasure>("ScriptTreasure");
   Plain<ScriptTapArea>("ScriptTapArea");

@@ -22,6 +22,7 @@ class RectTransform;
 class Button;
 class ScriptChara;
 class ScriptGacha;
+class ScriptTensei;
 
 enum eGameType { GAME_PLAY = 0, GAME_READY = 1, GAME_STOP = 2 };
 
@@ -85,6 +86,7 @@ class PlayManager : public SingletonBehaviour<PlayManager> {
   Ref<Transform> content_chara, content_other;
   std::vector<Ref<ScriptChara>> chara_list;  // the character rows, in list order
   Ref<ScriptGacha> gacha;                   // the open gacha result
+  Ref<ScriptTensei> tensei;                 // the open tensei dialog
   Ref<Image> image_other_scale_chara;
 
   // Links the widget fields from the layout's properties (paths relative to this object).
@@ -150,6 +152,9 @@ class PlayManager : public SingletonBehaviour<PlayManager> {
   void OnGachaStart();
   void GachaClose();
   void UpdateTensei();
+  void OnTenseiReady();
+  // The new run after tensei, once the dialog has stopped the play: floor 1, a clean field, the first enemy.
+  void TenseiStart();
   void OnOtherScaleClose();
 
  private:

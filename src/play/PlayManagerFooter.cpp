@@ -5,11 +5,17 @@
 #include "core/ButtonExtension.h"
 #include "core/CommonManager.h"
 #include "core/ImageExtension.h"
+#include "core/PoolItem.h"
+#include "core/StageManager.h"
 #include "core/TextExtension.h"
 #include "core/TransformExtension.h"
 #include "dialogs/ScriptChara.h"
 #include "dialogs/ScriptGacha.h"
+#include "dialogs/ScriptTensei.h"
+#include "dialogs/ScriptTreasure.h"
+#include "dialogs/TimeManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/render/Image.h"
 #include "engine/render/Text.h"
 #include "engine/tween/DOShortcuts.h"
@@ -115,6 +121,9 @@ void PlayManager::WireFooter() {
   }
   if (button_gacha) button_gacha->onClick.AddListener([self] {
     if (self) self->OnGachaStart();
+  });
+  if (button_tensei) button_tensei->onClick.AddListener([self] {
+    if (self) self->OnTenseiReady();
   });
 }
 
@@ -319,6 +328,42 @@ void PlayManager::UpdateTensei() {
   if (text_tensei) text_tensei->SetText("転生Lv." + tensei);
   if (text_tensei_tap) text_tensei_tap->SetText("天輪破陣の威力：+" + tensei + "%");
   if (button_tensei) ButtonExtension::SetEnable(button_tensei.get(), dm->GetFloor() > 500);
+}
+
+void PlayManager::OnTenseiReady() {
+  CloseTabAll();
+  // The dialog on show makes way for the new one.
+  if (ScriptTensei* old = tensei.get()) {
+    Ref<GameObject> obj(old->gameObject());
+    DOLocalMoveY(old->transform(), 1920, 0.2f)->SetEase(Ease::InOutBack)->OnComplete([obj] {
+      if (obj) Destroy(obj.get());
+    });
+  }
+  tensei = Ref<ScriptTensei>(ScriptTensei::Create(fr_canvas.get()));
+  if (CommonManager::GetRandom(1, 5) && TimeManager::HasInstance()) TimeManager::Instance()->ShowAd();
+}
+
+void PlayManager::TenseiStart() {
+  if (enemy_damage_routine.running()) enemy_damage_routine.Stop();  // a falling boss pays nothing more
+  if (DataManager* dm = DataManager::Instance()) dm->Tensei();
+  // Coins, treasures and friends leave the field; the units stay.
+  World::ForEachObject([](GameObject* obj) {
+    if (!obj->activeInHierarchy()) return;
+    if (obj->tag == "Coin" || obj->tag == "Friend") {
+      PoolItem::FreeInstance(obj);
+    } else if (obj->tag == "TREASURE") {
+      if (ScriptTreasure* treasure = obj->GetComponent<ScriptTreasure>()) treasure->DestroyFunc();
+      else PoolItem::FreeInstance(obj);
+    }
+  });
+  UpdateTensei();
+  for (auto& circle : magic_circle)
+    if (circle) circle->SetActive(false);
+  CreateEnemy(false, true);
+  if (SkillManager::HasInstance()) SkillManager::Instance()->UpdateScriptSkill();
+  UpdateChara(false);
+  CloseTabAll();
+  if (image_bg && StageManager::HasInstance()) image_bg->SetSprite(StageManager::Instance()->GetSprite(0));
 }
 
 void PlayManager::UpdateOther(bool create) {

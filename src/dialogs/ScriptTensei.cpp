@@ -1,0 +1,244 @@
+#include "dialogs/ScriptTensei.h"
+
+#include <string>
+#include <typeinfo>
+
+#include "core/AudioManager.h"
+#include "core/CommonManager.h"
+#include "core/PoolExtensions.h"
+#include "core/PoolItem.h"
+#include "core/TransformExtension.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/RectTransform.h"
+#include "engine/device/Screen.h"
+#include "engine/render/Image.h"
+#include "engine/render/Text.h"
+#include "engine/tween/DOShortcuts.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Templates.h"
+#include "play/PlayManager.h"
+#include "rules/CharactorManager.h"
+#include "rules/EnemyManager.h"
+#include "rules/SkillManager.h"
+#include "save/DataManager.h"
+
+namespace {
+constexpr float CLOSE_Y = 1920;
+constexpr float CLOSE_TIME = 0.2f;
+constexpr float DOOR_X = 4;  // world x of an open door, just off the screen
+constexpr const char* SHEET = "Image/kirisd_16";
+
+void PlaySE(const char* name) {
+  if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE(name);
+}
+PlayManager* Play() { return PlayManager::HasInstance() ? PlayManager::Instance() : nullptr; }
+CharactorManager* Roster() { return CharactorManager::HasInstance() ? CharactorManager::Instance() : nullptr; }
+
+void SetReady() {
+  if (PlayManager* pm = Play()) pm->SetGameType(GAME_READY);
+}
+
+void Show(const Ref<Button>& b, bool show) {
+  if (b) b->gameObject()->SetActive(show);
+}
+
+// A picture stretched by the cover scale, so that it covers the whole screen whatever its shape.
+void Stretch(Image* image, float w, float h) {
+  RectTransform* rt = image ? image->gameObject()->rectTransform() : nullptr;
+  if (!rt) return;
+  const Vector2 size = rt->sizeDelta();
+  rt->SetSizeDelta({size.x * w, size.y * h});
+}
+
+void MoveBy(Text* text, float dy) {
+  RectTransform* rt = text ? text->gameObject()->rectTransform() : nullptr;
+  if (!rt) return;
+  Vector2 at = rt->anchoredPosition();
+  rt->SetAnchoredPosition({at.x, at.y + dy});
+}
+}  // namespace
+
+int ScriptTensei::CalcDia(int floor) {
+  const int f = floor - 1;
+  return f / 20 + f / 50 + f / 100 + f / 1000;
+}
+
+ScriptTensei* ScriptTensei::Create(Transform* parent) {
+  GameObject* obj = Templates::Instantiate(TEMPLATE, parent);
+  if (!obj) return nullptr;  // Templates said why
+  auto* tensei = obj->GetComponent<ScriptTensei>();
+  if (!tensei) {
+    Log::Error(std::string("the layout ") + TEMPLATE + " carries no ScriptTensei; no tensei dialog");
+    Destroy(obj);
+  }
+  return tensei;
+}
+
+void ScriptTensei::Bind(const nlohmann::json& p) {
+  GameObject* me = gameObject();
+  auto comp = [&](const char* key, auto& out) {
+    using T = std::remove_reference_t<decltype(*out.get())>;
+    Templates::Link(me, p, key, [&out, key](GameObject* g) {
+      out = g->GetComponent<T>();
+      if (!out) Log::Error(std::string("tensei dialog: \"") + key + "\" has no " + typeid(T).name());
+    });
+  };
+  comp("image_tensei", image_tensei);
+  comp("image_chara", image_chara);
+  comp("image_flash", image_flash);
+  comp("image_dia", image_dia);
+  comp("text_title", text_title);
+  comp("text_sub", text_sub);
+  comp("button_ok", button_ok);
+  comp("button_ok2", button_ok2);
+  comp("button_cancel", button_cancel);
+  comp("text_dia", text_dia);
+  comp("image_door_left", image_door_left);
+  comp("image_door_right", image_door_right);
+}
+
+void ScriptTensei::Awake() {
+  Ref<ScriptTensei> self(this);
+  auto wire = [&](const Ref<Button>& b, void (ScriptTensei::*handler)()) {
+    if (b) b->onClick.AddListener([self, handler] {
+      if (self) (self.get()->*handler)();
+    });
+  };
+  wire(button_ok, &ScriptTensei::OnOk);
+  wire(button_ok2, &ScriptTensei::OnOk2);
+  wire(button_cancel, &ScriptTensei::OnCancel);
+}
+
+void ScriptTensei::Start() {
+  is_ok = false;
+  if (image_chara) TransformExtension::DoRotateLoop(image_chara->transform(), 2, 2);
+  if (PlayManager* pm = Play()) transform()->SetParent(pm->GetFRCanvas(), false);
+  PlaySE("se_open");
+  if (image_tensei) TransformExtension::DoScaleUpDown(image_tensei->transform(), 1.2f);
+  // The reward and the card stay those of this floor, however far the play goes on behind the dialog.
+  last_floor = DataManager::HasInstance() ? DataManager::Instance()->GetFloor() : 1;
+  dia = CalcDia(last_floor);
+  if (text_dia) text_dia->SetText("× " + std::to_string(dia));
+}
+
+void ScriptTensei::OnOk() {
+  if (!CommonManager::HasInstance() || CommonManager::Instance()->IsButton(1)) return;
+  PlayManager* pm = Play();
+  if (!pm || pm->game_type == GAME_STOP) return;  // a boss is falling
+  StartCoroutine(TenseiRoutine());
+}
+
+void ScriptTensei::OnCancel() {
+  if (closing_) return;
+  closing_ = true;
+  Ref<GameObject> obj(gameObject());
+  DOLocalMoveY(transform(), CLOSE_Y, CLOSE_TIME)->SetEase(Ease::InOutBack)->OnComplete([obj] {
+    if (obj) Destroy(obj.get());
+  });
+  PlaySE("se_close");
+}
+
+void ScriptTensei::OnOk2() {
+  if (is_ok) return;
+  is_ok = true;
+  OnCancel();
+  SpritePtr card = EnemyManager::HasInstance() ? EnemyManager::Instance()->GetTenseiSprite(last_floor) : nullptr;
+  if (!card) {
+    Log::Warning("tensei dialog: no card for floor " + std::to_string(last_floor));
+    return;
+  }
+  if (show_card_get) show_card_get(card);
+  else EnemyManager::Instance()->AddEnemy(card->name);
+}
+
+Routine ScriptTensei::TenseiRoutine() {
+  // The flash rises over the whole screen.
+  SetReady();
+  PlaySE("se_charge");
+  if (CharactorManager* cm = Roster()) cm->StopCharactor(true, false);
+  const float aspect = Screen::width() / Screen::height();
+  float w = 1, h = 1;
+  if (aspect < 0.5625f) h = (Screen::height() / Screen::width()) / 1.7777778f;
+  else w = aspect / 0.5625f;
+  if (image_flash) {
+    image_flash->gameObject()->SetActive(true);
+    Stretch(image_flash.get(), w, h);
+    DOFade(image_flash.get(), 1, 2)->SetEase(Ease::InQuart);
+  }
+  if (GameObject* magic = Templates::Instantiate("pool/timeMagicReturn")) {
+    magic->transform()->SetPosition({0, 0, 0});
+    Destroy(magic, 3);
+  }
+  co_await Wait(2);
+
+  // The doors close.
+  if (image_tensei) image_tensei->transform()->SetLocalScale({0, 0, 0});
+  for (auto [door, from] : {std::pair{&image_door_left, -DOOR_X}, std::pair{&image_door_right, DOOR_X}}) {
+    Image* image = door->get();
+    if (!image) continue;
+    image->gameObject()->SetActive(true);
+    Stretch(image, w, h);
+    TransformExtension::SetPosX(image->transform(), from);
+    DOMoveX(image->transform(), 0, 0.3f);
+  }
+  PlaySE("se_door_close");
+  if (CharactorManager* cm = Roster()) cm->HealCharactor();
+  co_await Wait(0.2f);
+
+  // Behind the doors the dialog becomes the result.
+  PoolExtensions::GetInstance(PoolItem::flashA, {0, 0, 0}, 2);
+  SetReady();
+  if (image_tensei)
+    if (RectTransform* rt = image_tensei->gameObject()->rectTransform()) rt->SetSizeDelta({550, 500});
+  if (image_chara)
+    image_chara->SetSprite(CommonManager::GetSprite(SHEET, CommonManager::GetRandom(1, 2) ? "kirisd_16_15" : "kirisd_16_13"));
+  if (text_title) {
+    text_title->SetText("転生完了");
+    MoveBy(text_title.get(), 15);
+  }
+  if (text_sub) {
+    text_sub->SetText("転生おめでとう！\nカードを１枚あげるわ！");
+    MoveBy(text_sub.get(), -20);
+  }
+  if (image_dia) image_dia->gameObject()->SetActive(false);
+  if (text_dia) text_dia->gameObject()->SetActive(false);
+  Show(button_ok, false);
+  Show(button_cancel, false);
+  Show(button_ok2, true);
+  if (image_flash) image_flash->gameObject()->SetActive(false);
+  SetReady();
+  co_await Wait(1.5f);
+
+  // The new run.
+  if (PlayManager* pm = Play()) pm->TenseiStart();
+  if (DataManager::HasInstance()) {
+    DataManager::Instance()->ResetGold();
+    DataManager::Instance()->ResetCombo(true);
+  }
+  if (CharactorManager* cm = Roster()) cm->HealCharactor();
+  co_await Wait(1);
+
+  // The doors open on the reward.
+  if (AudioManager::HasInstance()) {
+    AudioManager::Instance()->StopBGM();
+    AudioManager::Instance()->PlayBGM("bgm_play");
+  }
+  PlayManager* pm = Play();
+  if (pm) pm->DiaDrop(dia);
+  if (image_tensei) TransformExtension::DoScaleUpDown(image_tensei->transform(), 1.2f);
+  PoolExtensions::GetInstance(PoolItem::_2D_Sing_01, {0, 0, 0}, 3);
+  for (auto [door, to] : {std::pair{&image_door_left, -DOOR_X}, std::pair{&image_door_right, DOOR_X}}) {
+    Ref<Image> image = *door;
+    if (!image) continue;
+    DOMoveX(image->transform(), to, 0.2f)->OnComplete([image] {
+      if (image) image->gameObject()->SetActive(false);
+    });
+  }
+  PlaySE("se_door_open");
+  if (CharactorManager* cm = Roster()) cm->StopCharactor(false, true);
+  if (SkillManager::HasInstance()) SkillManager::Instance()->SkillButtonReset();
+  // Gold picked up while the doors were shut goes too.
+  if (DataManager::HasInstance()) DataManager::Instance()->ResetGold();
+  if (pm) pm->UpdateGold();
+}
