@@ -9,9 +9,14 @@
 
 #include <functional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Ref.h"
 
 class GameObject;
 class Transform;
@@ -44,4 +49,15 @@ class Templates {
   // "layout \"Status\" (…/Status.json), node \"Canvas/Status/Panel\"" for the node being built, for
   // factories' own error lines; empty outside a build.
   static std::string Context(GameObject* node);
+
+  // Links a property to a component of the named node: `out` holds it once the tree is complete. A node
+  // without that component is an error of the layout, logged with `owner` (what the script is) and the key.
+  template <class T>
+  static void LinkComponent(GameObject* from, const nlohmann::json& props, const char* key, Ref<T>& out,
+                            const char* owner) {
+    Link(from, props, key, [&out, key, owner](GameObject* g) {
+      out = g->GetComponent<T>();
+      if (!out) Log::Error(std::string(owner) + ": \"" + key + "\" has no " + typeid(T).name());
+    });
+  }
 };

@@ -48,13 +48,7 @@ ScriptChara* ScriptChara::Create(Transform* parent) {
 
 void ScriptChara::Bind(const nlohmann::json& p) {
   GameObject* me = gameObject();
-  auto comp = [&](const char* key, auto& out) {
-    using T = std::remove_reference_t<decltype(*out.get())>;
-    Templates::Link(me, p, key, [&out, key](GameObject* g) {
-      out = g->GetComponent<T>();
-      if (!out) Log::Error(std::string("character row: \"") + key + "\" has no " + typeid(T).name());
-    });
-  };
+  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "character row"); };
   comp("image_chara", image_chara);
   comp("text_level", text_level);
   comp("text_rare", text_rare);

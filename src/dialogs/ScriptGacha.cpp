@@ -65,13 +65,7 @@ int ScriptGacha::Draw(const std::function<bool(int no)>& owned, int owned_count)
 
 void ScriptGacha::Bind(const nlohmann::json& p) {
   GameObject* me = gameObject();
-  auto comp = [&](const char* key, auto& out) {
-    using T = std::remove_reference_t<decltype(*out.get())>;
-    Templates::Link(me, p, key, [&out, key](GameObject* g) {
-      out = g->GetComponent<T>();
-      if (!out) Log::Error(std::string("gacha result: \"") + key + "\" has no " + typeid(T).name());
-    });
-  };
+  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "gacha result"); };
   comp("text_no", text_no);
   comp("text_name", text_name);
   comp("image_chara", image_chara);

@@ -77,13 +77,7 @@ ScriptTensei* ScriptTensei::Create(Transform* parent) {
 
 void ScriptTensei::Bind(const nlohmann::json& p) {
   GameObject* me = gameObject();
-  auto comp = [&](const char* key, auto& out) {
-    using T = std::remove_reference_t<decltype(*out.get())>;
-    Templates::Link(me, p, key, [&out, key](GameObject* g) {
-      out = g->GetComponent<T>();
-      if (!out) Log::Error(std::string("tensei dialog: \"") + key + "\" has no " + typeid(T).name());
-    });
-  };
+  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "tensei dialog"); };
   comp("image_tensei", image_tensei);
   comp("image_chara", image_chara);
   comp("image_flash", image_flash);

@@ -72,13 +72,7 @@ void PlayManager::Bind(const nlohmann::json& p) {
   auto tr = [&](const char* key, Ref<Transform>& out) {
     Templates::Link(me, p, key, [&out](GameObject* g) { out = Ref<Transform>(g->transform()); });
   };
-  auto comp = [&](const char* key, auto& out) {
-    using T = std::remove_reference_t<decltype(*out.get())>;
-    Templates::Link(me, p, key, [&out, key](GameObject* g) {
-      out = g->GetComponent<T>();
-      if (!out) Log::Error(std::string("play screen: \"") + key + "\" has no " + typeid(T).name());
-    });
-  };
+  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "play screen"); };
   tr("canvas", canvas);
   tr("fw_canvas", fw_canvas);
   tr("fr_canvas", fr_canvas);

@@ -66,13 +66,7 @@ void PlayManager::BindFooter(const nlohmann::json& p) {
   auto rect = [&](const char* key, Ref<RectTransform>& out) {
     Templates::Link(me, p, key, [&out](GameObject* g) { out = Ref<RectTransform>(g->rectTransform()); });
   };
-  auto comp = [&](const char* key, auto& out) {
-    using T = std::remove_reference_t<decltype(*out.get())>;
-    Templates::Link(me, p, key, [&out, key](GameObject* g) {
-      out = g->GetComponent<T>();
-      if (!out) Log::Error(std::string("play screen: \"") + key + "\" has no " + typeid(T).name());
-    });
-  };
+  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "play screen"); };
   rect("scroll_skill", scroll_skill);
   rect("view_skill", view_skill);
   rect("scroll_chara", scroll_chara);

@@ -39,13 +39,7 @@ bool Shown(const auto& ref) { return ref && ref->gameObject()->activeSelf(); }
 
 void ScriptSkill::Bind(const nlohmann::json& p) {
   GameObject* me = gameObject();
-  auto comp = [&](const char* key, auto& out) {
-    using T = std::remove_reference_t<decltype(*out.get())>;
-    Templates::Link(me, p, key, [&out, key](GameObject* g) {
-      out = g->GetComponent<T>();
-      if (!out) Log::Error(std::string("skill row: \"") + key + "\" has no " + typeid(T).name());
-    });
-  };
+  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "skill row"); };
   comp("text_title", text_title);
   comp("text_level", text_level);
   comp("text_atk", text_atk);

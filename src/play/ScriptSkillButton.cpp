@@ -30,13 +30,7 @@ std::int64_t SecondsBetween(const DateTime& from, const DateTime& to) { return t
 
 void ScriptSkillButton::Bind(const nlohmann::json& p) {
   GameObject* me = gameObject();
-  auto comp = [&](const char* key, auto& out) {
-    using T = std::remove_reference_t<decltype(*out.get())>;
-    Templates::Link(me, p, key, [&out, key](GameObject* g) {
-      out = g->GetComponent<T>();
-      if (!out) Log::Error(std::string("skill button: \"") + key + "\" has no " + typeid(T).name());
-    });
-  };
+  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "skill button"); };
   comp("button_skill", button_skill);
   comp("image_skill", image_skill);
   comp("text_time", text_time);
