@@ -17,29 +17,6 @@ namespace {
 
 constexpr float PI = 3.14159265f;
 
-// Rounded box with an ink rim, a light top edge and a darker bottom edge: panels, buttons, plates.
-Canvas Box(int w, int h, const Ramp& r, int radius, bool inner_line = false) {
-  Canvas c(w, h);
-  auto inside = [&](int x, int y, int inset) {
-    int rr = std::max(0, radius - inset);
-    int x0 = inset, y0 = inset, x1 = w - 1 - inset, y1 = h - 1 - inset;
-    if (x < x0 || y < y0 || x > x1 || y > y1) return false;
-    int cx = std::clamp(x, x0 + rr, x1 - rr), cy = std::clamp(y, y0 + rr, y1 - rr);
-    float dx = x - cx, dy = y - cy;
-    return dx * dx + dy * dy <= rr * rr + 0.5f;
-  };
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      if (!inside(x, y, 0)) continue;
-      Color col = INK;
-      if (inside(x, y, 1)) col = y < h / 2 ? r[2] : Color::Mix(r[2], r[1], 0.35f);
-      if (inside(x, y, 1) && !inside(x, y - 1, 1)) col = r[3];
-      if (inside(x, y, 1) && !inside(x, y + 2, 1)) col = r[0];
-      if (inner_line && inside(x, y, 3) && !inside(x, y, 4)) col = r[3];
-      c.Set(x, y, col);
-    }
-  return c;
-}
 
 Canvas Icon16(const std::function<void(Canvas&)>& paint) {
   Canvas c(16, 16);
@@ -124,6 +101,29 @@ Canvas Burst(const Ramp& r, int rays, float inner, int size = 32) {
 }
 
 }  // namespace
+
+Canvas UiArt::Box(int w, int h, const Ramp& r, int radius, bool inner_line) {
+  Canvas c(w, h);
+  auto inside = [&](int x, int y, int inset) {
+    int rr = std::max(0, radius - inset);
+    int x0 = inset, y0 = inset, x1 = w - 1 - inset, y1 = h - 1 - inset;
+    if (x < x0 || y < y0 || x > x1 || y > y1) return false;
+    int cx = std::clamp(x, x0 + rr, x1 - rr), cy = std::clamp(y, y0 + rr, y1 - rr);
+    float dx = x - cx, dy = y - cy;
+    return dx * dx + dy * dy <= rr * rr + 0.5f;
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (!inside(x, y, 0)) continue;
+      Color col = INK;
+      if (inside(x, y, 1)) col = y < h / 2 ? r[2] : Color::Mix(r[2], r[1], 0.35f);
+      if (inside(x, y, 1) && !inside(x, y - 1, 1)) col = r[3];
+      if (inside(x, y, 1) && !inside(x, y + 2, 1)) col = r[0];
+      if (inner_line && inside(x, y, 3) && !inside(x, y, 4)) col = r[3];
+      c.Set(x, y, col);
+    }
+  return c;
+}
 
 void UiArt::GenerateUi(ContentWriter& out) {
   const int S = SCALE;
