@@ -12,6 +12,7 @@
 #include "rules/RuleRandom.h"
 #include "rules/RunRules.h"
 #include "rules/SkillManager.h"
+#include "tests/Seeds.h"
 #include "tests/save/SaveFixture.h"
 
 class RulesFixture : public SaveFixture {
@@ -23,7 +24,7 @@ class RulesFixture : public SaveFixture {
     std::filesystem::create_directories(root_ + "/assets/names");
     Application::SetAssetsPath(root_ + "/assets");
     WriteNames({"ぽぷら", "ミント", "るるか"});
-    seed_ = std::random_device{}();
+    seed_ = TEST_SEEDS[0];
     RuleRandom::Seed(seed_);
     Services::Get().rules = &run_rules_;  // the player state and the save reach the rules as in the game
     db_ = StartDb();
