@@ -47,26 +47,27 @@ ScriptChara* ScriptChara::Create(Transform* parent) {
 }
 
 void ScriptChara::Bind(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "character row"); };
-  comp("image_chara", image_chara);
-  comp("text_level", text_level);
-  comp("text_rare", text_rare);
-  comp("text_name", text_name);
-  comp("text_atk", text_atk);
-  comp("text_dps", text_dps);
-  comp("text_cri", text_cri);
-  comp("text_count", text_count);
-  comp("text_spd", text_spd);
-  comp("button_100levelup", button_100levelup);
-  comp("button_10levelup", button_10levelup);
-  comp("button_levelup", button_levelup);
-  comp("text_levelup_atk", text_levelup_atk);
-  comp("text_10levelup_atk", text_10levelup_atk);
-  comp("text_100levelup_atk", text_100levelup_atk);
-  comp("text_levelup", text_levelup);
-  comp("image_shadow", image_shadow);
-  comp("canvas_group_levelup", canvas_group_levelup);
+  static const LinkTable<ScriptChara> links("ScriptChara", {
+      {"image_chara", &ScriptChara::image_chara},
+      {"text_level", &ScriptChara::text_level},
+      {"text_rare", &ScriptChara::text_rare},
+      {"text_name", &ScriptChara::text_name},
+      {"text_atk", &ScriptChara::text_atk},
+      {"text_dps", &ScriptChara::text_dps},
+      {"text_cri", &ScriptChara::text_cri},
+      {"text_count", &ScriptChara::text_count},
+      {"text_spd", &ScriptChara::text_spd},
+      {"button_100levelup", &ScriptChara::button_100levelup},
+      {"button_10levelup", &ScriptChara::button_10levelup},
+      {"button_levelup", &ScriptChara::button_levelup},
+      {"text_levelup_atk", &ScriptChara::text_levelup_atk},
+      {"text_10levelup_atk", &ScriptChara::text_10levelup_atk},
+      {"text_100levelup_atk", &ScriptChara::text_100levelup_atk},
+      {"text_levelup", &ScriptChara::text_levelup},
+      {"image_shadow", &ScriptChara::image_shadow},
+      {"canvas_group_levelup", &ScriptChara::canvas_group_levelup}
+  });
+  links.Bind(*this, p);
 }
 
 void ScriptChara::Wire(const Ref<Button>& button, int val) {

@@ -64,15 +64,16 @@ int ScriptGacha::Draw(const std::function<bool(int no)>& owned, int owned_count)
 }
 
 void ScriptGacha::Bind(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "gacha result"); };
-  comp("text_no", text_no);
-  comp("text_name", text_name);
-  comp("image_chara", image_chara);
-  comp("text_new", text_new);
-  comp("image_window", image_window);
-  comp("button_close", button_close);
-  Templates::Link(me, p, "effect", [this](GameObject* g) { effect = Ref<GameObject>(g); });
+  static const LinkTable<ScriptGacha> links("ScriptGacha", {
+      {"text_no", &ScriptGacha::text_no},
+      {"text_name", &ScriptGacha::text_name},
+      {"image_chara", &ScriptGacha::image_chara},
+      {"text_new", &ScriptGacha::text_new},
+      {"image_window", &ScriptGacha::image_window},
+      {"button_close", &ScriptGacha::button_close},
+      {"effect", &ScriptGacha::effect}
+  });
+  links.Bind(*this, p);
 }
 
 void ScriptGacha::Awake() {

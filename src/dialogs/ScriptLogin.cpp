@@ -52,14 +52,16 @@ int ScriptLogin::GetDayBonus(int day) {
 }
 
 void ScriptLogin::Bind(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  Templates::Link(me, p, "text_title", [this](GameObject* g) { text_title.Set(g->GetComponent<Text>()); });
-  Templates::Link(me, p, "image_chara", [this](GameObject* g) { image_chara.Set(g->GetComponent<Image>()); });
-  Templates::Link(me, p, "image_login", [this](GameObject* g) { image_login.Set(g->GetComponent<Image>()); });
-  Templates::Link(me, p, "text_gold", [this](GameObject* g) { text_gold.Set(g->GetComponent<Text>()); });
-  Templates::Link(me, p, "group_login", [this](GameObject* g) { group_login.Set(g->transform()); });
-  Templates::Link(me, p, "image_window", [this](GameObject* g) { image_window.Set(g->GetComponent<Image>()); });
-  Templates::Link(me, p, "button_ok", [this](GameObject* g) { button_ok.Set(g->GetComponent<Button>()); });
+  static const LinkTable<ScriptLogin> links("ScriptLogin", {
+      {"text_title", &ScriptLogin::text_title},
+      {"image_chara", &ScriptLogin::image_chara},
+      {"image_login", &ScriptLogin::image_login},
+      {"text_gold", &ScriptLogin::text_gold},
+      {"group_login", &ScriptLogin::group_login},
+      {"image_window", &ScriptLogin::image_window},
+      {"button_ok", &ScriptLogin::button_ok}
+  });
+  links.Bind(*this, p);
 }
 
 void ScriptLogin::Awake() {

@@ -76,20 +76,21 @@ ScriptTensei* ScriptTensei::Create(Transform* parent) {
 }
 
 void ScriptTensei::Bind(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "tensei dialog"); };
-  comp("image_tensei", image_tensei);
-  comp("image_chara", image_chara);
-  comp("image_flash", image_flash);
-  comp("image_dia", image_dia);
-  comp("text_title", text_title);
-  comp("text_sub", text_sub);
-  comp("button_ok", button_ok);
-  comp("button_ok2", button_ok2);
-  comp("button_cancel", button_cancel);
-  comp("text_dia", text_dia);
-  comp("image_door_left", image_door_left);
-  comp("image_door_right", image_door_right);
+  static const LinkTable<ScriptTensei> links("ScriptTensei", {
+      {"image_tensei", &ScriptTensei::image_tensei},
+      {"image_chara", &ScriptTensei::image_chara},
+      {"image_flash", &ScriptTensei::image_flash},
+      {"image_dia", &ScriptTensei::image_dia},
+      {"text_title", &ScriptTensei::text_title},
+      {"text_sub", &ScriptTensei::text_sub},
+      {"button_ok", &ScriptTensei::button_ok},
+      {"button_ok2", &ScriptTensei::button_ok2},
+      {"button_cancel", &ScriptTensei::button_cancel},
+      {"text_dia", &ScriptTensei::text_dia},
+      {"image_door_left", &ScriptTensei::image_door_left},
+      {"image_door_right", &ScriptTensei::image_door_right}
+  });
+  links.Bind(*this, p);
 }
 
 void ScriptTensei::Awake() {

@@ -43,16 +43,18 @@ void Show(GameObject* g, bool on) {
 }  // namespace
 
 void ScriptTreasure::Bind(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  Templates::Link(me, p, "image_chara", [this](GameObject* g) { image_chara.Set(g->GetComponent<Image>()); });
-  Templates::Link(me, p, "text_bonus", [this](GameObject* g) { text_bonus.Set(g->GetComponent<Text>()); });
-  Templates::Link(me, p, "effect_bonus", [this](GameObject* g) { effect_bonus.Set(g->transform()); });
-  Templates::Link(me, p, "out_line", [this](GameObject* g) { out_line.Set(g->GetComponent<Outline>()); });
-  Templates::Link(me, p, "group_wing", [this](GameObject* g) { group_wing.Set(g->transform()); });
-  Templates::Link(me, p, "wing_left", [this](GameObject* g) { wing_left.Set(g->transform()); });
-  Templates::Link(me, p, "wing_right", [this](GameObject* g) { wing_right.Set(g->transform()); });
-  Templates::Link(me, p, "canvas_group", [this](GameObject* g) { canvas_group.Set(g->GetComponent<CanvasGroup>()); });
-  Templates::Link(me, p, "button", [this](GameObject* g) { button.Set(g->GetComponent<Button>()); });
+  static const LinkTable<ScriptTreasure> links("ScriptTreasure", {
+      {"image_chara", &ScriptTreasure::image_chara},
+      {"text_bonus", &ScriptTreasure::text_bonus},
+      {"effect_bonus", &ScriptTreasure::effect_bonus},
+      {"out_line", &ScriptTreasure::out_line},
+      {"group_wing", &ScriptTreasure::group_wing},
+      {"wing_left", &ScriptTreasure::wing_left},
+      {"wing_right", &ScriptTreasure::wing_right},
+      {"canvas_group", &ScriptTreasure::canvas_group},
+      {"button", &ScriptTreasure::button}
+  });
+  links.Bind(*this, p);
 }
 
 void ScriptTreasure::Awake() {

@@ -48,20 +48,20 @@ ScriptRanking* ScriptRanking::Open() {
 }
 
 void ScriptRanking::Bind(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  Templates::Link(me, p, "image_loading", [this](GameObject* g) { image_loading.Set(g->GetComponent<Image>()); });
-  Templates::Link(me, p, "text_ranking_type", [this](GameObject* g) { text_ranking_type.Set(g->GetComponent<Text>()); });
-  Templates::Link(me, p, "button_stage", [this](GameObject* g) { button_stage.Set(g->GetComponent<Button>()); });
-  Templates::Link(me, p, "button_tensei", [this](GameObject* g) { button_tensei.Set(g->GetComponent<Button>()); });
-  Templates::Link(me, p, "canvas_group_floor",
-                  [this](GameObject* g) { canvas_group_floor.Set(g->GetComponent<CanvasGroup>()); });
-  Templates::Link(me, p, "canvas_group_tensei",
-                  [this](GameObject* g) { canvas_group_tensei.Set(g->GetComponent<CanvasGroup>()); });
-  Templates::Link(me, p, "button_close", [this](GameObject* g) { button_close.Set(g->GetComponent<Button>()); });
-  Templates::Link(me, p, "button_twitter", [this](GameObject* g) { button_twitter.Set(g->GetComponent<Button>()); });
-  Templates::Link(me, p, "script_ranking_detail_self",
-                  [this](GameObject* g) { script_ranking_detail_self.Set(g->GetComponent<ScriptRankingDetail>()); });
-  Templates::Link(me, p, "list_content", [this](GameObject* g) { list_content.Set(g->transform()); });
+  static const LinkTable<ScriptRanking> links("ScriptRanking", {
+      {"image_loading", &ScriptRanking::image_loading},
+      {"text_ranking_type", &ScriptRanking::text_ranking_type},
+      {"button_stage", &ScriptRanking::button_stage},
+      {"button_tensei", &ScriptRanking::button_tensei},
+      {"canvas_group_floor", &ScriptRanking::canvas_group_floor},
+      {"canvas_group_tensei", &ScriptRanking::canvas_group_tensei},
+      {"button_close", &ScriptRanking::button_close},
+      {"button_twitter", &ScriptRanking::button_twitter},
+      {"script_ranking_detail_self", &ScriptRanking::script_ranking_detail_self},
+      {"list_content", &ScriptRanking::list_content},
+      LinkTable<ScriptRanking>::Value("view_count")
+  });
+  links.Bind(*this, p);
   if (auto it = p.find("view_count"); it != p.end() && it->is_number_integer()) view_count = it->get<int>();
 }
 

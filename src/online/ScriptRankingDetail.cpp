@@ -6,11 +6,13 @@
 #include "engine/ui/Templates.h"
 
 void ScriptRankingDetail::Bind(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  Templates::Link(me, p, "text_rank", [this](GameObject* g) { text_rank.Set(g->GetComponent<Text>()); });
-  Templates::Link(me, p, "text_name", [this](GameObject* g) { text_name.Set(g->GetComponent<Text>()); });
-  Templates::Link(me, p, "text_score", [this](GameObject* g) { text_score.Set(g->GetComponent<Text>()); });
-  Templates::Link(me, p, "image_frame", [this](GameObject* g) { image_frame.Set(g->GetComponent<Image>()); });
+  static const LinkTable<ScriptRankingDetail> links("ScriptRankingDetail", {
+      {"text_rank", &ScriptRankingDetail::text_rank},
+      {"text_name", &ScriptRankingDetail::text_name},
+      {"text_score", &ScriptRankingDetail::text_score},
+      {"image_frame", &ScriptRankingDetail::image_frame}
+  });
+  links.Bind(*this, p);
 }
 
 Component* ScriptRankingDetail::CloneTo(GameObject* target) const {

@@ -65,73 +65,68 @@ const std::vector<std::pair<const char*, int>>& PlayManager::WarmUpList() {
 }
 
 void PlayManager::Bind(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  auto obj = [&](const char* key, Ref<GameObject>& out) {
-    Templates::Link(me, p, key, [&out](GameObject* g) { out = Ref<GameObject>(g); });
-  };
-  auto tr = [&](const char* key, Ref<Transform>& out) {
-    Templates::Link(me, p, key, [&out](GameObject* g) { out = Ref<Transform>(g->transform()); });
-  };
-  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "play screen"); };
-  tr("canvas", canvas);
-  tr("fw_canvas", fw_canvas);
-  tr("fr_canvas", fr_canvas);
-  comp("text_gold", text_gold);
-  comp("text_dia", text_dia);
-  comp("text_floor", text_floor);
-  comp("text_real_dps", text_real_dps);
-  comp("text_tap", text_tap);
-  comp("text_combo_atk", text_combo_atk);
-  comp("text_dps", text_dps);
-  comp("image_gold", image_gold);
-  comp("image_dia", image_dia);
-  comp("image_floor", image_floor);
-  comp("image_bg", image_bg);
-  obj("group_combo", group_combo);
-  comp("text_combo", text_combo);
-  comp("text_combo2", text_combo2);
-  tr("transform_gauge_combo_mask", transform_gauge_combo_mask);
-  comp("combo_color_change", combo_color_change);
-  comp("image_enemy", image_enemy);
-  comp("image_enemy_shadow", image_enemy_shadow);
-  comp("image_enemy_rare", image_enemy_rare);
-  comp("image_enemy_name", image_enemy_name);
-  comp("color_change", color_change);
-  comp("canvas_group_enemy_hp", canvas_group_enemy_hp);
-  comp("text_enemy_hp", text_enemy_hp);
-  comp("text_enemy_rare", text_enemy_rare);
-  comp("text_enemy_name", text_enemy_name);
-  tr("enemy_hp_transform", enemy_hp_transform);
-  tr("enemy_hp_back_transform", enemy_hp_back_transform);
-  obj("trigger_tap", trigger_tap);
-  comp("group_warning1", group_warning1);
-  comp("group_warning2", group_warning2);
-  comp("group_warning3", group_warning3);
-  comp("image_warning1", image_warning1);
-  comp("image_warning2", image_warning2);
-  comp("warning_enemy", warning_enemy);
-  comp("text_warning1", text_warning1);
-  comp("text_warning2", text_warning2);
-  comp("text_warning3", text_warning3);
-  comp("canvas_group_skill", canvas_group_skill);
-  comp("canvas_group_chara", canvas_group_chara);
-  comp("canvas_group_gacha", canvas_group_gacha);
-  comp("canvas_group_tensei", canvas_group_tensei);
-  comp("canvas_group_other", canvas_group_other);
-  tr("content_chara", content_chara);
-  tr("content_other", content_other);
-  comp("image_other_scale_chara", image_other_scale_chara);
-  auto list = [&](const char* key, auto& out, auto apply) {
-    auto it = p.find(key);
-    if (it == p.end() || !it->is_array()) return;
-    out.resize(it->size());
-    for (std::size_t i = 0; i < it->size(); ++i)
-      if ((*it)[i].is_string())
-        Templates::Link(me, (*it)[i].template get<std::string>(), [&out, i, apply](GameObject* g) { apply(out[i], g); });
-  };
-  list("magic_circle", magic_circle, [](Ref<GameObject>& r, GameObject* g) { r = Ref<GameObject>(g); });
-  list("footer_list", footer_list, [](Ref<Button>& r, GameObject* g) { r = g->GetComponent<Button>(); });
-  BindFooter(p);
+  using Links = LinkTable<PlayManager>;
+  static const Links links = [] {
+    Links t("PlayManager", {
+      // Layers.
+      {"canvas", &PlayManager::canvas},
+      {"fw_canvas", &PlayManager::fw_canvas},
+      {"fr_canvas", &PlayManager::fr_canvas},
+    });
+    t.Add({
+      // Header counters.
+      {"text_gold", &PlayManager::text_gold},
+      {"text_dia", &PlayManager::text_dia},
+      {"text_floor", &PlayManager::text_floor},
+      {"text_real_dps", &PlayManager::text_real_dps},
+      {"text_tap", &PlayManager::text_tap},
+      {"text_combo_atk", &PlayManager::text_combo_atk},
+      {"text_dps", &PlayManager::text_dps},
+      {"image_gold", &PlayManager::image_gold},
+      {"image_dia", &PlayManager::image_dia},
+      {"image_floor", &PlayManager::image_floor},
+      {"image_bg", &PlayManager::image_bg},
+    });
+    t.Add({
+      // Combo display.
+      {"group_combo", &PlayManager::group_combo},
+      {"text_combo", &PlayManager::text_combo},
+      {"text_combo2", &PlayManager::text_combo2},
+      {"transform_gauge_combo_mask", &PlayManager::transform_gauge_combo_mask},
+      {"combo_color_change", &PlayManager::combo_color_change},
+    });
+    t.Add({
+      // Enemy field.
+      {"image_enemy", &PlayManager::image_enemy},
+      {"image_enemy_shadow", &PlayManager::image_enemy_shadow},
+      {"image_enemy_rare", &PlayManager::image_enemy_rare},
+      {"image_enemy_name", &PlayManager::image_enemy_name},
+      {"color_change", &PlayManager::color_change},
+      {"canvas_group_enemy_hp", &PlayManager::canvas_group_enemy_hp},
+      {"text_enemy_hp", &PlayManager::text_enemy_hp},
+      {"text_enemy_rare", &PlayManager::text_enemy_rare},
+      {"text_enemy_name", &PlayManager::text_enemy_name},
+      {"enemy_hp_transform", &PlayManager::enemy_hp_transform},
+      {"enemy_hp_back_transform", &PlayManager::enemy_hp_back_transform},
+      {"trigger_tap", &PlayManager::trigger_tap},
+    });
+    t.Add({
+      // Warnings.
+      {"group_warning1", &PlayManager::group_warning1},
+      {"group_warning2", &PlayManager::group_warning2},
+      {"group_warning3", &PlayManager::group_warning3},
+      {"image_warning1", &PlayManager::image_warning1},
+      {"image_warning2", &PlayManager::image_warning2},
+      {"warning_enemy", &PlayManager::warning_enemy},
+      {"text_warning1", &PlayManager::text_warning1},
+      {"text_warning2", &PlayManager::text_warning2},
+      {"text_warning3", &PlayManager::text_warning3},
+      {"magic_circle", &PlayManager::magic_circle},
+    });
+    t.Add(FooterLinks());
+    return t;
+  }();
+  links.Bind(*this, p);
 }
 
 void PlayManager::Awake() {

@@ -13,6 +13,7 @@
 #include "core/SingletonBehaviour.h"
 #include "engine/core/Math.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Templates.h"
 
 class Text;
 class Image;
@@ -160,7 +161,8 @@ class PlayManager : public SingletonBehaviour<PlayManager> {
  private:
   void ConnectManagers();
   void WireFooter();
-  void BindFooter(const nlohmann::json& props);
+  // The footer tabs' and panels' rows of the link table.
+  static std::vector<LinkTable<PlayManager>::Row> FooterLinks();
   Routine RealDpsSampler();
   Routine HighlightCombo();
   void Defeat(const BigInteger& gold);

@@ -61,33 +61,40 @@ void SizeTo(const Ref<RectTransform>& rt, float height, float time) {
 bool Open(const Ref<CanvasGroup>& group) { return group && group->alpha == 1.0f; }
 }  // namespace
 
-void PlayManager::BindFooter(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  auto rect = [&](const char* key, Ref<RectTransform>& out) {
-    Templates::Link(me, p, key, [&out](GameObject* g) { out = Ref<RectTransform>(g->rectTransform()); });
+std::vector<LinkTable<PlayManager>::Row> PlayManager::FooterLinks() {
+  return {
+      // Footer tabs and their panels.
+      {"footer_list", &PlayManager::footer_list},
+      {"canvas_group_skill", &PlayManager::canvas_group_skill},
+      {"canvas_group_chara", &PlayManager::canvas_group_chara},
+      {"canvas_group_gacha", &PlayManager::canvas_group_gacha},
+      {"canvas_group_tensei", &PlayManager::canvas_group_tensei},
+      {"canvas_group_other", &PlayManager::canvas_group_other},
+      {"content_chara", &PlayManager::content_chara},
+      {"content_other", &PlayManager::content_other},
+      {"image_other_scale_chara", &PlayManager::image_other_scale_chara},
+      {"scroll_skill", &PlayManager::scroll_skill},
+      {"view_skill", &PlayManager::view_skill},
+      {"scroll_chara", &PlayManager::scroll_chara},
+      {"view_chara", &PlayManager::view_chara},
+      {"image_gacha", &PlayManager::image_gacha},
+      {"image_tensei", &PlayManager::image_tensei},
+      {"image_other", &PlayManager::image_other},
+      {"text_skill_updown", &PlayManager::text_skill_updown},
+      {"text_chara_updown", &PlayManager::text_chara_updown},
+      {"text_gacha_dia", &PlayManager::text_gacha_dia},
+      {"text_gacha_count", &PlayManager::text_gacha_count},
+      {"text_tensei", &PlayManager::text_tensei},
+      {"text_tensei_tap", &PlayManager::text_tensei_tap},
+      {"text_other_count", &PlayManager::text_other_count},
+      {"text_other_all_count", &PlayManager::text_other_all_count},
+      {"text_other_total", &PlayManager::text_other_total},
+      {"text_other_coin", &PlayManager::text_other_coin},
+      {"button_gacha", &PlayManager::button_gacha},
+      {"button_tensei", &PlayManager::button_tensei},
+      {"button_chara_all_level_up", &PlayManager::button_chara_all_level_up},
+      {"image_other_scale", &PlayManager::image_other_scale},
   };
-  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "play screen"); };
-  rect("scroll_skill", scroll_skill);
-  rect("view_skill", view_skill);
-  rect("scroll_chara", scroll_chara);
-  rect("view_chara", view_chara);
-  rect("image_gacha", image_gacha);
-  rect("image_tensei", image_tensei);
-  rect("image_other", image_other);
-  comp("text_skill_updown", text_skill_updown);
-  comp("text_chara_updown", text_chara_updown);
-  comp("text_gacha_dia", text_gacha_dia);
-  comp("text_gacha_count", text_gacha_count);
-  comp("text_tensei", text_tensei);
-  comp("text_tensei_tap", text_tensei_tap);
-  comp("text_other_count", text_other_count);
-  comp("text_other_all_count", text_other_all_count);
-  comp("text_other_total", text_other_total);
-  comp("text_other_coin", text_other_coin);
-  comp("button_gacha", button_gacha);
-  comp("button_tensei", button_tensei);
-  comp("button_chara_all_level_up", button_chara_all_level_up);
-  Templates::Link(me, p, "image_other_scale", [this](GameObject* g) { image_other_scale = Ref<GameObject>(g); });
 }
 
 void PlayManager::WireFooter() {

@@ -16,14 +16,13 @@ Vector2 RandomIn(float min_x, float max_x, float min_y, float max_y) {
 }  // namespace
 
 void RangeManager::Bind(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  auto obj = [&](const char* key, Ref<GameObject>& out) {
-    Templates::Link(me, p, key, [&out](GameObject* g) { out = Ref<GameObject>(g); });
-  };
-  obj("object_skill", object_skill);
-  obj("object_header", object_header);
-  obj("object_gold", object_gold);
-  obj("object_dia", object_dia);
+  static const LinkTable<RangeManager> links("RangeManager", {
+      {"object_skill", &RangeManager::object_skill},
+      {"object_header", &RangeManager::object_header},
+      {"object_gold", &RangeManager::object_gold},
+      {"object_dia", &RangeManager::object_dia}
+  });
+  links.Bind(*this, p);
 }
 
 void RangeManager::Start() {

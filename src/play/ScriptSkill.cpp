@@ -38,30 +38,32 @@ bool Shown(const auto& ref) { return ref && ref->gameObject()->activeSelf(); }
 }  // namespace
 
 void ScriptSkill::Bind(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "skill row"); };
-  comp("text_title", text_title);
-  comp("text_level", text_level);
-  comp("text_atk", text_atk);
-  comp("text_note", text_note);
-  comp("image_chara", image_chara);
-  comp("button_100levelup", button_100levelup);
-  comp("button_10levelup", button_10levelup);
-  comp("button_levelup", button_levelup);
-  comp("text_levelup_atk", text_levelup_atk);
-  comp("text_10levelup_atk", text_10levelup_atk);
-  comp("text_100levelup_atk", text_100levelup_atk);
-  comp("text_levelup", text_levelup);
-  comp("text_skill_get", text_skill_get);
-  comp("image_unlock", image_unlock);
-  comp("text_unlock", text_unlock);
-  comp("image_shadow", image_shadow);
-  comp("canvas_group_levelup", canvas_group_levelup);
+  static const LinkTable<ScriptSkill> links("ScriptSkill", {
+      {"text_title", &ScriptSkill::text_title},
+      {"text_level", &ScriptSkill::text_level},
+      {"text_atk", &ScriptSkill::text_atk},
+      {"text_note", &ScriptSkill::text_note},
+      {"image_chara", &ScriptSkill::image_chara},
+      {"button_100levelup", &ScriptSkill::button_100levelup},
+      {"button_10levelup", &ScriptSkill::button_10levelup},
+      {"button_levelup", &ScriptSkill::button_levelup},
+      {"text_levelup_atk", &ScriptSkill::text_levelup_atk},
+      {"text_10levelup_atk", &ScriptSkill::text_10levelup_atk},
+      {"text_100levelup_atk", &ScriptSkill::text_100levelup_atk},
+      {"text_levelup", &ScriptSkill::text_levelup},
+      {"text_skill_get", &ScriptSkill::text_skill_get},
+      {"image_unlock", &ScriptSkill::image_unlock},
+      {"text_unlock", &ScriptSkill::text_unlock},
+      {"image_shadow", &ScriptSkill::image_shadow},
+      {"canvas_group_levelup", &ScriptSkill::canvas_group_levelup},
+      LinkTable<ScriptSkill>::Value("skill")
+  });
+  links.Bind(*this, p);
   if (auto it = p.find("skill"); it != p.end()) {
     if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() < SkillManager::SKILL_MAX)
       skill = it->get<int>();
     else
-      Log::Error(Templates::Context(me) + ": \"skill\" must be a skill number 0..7");
+      Log::Error(Templates::Context(gameObject()) + ": \"skill\" must be a skill number 0..7");
   }
   max_level = SkillManager::GetMaxLevel(skill);
 }

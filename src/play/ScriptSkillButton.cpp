@@ -29,12 +29,17 @@ std::int64_t SecondsBetween(const DateTime& from, const DateTime& to) { return t
 }  // namespace
 
 void ScriptSkillButton::Bind(const nlohmann::json& p) {
+  static const LinkTable<ScriptSkillButton> links("ScriptSkillButton", {
+      {"button_skill", &ScriptSkillButton::button_skill},
+      {"image_skill", &ScriptSkillButton::image_skill},
+      {"text_time", &ScriptSkillButton::text_time},
+      {"image_chara", &ScriptSkillButton::image_chara},
+      LinkTable<ScriptSkillButton>::Value("skill_type"),
+      LinkTable<ScriptSkillButton>::Value("time_next_limit"),
+      LinkTable<ScriptSkillButton>::Value("time_next_use"),
+  });
+  links.Bind(*this, p);
   GameObject* me = gameObject();
-  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "skill button"); };
-  comp("button_skill", button_skill);
-  comp("image_skill", image_skill);
-  comp("text_time", text_time);
-  comp("image_chara", image_chara);
   auto number = [&](const char* key, int& out) {
     if (auto it = p.find(key); it != p.end()) {
       if (it->is_number_integer()) out = it->get<int>();

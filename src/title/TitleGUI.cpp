@@ -16,12 +16,14 @@
 #include "save/DataManager.h"
 
 void TitleGUI::Bind(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  Templates::Link(me, p, "text_loading", [this](GameObject* g) { text_loading = g->GetComponent<Text>(); });
-  Templates::Link(me, p, "text_loading2", [this](GameObject* g) { text_loading2 = g->GetComponent<Text>(); });
-  Templates::Link(me, p, "image_boss", [this](GameObject* g) { image_boss = g->GetComponent<Image>(); });
-  Templates::Link(me, p, "image_stage", [this](GameObject* g) { image_stage = g->GetComponent<Image>(); });
-  Templates::Link(me, p, "slider_loading", [this](GameObject* g) { slider_loading = g->GetComponent<Slider>(); });
+  static const LinkTable<TitleGUI> links("TitleGUI", {
+      {"text_loading", &TitleGUI::text_loading},
+      {"text_loading2", &TitleGUI::text_loading2},
+      {"image_boss", &TitleGUI::image_boss},
+      {"image_stage", &TitleGUI::image_stage},
+      {"slider_loading", &TitleGUI::slider_loading}
+  });
+  links.Bind(*this, p);
 }
 
 void TitleGUI::Start() {
