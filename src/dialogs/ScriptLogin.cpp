@@ -65,12 +65,10 @@ void ScriptLogin::Bind(const nlohmann::json& p) {
 }
 
 void ScriptLogin::Awake() {
-  if (Button* ok = button_ok.Get(gameObject())) {
-    Ref<ScriptLogin> self(this);
-    ok->onClick.AddListener([self] {
-      if (self) self->OnLoginOk();
-    });
-  }
+  Ref<ScriptLogin> self(this);
+  button_ok.Get(gameObject())->onClick.AddListener([self] {
+    if (self) self->OnLoginOk();
+  });
 }
 
 Component* ScriptLogin::CloneTo(GameObject* target) const {
@@ -117,7 +115,7 @@ void ScriptLogin::SetData(int login_type) {
     }
   }
 
-  if (Image* window = image_window.Get(me)) ImageExtension::Spread(window, 1.8f, 0.5f);
+  ImageExtension::Spread(image_window.Get(me), 1.8f, 0.5f);
   Image* chara = image_chara.Get(me);
   if (chara) TransformExtension::DoRotateLoop(chara->transform(), 2, 2);
   Text* title = text_title.Get(me);
@@ -126,8 +124,8 @@ void ScriptLogin::SetData(int login_type) {
     if (title) title->SetText("待ってる間<size=40>に</size>\n稼いでおいたわ！");
     if (gold) gold->SetText("× " + std::to_string(coin));
     if (chara) chara->SetSprite(CommonManager::GetSprite(SHEET, "kirisd_16_0"));
-    if (Image* icon = image_login.Get(me)) icon->SetSprite(CommonManager::GetSprite("Image/icon_Coin"));
-    if (Transform* group = group_login.Get(me)) TransformExtension::SetLocalPosX(group, -20);
+    image_login.Get(me)->SetSprite(CommonManager::GetSprite("Image/icon_Coin"));
+    TransformExtension::SetLocalPosX(group_login.Get(me), -20);
   } else {
     if (title) title->SetText("ログインボーナス\n" + std::to_string(date) + "日目だぜ！");
     if (gold) gold->SetText("× " + std::to_string(dia));

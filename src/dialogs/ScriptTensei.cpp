@@ -107,14 +107,14 @@ void ScriptTensei::Awake() {
 
 void ScriptTensei::Start() {
   is_ok = false;
-  if (image_chara) TransformExtension::DoRotateLoop(image_chara->transform(), 2, 2);
+  TransformExtension::DoRotateLoop(image_chara->transform(), 2, 2);
   if (PlayManager* pm = Play()) transform()->SetParent(pm->GetFRCanvas(), false);
   PlaySE("se_open");
-  if (image_tensei) TransformExtension::DoScaleUpDown(image_tensei->transform(), 1.2f);
+  TransformExtension::DoScaleUpDown(image_tensei->transform(), 1.2f);
   // The reward and the card stay those of this floor, however far the play goes on behind the dialog.
   last_floor = DataManager::HasInstance() ? DataManager::Instance()->GetFloor() : 1;
   dia = CalcDia(last_floor);
-  if (text_dia) text_dia->SetText("× " + std::to_string(dia));
+  text_dia->SetText("× " + std::to_string(dia));
 }
 
 void ScriptTensei::OnOk() {
@@ -156,11 +156,9 @@ Routine ScriptTensei::TenseiRoutine() {
   float w = 1, h = 1;
   if (aspect < 0.5625f) h = (Screen::height() / Screen::width()) / 1.7777778f;
   else w = aspect / 0.5625f;
-  if (image_flash) {
-    image_flash->gameObject()->SetActive(true);
-    Stretch(image_flash.get(), w, h);
-    DOFade(image_flash.get(), 1, 2)->SetEase(Ease::InQuart);
-  }
+  image_flash->gameObject()->SetActive(true);
+  Stretch(image_flash.get(), w, h);
+  DOFade(image_flash.get(), 1, 2)->SetEase(Ease::InQuart);
   if (GameObject* magic = Templates::Instantiate("pool/timeMagicReturn")) {
     magic->transform()->SetPosition({0, 0, 0});
     Destroy(magic, 3);
@@ -168,7 +166,7 @@ Routine ScriptTensei::TenseiRoutine() {
   co_await Wait(2);
 
   // The doors close.
-  if (image_tensei) image_tensei->transform()->SetLocalScale({0, 0, 0});
+  image_tensei->transform()->SetLocalScale({0, 0, 0});
   for (auto [door, from] : {std::pair{&image_door_left, -DOOR_X}, std::pair{&image_door_right, DOOR_X}}) {
     Image* image = door->get();
     if (!image) continue;
@@ -184,24 +182,19 @@ Routine ScriptTensei::TenseiRoutine() {
   // Behind the doors the dialog becomes the result.
   PoolExtensions::GetInstance(PoolItem::flashA, {0, 0, 0}, 2);
   SetReady();
-  if (image_tensei)
-    if (RectTransform* rt = image_tensei->gameObject()->rectTransform()) rt->SetSizeDelta({550, 500});
-  if (image_chara)
-    image_chara->SetSprite(CommonManager::GetSprite(SHEET, CommonManager::GetRandom(1, 2) ? "kirisd_16_15" : "kirisd_16_13"));
-  if (text_title) {
-    text_title->SetText("転生完了");
-    MoveBy(text_title.get(), 15);
-  }
-  if (text_sub) {
-    text_sub->SetText("転生おめでとう！\nカードを１枚あげるわ！");
-    MoveBy(text_sub.get(), -20);
-  }
-  if (image_dia) image_dia->gameObject()->SetActive(false);
-  if (text_dia) text_dia->gameObject()->SetActive(false);
+  if (RectTransform* rt = image_tensei->gameObject()->rectTransform()) rt->SetSizeDelta({550, 500});
+  image_chara->SetSprite(
+      CommonManager::GetSprite(SHEET, CommonManager::GetRandom(1, 2) ? "kirisd_16_15" : "kirisd_16_13"));
+  text_title->SetText("転生完了");
+  MoveBy(text_title.get(), 15);
+  text_sub->SetText("転生おめでとう！\nカードを１枚あげるわ！");
+  MoveBy(text_sub.get(), -20);
+  image_dia->gameObject()->SetActive(false);
+  text_dia->gameObject()->SetActive(false);
   Show(button_ok, false);
   Show(button_cancel, false);
   Show(button_ok2, true);
-  if (image_flash) image_flash->gameObject()->SetActive(false);
+  image_flash->gameObject()->SetActive(false);
   SetReady();
   co_await Wait(1.5f);
 
@@ -221,7 +214,7 @@ Routine ScriptTensei::TenseiRoutine() {
   }
   PlayManager* pm = Play();
   if (pm) pm->DiaDrop(dia);
-  if (image_tensei) TransformExtension::DoScaleUpDown(image_tensei->transform(), 1.2f);
+  TransformExtension::DoScaleUpDown(image_tensei->transform(), 1.2f);
   PoolExtensions::GetInstance(PoolItem::_2D_Sing_01, {0, 0, 0}, 3);
   for (auto [door, to] : {std::pair{&image_door_left, -DOOR_X}, std::pair{&image_door_right, DOOR_X}}) {
     Ref<Image> image = *door;

@@ -58,12 +58,10 @@ void ScriptTreasure::Bind(const nlohmann::json& p) {
 }
 
 void ScriptTreasure::Awake() {
-  if (Button* b = button.Get(gameObject())) {
-    Ref<ScriptTreasure> self(this);
-    b->onClick.AddListener([self] {
-      if (self) self->OnTap();
-    });
-  }
+  Ref<ScriptTreasure> self(this);
+  button.Get(gameObject())->onClick.AddListener([self] {
+    if (self) self->OnTap();
+  });
 }
 
 Component* ScriptTreasure::CloneTo(GameObject* target) const {
@@ -110,7 +108,7 @@ void ScriptTreasure::Init() {
   tween_move2 = DOLocalMoveY(t, BOB, 0.6f)->SetRelative()->SetEase(Ease::Linear)->SetLoops(-1, LoopType::Yoyo);
   Transform* wings = group_wing.Get(me);
   Show(wings ? wings->gameObject() : nullptr, false);
-  if (CanvasGroup* g = canvas_group.Get(me)) g->alpha = 1;
+  canvas_group.Get(me)->alpha = 1;
 
   Text* bonus = text_bonus.Get(me);
   Transform* effect = effect_bonus.Get(me);
@@ -188,12 +186,12 @@ Routine ScriptTreasure::TapRoutine() {
       }
     }
   } else {
-    if (Image* chara = image_chara.Get(me)) ImageExtension::Spread(chara, 1.8f, 0.5f);
+    ImageExtension::Spread(image_chara.Get(me), 1.8f, 0.5f);
     if (open_offer) open_offer(treasure_type == TYPE_MOVIE);
     else Log::Info("treasure: no offer dialog yet; the offer is spent");
   }
-  if (Transform* effect = effect_bonus.Get(me)) effect->gameObject()->SetActive(false);
-  if (CanvasGroup* g = canvas_group.Get(me)) DOFade(g, 0, 0.2f);
+  effect_bonus.Get(me)->gameObject()->SetActive(false);
+  DOFade(canvas_group.Get(me), 0, 0.2f);
   co_await Wait(0.2f);
   Kill(tween_move3);
   DestroyFunc();

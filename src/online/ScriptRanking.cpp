@@ -126,8 +126,8 @@ void ScriptRanking::Show() {
     if (Transform* layer = PlayManager::Instance()->GetFRCanvas()) transform()->SetParent(layer, false);
   PlaySE("se_open");
   TransformExtension::DOLocalMoveFromToY(transform(), CLOSE_Y, 0, SLIDE_TIME, 0);
-  if (Image* loading = image_loading.Get(gameObject()))
-    DOLocalRotate(loading->transform(), {0, 0, -360}, LOADING_TURN)->SetRelative()->SetLoops(-1)->SetEase(Ease::Linear);
+  DOLocalRotate(image_loading.Get(gameObject())->transform(), {0, 0, -360}, LOADING_TURN)
+      ->SetRelative()->SetLoops(-1)->SetEase(Ease::Linear);
   if (RankingManager* rm = Ranking()) rm->RankingDataValidReset();
   UpdateData();
   UpdateButton();
@@ -135,8 +135,8 @@ void ScriptRanking::Show() {
 
 void ScriptRanking::UpdateData() {
   GameObject* me = gameObject();
-  if (Image* loading = image_loading.Get(me)) loading->gameObject()->SetActive(true);
-  if (ScriptRankingDetail* own = script_ranking_detail_self.Get(me)) own->gameObject()->SetActive(false);
+  image_loading.Get(me)->gameObject()->SetActive(true);
+  script_ranking_detail_self.Get(me)->gameObject()->SetActive(false);
   RankingManager* rm = Ranking();
   if (!rm) return;  // offline: the indicator stays until the dialog is closed
   if (rm->GetRankingDataValid(ranking_type)) {
@@ -152,9 +152,9 @@ void ScriptRanking::UpdateData() {
 void ScriptRanking::UpdateButton() {
   GameObject* me = gameObject();
   const bool floor = ranking_type == RankingManager::TYPE_FLOOR;
-  if (Text* heading = text_ranking_type.Get(me)) heading->SetText(floor ? "ステージ" : "転生");
-  if (CanvasGroup* g = canvas_group_floor.Get(me)) g->alpha = floor ? 1.0f : 0.5f;
-  if (CanvasGroup* g = canvas_group_tensei.Get(me)) g->alpha = floor ? 0.5f : 1.0f;
+  text_ranking_type.Get(me)->SetText(floor ? "ステージ" : "転生");
+  canvas_group_floor.Get(me)->alpha = floor ? 1.0f : 0.5f;
+  canvas_group_tensei.Get(me)->alpha = floor ? 0.5f : 1.0f;
 }
 
 void ScriptRanking::OnChangeFloor() {
@@ -188,12 +188,12 @@ void ScriptRanking::UpdateCallBack() {
     }
   }
   const int rank = rm->GetRank(ranking_type);
-  if (ScriptRankingDetail* own = script_ranking_detail_self.Get(me); own && rank != -1 && dm) {
+  if (ScriptRankingDetail* own = script_ranking_detail_self.Get(me); rank != -1 && dm) {
     own->gameObject()->SetActive(true);
     const int score = ranking_type == RankingManager::TYPE_FLOOR ? dm->GetBestFloor() : dm->GetTensei();
     own->SetData(rank, dm->GetName(), score, ranking_type, true);
   }
-  if (Image* loading = image_loading.Get(me)) loading->gameObject()->SetActive(false);
+  image_loading.Get(me)->gameObject()->SetActive(false);
 }
 
 void ScriptRanking::OnRankingClose() {

@@ -28,8 +28,8 @@ Component* ScriptRankingDetail::CloneTo(GameObject* target) const {
 
 void ScriptRankingDetail::SetData(int rank, const std::string& name, int score, int /*ranking_type*/, bool self) {
   GameObject* me = gameObject();
-  if (Text* t = text_rank.Get(me)) t->SetText(std::to_string(rank) + "<size=25>位</size>");
-  if (Text* t = text_name.Get(me)) t->SetText(name);
-  if (Text* t = text_score.Get(me)) t->SetText(std::to_string(score));
-  if (Image* frame = image_frame.Get(me)) frame->SetColor(self ? Color::white() : Color::black());
+  text_rank.Get(me)->SetText(std::to_string(rank) + "<size=25>位</size>");
+  text_name.Get(me)->SetText(name);
+  text_score.Get(me)->SetText(std::to_string(score));
+  image_frame.Get(me)->SetColor(self ? Color::white() : Color::black());
 }

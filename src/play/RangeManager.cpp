@@ -67,8 +67,8 @@ void RangeManager::Init() {
   player_range_min_y = coin_range_max_y + 0.2f;
   player_range_max_y = world_y(object_header, "header") - 1.5f;
 
-  if (object_gold) position_gold = object_gold->transform()->position();
-  if (object_dia) position_dia = object_dia->transform()->position();
+  position_gold = object_gold->transform()->position();
+  position_dia = object_dia->transform()->position();
 }
 
 Vector2 RangeManager::RandomCoinRange() const {

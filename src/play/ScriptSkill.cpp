@@ -84,10 +84,10 @@ void ScriptSkill::Awake() {
 void ScriptSkill::Init() {
   SkillManager* sm = Skills();
   if (!sm) return;
-  if (text_title) text_title->SetText(sm->GetTitle(skill));
-  if (text_note) text_note->SetText(sm->GetNote(skill));
-  if (text_unlock) text_unlock->SetText("天輪破陣Lv." + std::to_string(sm->GetUnlock(skill)) + "で解放");
-  if (image_chara) image_chara->SetSprite(sm->GetSprite(skill));
+  text_title->SetText(sm->GetTitle(skill));
+  text_note->SetText(sm->GetNote(skill));
+  text_unlock->SetText("天輪破陣Lv." + std::to_string(sm->GetUnlock(skill)) + "で解放");
+  image_chara->SetSprite(sm->GetSprite(skill));
   if (skill == SkillManager::SKILL_TAP) {
     Show(image_unlock, false);
     Show(image_shadow, false);
@@ -147,32 +147,29 @@ void ScriptSkill::UpdateData() {
   if (!sm || Shown(image_unlock)) return;  // a covered row is not redrawn
   level = sm->GetLevel(skill);
   if (level == 0) {
-    if (text_level) text_level->SetText("0");
-    if (text_atk) text_atk->SetText("----");
-    if (text_skill_get) text_skill_get->SetText("GET");
+    text_level->SetText("0");
+    text_atk->SetText("----");
+    text_skill_get->SetText("GET");
   } else {
-    if (text_skill_get) text_skill_get->SetText("LvUP");
-    if (text_level) text_level->SetText(std::to_string(level));
-    if (text_atk) {
-      if (skill == SkillManager::SKILL_TAP) {
-        const int tensei = DataManager::HasInstance() && DataManager::Instance() ? DataManager::Instance()->GetTensei() : 0;
-        const std::string after = tensei > 0 ? "←" + CommonManager::GetText(sm->GetNotTenseiAtk(skill)) : "";
-        TextExtension::SetText(text_atk.get(), sm->GetAtk(skill), "", after);
-      } else {
-        text_atk->SetText(AtkText(skill, sm->GetAtk(skill)));
-      }
+    text_skill_get->SetText("LvUP");
+    text_level->SetText(std::to_string(level));
+    if (skill == SkillManager::SKILL_TAP) {
+      const int tensei =
+          DataManager::HasInstance() && DataManager::Instance() ? DataManager::Instance()->GetTensei() : 0;
+      const std::string after = tensei > 0 ? "←" + CommonManager::GetText(sm->GetNotTenseiAtk(skill)) : "";
+      TextExtension::SetText(text_atk.get(), sm->GetAtk(skill), "", after);
+    } else {
+      text_atk->SetText(AtkText(skill, sm->GetAtk(skill)));
     }
   }
-  if (text_levelup) TextExtension::SetText(text_levelup.get(), GetLevelUpGold(skill, level, 1));
-  if (text_levelup_atk) {
-    text_levelup_atk->color = Color::white();
-    UpdateAtkPlus(text_levelup_atk.get(), 1);
-  }
+  TextExtension::SetText(text_levelup.get(), GetLevelUpGold(skill, level, 1));
+  text_levelup_atk->color = Color::white();
+  UpdateAtkPlus(text_levelup_atk.get(), 1);
 
   const BigInteger gold = DataManager::HasInstance() && DataManager::Instance() ? DataManager::Instance()->GetGold() : BigInteger(0);
   auto usable = [this](bool on) {
-    if (button_levelup) button_levelup->SetInteractable(on);
-    if (canvas_group_levelup) canvas_group_levelup->alpha = on ? 1.0f : 0.5f;
+    button_levelup->SetInteractable(on);
+    canvas_group_levelup->alpha = on ? 1.0f : 0.5f;
   };
   if (level <= max_level - 100 && gold >= GetLevelUpGold(skill, level, 100)) {
     Show(button_100levelup, level > 0);
@@ -195,8 +192,8 @@ void ScriptSkill::UpdateData() {
     return;
   }
   if (level >= max_level) {
-    if (text_levelup) text_levelup->SetText("LvMAX");
-    if (text_levelup_atk) text_levelup_atk->SetText("");
+    text_levelup->SetText("LvMAX");
+    text_levelup_atk->SetText("");
   }
   usable(false);
 }
@@ -216,7 +213,7 @@ void ScriptSkill::OnLevelUp(int val) {
 
   const Ref<Button>& pressed = val >= 100 ? button_100levelup : val >= 10 ? button_10levelup : button_levelup;
   if (pressed) ButtonExtension::LevelUp(pressed.get());
-  if (image_chara) PoolExtensions::GetInstance(PoolItem::effect_levelup, image_chara->transform()->position(), 0.5f);
+  PoolExtensions::GetInstance(PoolItem::effect_levelup, image_chara->transform()->position(), 0.5f);
 
   if (skill == SkillManager::SKILL_TAP) {
     sm->Unlock();  // other rows may uncover
