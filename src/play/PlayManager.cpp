@@ -163,8 +163,8 @@ void PlayManager::Start() {
 void PlayManager::Init() {
   ConnectManagers();
   WireFooter();
-  if (image_bg && StageManager::HasInstance()) image_bg->SetSprite(StageManager::Instance()->GetSprite(0));
-  if (image_other_scale_chara) DOScaleY(image_other_scale_chara->transform(), 0.99f, 1)->SetLoops(-1, LoopType::Yoyo);
+  if (StageManager::HasInstance()) image_bg->SetSprite(StageManager::Instance()->GetSprite(0));
+  DOScaleY(image_other_scale_chara->transform(), 0.99f, 1)->SetLoops(-1, LoopType::Yoyo);
   // The card list comes first: it also builds the boss list CreateEnemy draws from, and the gold base.
   UpdateOther(true);
   UpdateChara(true);
@@ -172,10 +172,8 @@ void PlayManager::Init() {
   UpdateGold();
   UpdateDia(0, 0);
   UpdateCombo();
-  if (image_enemy) {
-    DOScaleY(image_enemy->transform(), 0.985f, 1)->SetLoops(-1, LoopType::Yoyo);
-    enemy_pos = image_enemy->transform()->localPosition().xy();
-  }
+  DOScaleY(image_enemy->transform(), 0.985f, 1)->SetLoops(-1, LoopType::Yoyo);
+  enemy_pos = image_enemy->transform()->localPosition().xy();
   UpdateTap();
   game_type = GAME_READY;
   CreateEnemy(true, false);
@@ -200,7 +198,7 @@ void PlayManager::Update() {
 
 Routine PlayManager::RealDpsSampler() {
   while (true) {
-    if (text_real_dps) TextExtension::SetText(text_real_dps.get(), real_dps, "実DPS：", "");
+    TextExtension::SetText(text_real_dps.get(), real_dps, "実DPS：", "");
     real_dps_twitter = real_dps;
     real_dps = 0;
     co_await Wait(1.0f);
@@ -231,7 +229,7 @@ void PlayManager::OnTap() {
     const BigInteger damage = atk * GetComboAtk() / 100;
     PlaySE("se_attack_combo");
     DamageEnemy(damage, pos, false, true, 120, true);
-    if (text_combo2) RichTextExtension::Spread(text_combo2.get(), 2, 0.3f);
+    RichTextExtension::Spread(text_combo2.get(), 2, 0.3f);
     dm->combo = 0;
     combo = 0;
   } else {
@@ -252,7 +250,7 @@ void PlayManager::OnTap() {
 }
 
 void PlayManager::OnDrag() {
-  if (!trigger_tap || (Input::touchCount() == 0 && !Input::GetMouseButton(0))) return;
+  if (Input::touchCount() == 0 && !Input::GetMouseButton(0)) return;
   const Vector2 screen = Input::touchCount() > 0 ? Input::GetTouch(0).position : Input::mousePosition();
   Vector3 world = Camera::ScreenToWorldPoint({screen.x, screen.y, 0});
   world.z = 0;
@@ -260,7 +258,7 @@ void PlayManager::OnDrag() {
 }
 
 void PlayManager::OnDragExit() {
-  if (trigger_tap) trigger_tap->transform()->SetPosition(TRIGGER_PARKED);
+  trigger_tap->transform()->SetPosition(TRIGGER_PARKED);
 }
 
 void PlayManager::DamageEnemy(const BigInteger& val, Vector2 pos, bool cri, bool tap, int font, bool combo) {
@@ -282,23 +280,21 @@ void PlayManager::DamageEnemy(const BigInteger& val, Vector2 pos, bool cri, bool
       else RichTextExtension::MoveUp(label, Color::clear(), 0, 0.5f);
     }
   }
-  if (image_enemy) {
-    if (enemy_tween && enemy_tween->IsActive()) enemy_tween->Kill();
-    TransformExtension::SetLocalPosX(image_enemy->transform(), enemy_pos.x);
-    if (color_change) color_change->brightness = 1.5f;
-    enemy_tween = DOMoveX(image_enemy->transform(), GameRandom::Range(-0.2f, -0.05f), 0.1f)
-                      ->SetRelative()
-                      ->OnComplete([this] { EnemyDamageEnd(); });
-  }
+  if (enemy_tween && enemy_tween->IsActive()) enemy_tween->Kill();
+  TransformExtension::SetLocalPosX(image_enemy->transform(), enemy_pos.x);
+  color_change->brightness = 1.5f;
+  enemy_tween = DOMoveX(image_enemy->transform(), GameRandom::Range(-0.2f, -0.05f), 0.1f)
+                    ->SetRelative()
+                    ->OnComplete([this] { EnemyDamageEnd(); });
   em->Damage(val);
   const BigInteger gold = dm->GetGetGold();
   if (em->GetHp() <= 0) {
-    if (text_enemy_hp) TextExtension::SetText(text_enemy_hp.get(), BigInteger(0), "", "");
+    TextExtension::SetText(text_enemy_hp.get(), BigInteger(0), "", "");
     game_type = GAME_READY;
     Defeat(gold);
   } else {
     DropCoinsAt(1, gold, pos);
-    if (text_enemy_hp) TextExtension::SetText(text_enemy_hp.get(), em->GetHp(), "", "");
+    TextExtension::SetText(text_enemy_hp.get(), em->GetHp(), "", "");
   }
   if (combo) DropCoinsAt(CommonManager::GetRandomRange(20, 30, -1), gold, pos);
   SetHpBar(true);
@@ -310,21 +306,20 @@ void PlayManager::SetHpBar(bool animate) {
   double ratio = em->GetMaxHp() > 0 ? BigToDouble(em->GetHp()) / BigToDouble(em->GetMaxHp()) : 0.0;
   if (!(ratio > 0)) ratio = 0;
   const float r = static_cast<float>(ratio);
-  if (enemy_hp_transform) enemy_hp_transform->SetLocalScale({r, 1, 0});
+  enemy_hp_transform->SetLocalScale({r, 1, 0});
   if (tween_enemy_hp && tween_enemy_hp->IsActive()) tween_enemy_hp->Kill();
-  if (!enemy_hp_back_transform) return;
   if (animate) tween_enemy_hp = DOScaleX(enemy_hp_back_transform.get(), r, 0.5f);
   else enemy_hp_back_transform->SetLocalScale({r, 1, 0});
 }
 
 void PlayManager::EnemyDamageEnd() {
-  if (image_enemy) TransformExtension::SetLocalPosX(image_enemy->transform(), enemy_pos.x);
-  if (color_change) color_change->brightness = 1;
+  TransformExtension::SetLocalPosX(image_enemy->transform(), enemy_pos.x);
+  color_change->brightness = 1;
 }
 
 void PlayManager::UpdateCombo() {
   DataManager* dm = DataManager::Instance();
-  if (!dm || !group_combo) return;
+  if (!dm) return;
   const int combo = dm->GetCombo();
   if (combo <= 0) {
     group_combo->SetActive(false);
@@ -334,26 +329,25 @@ void PlayManager::UpdateCombo() {
     group_combo->SetActive(true);
     TransformExtension::DOLocalMoveFromX(group_combo->transform(), 20, 0.2f, 0);
   }
-  if (text_combo) text_combo->SetText(std::to_string(combo) + "<size=20>%</size>");
-  if (text_combo2) RichTextExtension::Spread(text_combo2.get(), 1.5f, 0.2f);
+  text_combo->SetText(std::to_string(combo) + "<size=20>%</size>");
+  RichTextExtension::Spread(text_combo2.get(), 1.5f, 0.2f);
   if (tween_combo && tween_combo->IsActive()) tween_combo->Complete();
   Vector3 target{0, 0, 0};
   if (combo % COMBO_UNIT != 0) {
-    if (text_combo) text_combo->color = Color::white();
+    text_combo->color = Color::white();
     target = {1 - (combo % COMBO_UNIT) / 100.0f, 1, 0};
-  } else if (text_combo) {
+  } else {
     text_combo->color = YELLOW;
   }
-  if (transform_gauge_combo_mask) tween_combo = DOScale(transform_gauge_combo_mask.get(), target, 0.1f);
+  tween_combo = DOScale(transform_gauge_combo_mask.get(), target, 0.1f);
   StartCoroutine(HighlightCombo());
 }
 
 Routine PlayManager::HighlightCombo() {
-  if (!combo_color_change) co_return;
   if (combo_color_change->brightness < 1.3f) {
     combo_color_change->brightness = 1.3f;
     co_await NextFrame();
-    if (combo_color_change) combo_color_change->brightness = 1;
+    combo_color_change->brightness = 1;
   } else {
     combo_color_change->brightness = 1;
   }
@@ -372,13 +366,13 @@ std::string PlayManager::GetComboAtkString() const {
 }
 
 void PlayManager::UpdateTap() {
-  if (text_tap && SkillManager::HasInstance())
+  if (SkillManager::HasInstance())
     TextExtension::SetText(text_tap.get(), SkillManager::Instance()->GetAtk(0), "タップ：", "");
   UpdateComboAtk();
 }
 
 void PlayManager::UpdateComboAtk() {
-  if (text_combo_atk) text_combo_atk->SetText("コンボ攻撃：" + GetComboAtkString());
+  text_combo_atk->SetText("コンボ攻撃：" + GetComboAtkString());
 }
 
 // ---- the enemy on the field ----
@@ -394,9 +388,9 @@ void PlayManager::CreateEnemy(bool first, bool tensei) {
     if (self) self->game_type = GAME_PLAY;
   }, false);
   EffectSpawner::SpawnEffect("Heal3", {-1.5f, -1.2f, 0}, 3.0f);
-  if (image_floor) ImageExtension::Spread(image_floor.get(), 1.5f, 0.5f);
+  ImageExtension::Spread(image_floor.get(), 1.5f, 0.5f);
   const int floor = dm->GetFloor();
-  if (text_floor) text_floor->SetText(std::to_string(floor));
+  text_floor->SetText(std::to_string(floor));
   em->SetData(floor);
   if (first) {
     try {
@@ -406,11 +400,9 @@ void PlayManager::CreateEnemy(bool first, bool tensei) {
       Log::Warning(std::string("saved enemy hit points not read: ") + e.what());
     }
   }
-  if (image_enemy) {
-    TransformExtension::DOScaleFromToX(image_enemy->transform(), 0, 1, 0.2f, 0);
-    DOFade(image_enemy.get(), 1, 0.2f);
-  }
-  if (canvas_group_enemy_hp) DOFade(canvas_group_enemy_hp.get(), 1, 0.2f);
+  TransformExtension::DOScaleFromToX(image_enemy->transform(), 0, 1, 0.2f, 0);
+  DOFade(image_enemy.get(), 1, 0.2f);
+  DOFade(canvas_group_enemy_hp.get(), 1, 0.2f);
   int saved_no = -1;
   if (first) {
     try {
@@ -420,39 +412,29 @@ void PlayManager::CreateEnemy(bool first, bool tensei) {
     }
   }
   if (floor % 10 != 0) {
-    if (image_enemy_rare) image_enemy_rare->gameObject()->SetActive(false);
-    if (image_enemy_name) image_enemy_name->gameObject()->SetActive(false);
-    if (text_enemy_name) text_enemy_name->SetText("");
-    if (image_enemy) {
-      image_enemy->SetSprite(em->GetSprite(first ? saved_no : -1));
-      FitHeight(image_enemy.get(), 500);
-    }
-    if (image_enemy_shadow) {
-      image_enemy_shadow->color.a = 0.5f;
-      if (image_enemy) {
-        RectTransform* rt = image_enemy_shadow->rectTransform();
-        rt->SetSizeDelta({image_enemy->rectTransform()->sizeDelta().x * 0.9f, rt->sizeDelta().y});
-      }
-    }
+    image_enemy_rare->gameObject()->SetActive(false);
+    image_enemy_name->gameObject()->SetActive(false);
+    text_enemy_name->SetText("");
+    image_enemy->SetSprite(em->GetSprite(first ? saved_no : -1));
+    FitHeight(image_enemy.get(), 500);
+    image_enemy_shadow->color.a = 0.5f;
+    RectTransform* rt = image_enemy_shadow->rectTransform();
+    rt->SetSizeDelta({image_enemy->rectTransform()->sizeDelta().x * 0.9f, rt->sizeDelta().y});
   } else {
     CardData* boss = em->GetBoss(first ? saved_no : -1);
-    if (image_enemy) {
-      image_enemy->SetSprite(boss ? boss->GetSprite() : nullptr);
-      FitHeight(image_enemy.get(), 600);
-    }
+    image_enemy->SetSprite(boss ? boss->GetSprite() : nullptr);
+    FitHeight(image_enemy.get(), 600);
     if (boss) {
-      if (image_enemy_rare) {
-        image_enemy_rare->gameObject()->SetActive(true);
-        image_enemy_rare->SetSprite(boss->GetRareFrame());
-      }
-      if (text_enemy_rare) text_enemy_rare->SetText(boss->GetRareString());
-      if (image_enemy_name) image_enemy_name->gameObject()->SetActive(true);
-      if (text_enemy_name) text_enemy_name->SetText(boss->GetSprite() ? boss->GetSprite()->name : boss->GetName());
+      image_enemy_rare->gameObject()->SetActive(true);
+      image_enemy_rare->SetSprite(boss->GetRareFrame());
+      text_enemy_rare->SetText(boss->GetRareString());
+      image_enemy_name->gameObject()->SetActive(true);
+      text_enemy_name->SetText(boss->GetSprite() ? boss->GetSprite()->name : boss->GetName());
     }
-    if (image_enemy_shadow) image_enemy_shadow->color.a = 0;
+    image_enemy_shadow->color.a = 0;
     ShowWarnings(floor % 100 == 0);
   }
-  if (text_enemy_hp) TextExtension::SetText(text_enemy_hp.get(), em->GetHp(), "", "");
+  TextExtension::SetText(text_enemy_hp.get(), em->GetHp(), "", "");
   SetHpBar(false);
   db->SetCreateEnemy(!first && !tensei);
 }
@@ -479,28 +461,24 @@ void PlayManager::ShowWarnings(bool great) {
   run_band(group_warning1, image_warning1, text_warning1, -300);
   run_band(group_warning2, image_warning2, text_warning2, 300);
   const std::size_t circle = great ? 0 : 1;
-  if (circle < magic_circle.size() && magic_circle[circle]) magic_circle[circle]->SetActive(true);
-  if (great && group_warning3) {
+  if (circle < magic_circle.size()) magic_circle[circle]->SetActive(true);
+  if (great) {
     GameObject* g3 = group_warning3->gameObject();
     g3->SetActive(true);
     g3->transform()->SetLocalScale({1, 1, 0});
     group_warning3->alpha = 1;
-    if (warning_enemy && image_enemy) {
-      warning_enemy->SetSprite(image_enemy->GetSprite());
-      ImageExtension::DoFadeFromTo(warning_enemy.get(), 0, 1, 1);
-      Transform* wt = warning_enemy->transform();
-      wt->SetLocalScale({4, 4, 0});
-      auto seq = DOTween::Sequence();
-      seq->Append(DOScale(wt, Vector3{1.05f, 1.05f, 0}, 0.3f));
-      seq->Append(DOScale(wt, Vector3{1, 1, 0}, 1.5f));
-      seq->SetLink(warning_enemy->gameObject()->token());
-    }
-    if (text_warning3) {
-      Transform* tt = text_warning3->transform();
-      TransformExtension::DOScaleFromTo(tt, 4, 1, 0.2f, 0);
-      DOShakePosition(tt, 1.8f, {30, 30, 0}, 100)->SetEase(Ease::Linear);
-      DOScale(tt, Vector3{5, 0, 0}, 0.1f)->SetDelay(1.8f);
-    }
+    warning_enemy->SetSprite(image_enemy->GetSprite());
+    ImageExtension::DoFadeFromTo(warning_enemy.get(), 0, 1, 1);
+    Transform* wt = warning_enemy->transform();
+    wt->SetLocalScale({4, 4, 0});
+    auto seq = DOTween::Sequence();
+    seq->Append(DOScale(wt, Vector3{1.05f, 1.05f, 0}, 0.3f));
+    seq->Append(DOScale(wt, Vector3{1, 1, 0}, 1.5f));
+    seq->SetLink(warning_enemy->gameObject()->token());
+    Transform* tt = text_warning3->transform();
+    TransformExtension::DOScaleFromTo(tt, 4, 1, 0.2f, 0);
+    DOShakePosition(tt, 1.8f, {30, 30, 0}, 100)->SetEase(Ease::Linear);
+    DOScale(tt, Vector3{5, 0, 0}, 0.1f)->SetDelay(1.8f);
     Ref<CanvasGroup> group(group_warning3.get());
     DOScale(g3->transform(), 1.3f, 0.1f)->SetDelay(1.8f);
     DOFade(group_warning3.get(), 0, 0.2f)->SetDelay(1.8f)->OnComplete([group] {
@@ -523,15 +501,13 @@ void PlayManager::Defeat(const BigInteger& gold) {
       DropDia(1);
     }
   }
-  if (boss && EnemyManager::HasInstance() && image_enemy && image_enemy->GetSprite())
+  if (boss && EnemyManager::HasInstance() && image_enemy->GetSprite())
     EnemyManager::Instance()->AddEnemy(image_enemy->GetSprite()->name);
   PlaySE("se_enemy_break");
   if (dm->GetEffectAttack() == 1) EffectSpawner::SpawnEffect("Energy10", {-1.5f, 0, 0}, 3.0f);
-  if (image_enemy) {
-    ImageExtension::SpreadPivot0(image_enemy.get(), 2, 0.3f);
-    image_enemy->color = Color{1, 1, 1, 0};
-  }
-  if (canvas_group_enemy_hp) DOFade(canvas_group_enemy_hp.get(), 0, 0.2f);
+  ImageExtension::SpreadPivot0(image_enemy.get(), 2, 0.3f);
+  image_enemy->color = Color{1, 1, 1, 0};
+  DOFade(canvas_group_enemy_hp.get(), 0, 0.2f);
   for (auto& c : magic_circle)
     if (c) c->SetActive(false);
   dm->AddFloor(1);
@@ -568,7 +544,7 @@ void PlayManager::UpdateGold(const BigInteger& val, float time) {
   DataManager* dm = DataManager::Instance();
   if (!dm) return;
   dm->AddGold(val);
-  if (text_gold) TextExtension::SetTextGold(text_gold.get(), dm->GetGold());
+  TextExtension::SetTextGold(text_gold.get(), dm->GetGold());
 }
 
 void PlayManager::UpdateDia(int val, float time) {
@@ -584,7 +560,7 @@ void PlayManager::UpdateDia(int val, float time) {
   DataManager* dm = DataManager::Instance();
   if (!dm) return;
   dm->AddDia(val);
-  if (text_dia) text_dia->SetText(std::to_string(dm->GetDia()));
+  text_dia->SetText(std::to_string(dm->GetDia()));
 }
 
 // ---- drops ----

@@ -100,12 +100,12 @@ std::vector<LinkTable<PlayManager>::Row> PlayManager::FooterLinks() {
 void PlayManager::WireFooter() {
   Ref<PlayManager> self(this);
   for (int i = 0; i < static_cast<int>(footer_list.size()); ++i)
-    if (footer_list[i]) footer_list[i]->onClick.AddListener([self, i] {
+    footer_list[i]->onClick.AddListener([self, i] {
       if (self) self->OnTab(i);
     });
   // The arrow buttons carry the arrow texts.
   auto arrow = [&](const Ref<Text>& text, bool skill) {
-    Button* b = text ? text->gameObject()->GetComponentInParent<Button>() : nullptr;
+    Button* b = text->gameObject()->GetComponentInParent<Button>();
     if (b) b->onClick.AddListener([self, skill] {
       if (!self) return;
       if (skill) self->OnSkillUpDown(true);
@@ -114,16 +114,14 @@ void PlayManager::WireFooter() {
   };
   arrow(text_skill_updown, true);
   arrow(text_chara_updown, false);
-  if (button_chara_all_level_up) {
-    Ref<Button> b = button_chara_all_level_up;
-    b->onClick.AddListener([self, b] {
-      if (self && b) self->OnCharaAllLevelUp(b.get());
-    });
-  }
-  if (button_gacha) button_gacha->onClick.AddListener([self] {
+  Ref<Button> b = button_chara_all_level_up;
+  b->onClick.AddListener([self, b] {
+    if (self && b) self->OnCharaAllLevelUp(b.get());
+  });
+  button_gacha->onClick.AddListener([self] {
     if (self) self->OnGachaStart();
   });
-  if (button_tensei) button_tensei->onClick.AddListener([self] {
+  button_tensei->onClick.AddListener([self] {
     if (self) self->OnTenseiReady();
   });
 }
@@ -186,8 +184,8 @@ void PlayManager::CloseTabAll() {
 }
 
 void PlayManager::OnSkill() {
-  if (text_skill_updown) text_skill_updown->SetText("↑");
-  if (canvas_group_skill) canvas_group_skill->alpha = 1;
+  text_skill_updown->SetText("↑");
+  canvas_group_skill->alpha = 1;
   SizeTo(scroll_skill, 0, 0);
   SizeTo(view_skill, 0, 0);
   if (SkillManager::HasInstance()) SkillManager::Instance()->UpdateScriptSkill();
@@ -195,7 +193,7 @@ void PlayManager::OnSkill() {
 }
 
 void PlayManager::OnChara() {
-  if (canvas_group_chara) canvas_group_chara->alpha = 1;
+  canvas_group_chara->alpha = 1;
   SizeTo(scroll_chara, 0, 0);
   SizeTo(view_chara, 0, 0);
   UpdateChara(false);
@@ -203,21 +201,21 @@ void PlayManager::OnChara() {
 }
 
 void PlayManager::OnGacha() {
-  if (canvas_group_gacha) canvas_group_gacha->alpha = 1;
+  canvas_group_gacha->alpha = 1;
   SizeTo(image_gacha, 0, 0);
   UpdateGacha();
   SizeTo(image_gacha, 490, 0.2f);
 }
 
 void PlayManager::OnTensei() {
-  if (canvas_group_tensei) canvas_group_tensei->alpha = 1;
+  canvas_group_tensei->alpha = 1;
   SizeTo(image_tensei, 0, 0);
   UpdateTensei();
   SizeTo(image_tensei, 1060, 0.2f);
 }
 
 void PlayManager::OnOther() {
-  if (canvas_group_other) canvas_group_other->alpha = 1;
+  canvas_group_other->alpha = 1;
   SizeTo(image_other, 0, 0);
   UpdateOther(false);
   SizeTo(image_other, 1490, 0.2f);
@@ -226,14 +224,14 @@ void PlayManager::OnOther() {
 // An expanded list keeps its size between openings.
 void PlayManager::OnSkillUpDown(bool change) {
   if (change) skill_scale = !skill_scale;
-  if (text_skill_updown) text_skill_updown->SetText(skill_scale ? "↓" : "↑");
+  text_skill_updown->SetText(skill_scale ? "↓" : "↑");
   SizeTo(scroll_skill, skill_scale ? 1490 : 670, 0.2f);
   SizeTo(view_skill, skill_scale ? 1260 : 460, 0.2f);
 }
 
 void PlayManager::OnCharaUpDown(bool change) {
   if (change) chara_scale = !chara_scale;
-  if (text_chara_updown) text_chara_updown->SetText(chara_scale ? "↓" : "↑");
+  text_chara_updown->SetText(chara_scale ? "↓" : "↑");
   SizeTo(scroll_chara, chara_scale ? 1490 : 670, 0.2f);
   SizeTo(view_chara, chara_scale ? 1260 : 460, 0.2f);
 }
@@ -248,8 +246,8 @@ void PlayManager::UpdateChara(bool create) {
   CharactorManager* cm = CharactorManager::HasInstance() ? CharactorManager::Instance() : nullptr;
   if (create) {
     chara_list.clear();
-    if (content_chara) CommonManager::DestroyChildObject(content_chara.get());
-    if (cm && content_chara)
+    CommonManager::DestroyChildObject(content_chara.get());
+    if (cm)
       for (CharactorUnit* unit : cm->GetPlayerList())
         if (ScriptChara* row = ScriptChara::Create(content_chara.get())) {
           row->SetNo(unit->GetNo());
@@ -261,14 +259,13 @@ void PlayManager::UpdateChara(bool create) {
   }
   if (cm) {
     cm->CalcDPS();
-    if (text_dps) TextExtension::SetText(text_dps.get(), cm->GetDPS(), "全DPS：", "");
+    TextExtension::SetText(text_dps.get(), cm->GetDPS(), "全DPS：", "");
   }
   UpdateComboAtk();
 }
 
 // Favourites keep the top; the newcomer goes before the first later character below them.
 void PlayManager::AddChara(int no) {
-  if (!content_chara) return;
   ScriptChara* row = ScriptChara::Create(content_chara.get());
   if (!row) return;
   CharactorManager* cm = CharactorManager::HasInstance() ? CharactorManager::Instance() : nullptr;
@@ -288,7 +285,7 @@ void PlayManager::AddChara(int no) {
 
 void PlayManager::OnGachaStart() {
   if (!CommonManager::HasInstance() || CommonManager::Instance()->IsButton(0.5f)) return;
-  if (!button_gacha || !button_gacha->IsInteractable()) return;
+  if (!button_gacha->IsInteractable()) return;
   DataManager* dm = DataManager::Instance();
   if (!dm || dm->GetDia() < USE_GACHA_DIA) return;
   // The result on show makes way for the new one.
@@ -316,19 +313,19 @@ void PlayManager::UpdateGacha() {
   const int owned = CharactorManager::HasInstance()
                         ? static_cast<int>(CharactorManager::Instance()->GetPlayerList().size())
                         : 0;
-  if (text_gacha_count) text_gacha_count->SetText(std::to_string(owned) + "/" + std::to_string(CharactorManager::MAX_CHARA));
+  text_gacha_count->SetText(std::to_string(owned) + "/" + std::to_string(CharactorManager::MAX_CHARA));
   DataManager* dm = DataManager::Instance();
-  if (button_gacha && dm) ButtonExtension::SetEnable(button_gacha.get(), dm->GetDia() >= USE_GACHA_DIA);
-  if (text_gacha_dia) text_gacha_dia->SetText(std::to_string(USE_GACHA_DIA));
+  if (dm) ButtonExtension::SetEnable(button_gacha.get(), dm->GetDia() >= USE_GACHA_DIA);
+  text_gacha_dia->SetText(std::to_string(USE_GACHA_DIA));
 }
 
 void PlayManager::UpdateTensei() {
   DataManager* dm = DataManager::Instance();
   if (!dm) return;
   const std::string tensei = std::to_string(dm->GetTensei());
-  if (text_tensei) text_tensei->SetText("転生Lv." + tensei);
-  if (text_tensei_tap) text_tensei_tap->SetText("天輪破陣の威力：+" + tensei + "%");
-  if (button_tensei) ButtonExtension::SetEnable(button_tensei.get(), dm->GetFloor() > 500);
+  text_tensei->SetText("転生Lv." + tensei);
+  text_tensei_tap->SetText("天輪破陣の威力：+" + tensei + "%");
+  ButtonExtension::SetEnable(button_tensei.get(), dm->GetFloor() > 500);
 }
 
 void PlayManager::OnTenseiReady() {
@@ -364,28 +361,27 @@ void PlayManager::TenseiStart() {
   if (SkillManager::HasInstance()) SkillManager::Instance()->UpdateScriptSkill();
   UpdateChara(false);
   CloseTabAll();
-  if (image_bg && StageManager::HasInstance()) image_bg->SetSprite(StageManager::Instance()->GetSprite(0));
+  if (StageManager::HasInstance()) image_bg->SetSprite(StageManager::Instance()->GetSprite(0));
 }
 
 void PlayManager::UpdateOther(bool create) {
   if (!EnemyManager::HasInstance()) return;
   EnemyManager* em = EnemyManager::Instance();
   if (create) {
-    if (content_other) CommonManager::DestroyChildObject(content_other.get());
+    CommonManager::DestroyChildObject(content_other.get());
     em->CreateBossList(content_other.get());
   } else {
     em->UpdateBossList();
   }
-  if (text_other_all_count) text_other_all_count->SetText(std::to_string(em->GetCardAllCount()) + "枚");
-  if (text_other_count)
-    text_other_count->SetText(std::to_string(em->GetCardCount()) + "/" + std::to_string(em->GetCardMax()));
-  if (text_other_total) text_other_total->SetText("+" + std::to_string(em->GetCardPercent()) + "%");
-  if (DataManager* dm = DataManager::Instance(); dm && text_other_coin)
+  text_other_all_count->SetText(std::to_string(em->GetCardAllCount()) + "枚");
+  text_other_count->SetText(std::to_string(em->GetCardCount()) + "/" + std::to_string(em->GetCardMax()));
+  text_other_total->SetText("+" + std::to_string(em->GetCardPercent()) + "%");
+  if (DataManager* dm = DataManager::Instance(); dm)
     text_other_coin->SetText(CommonManager::GetText(dm->GetBaseGold()) + "←" + CommonManager::GetText(dm->GetDefaultGold()));
 }
 
 void PlayManager::OnOtherScaleClose() {
-  if (!image_other_scale || !image_other_scale->activeSelf()) return;
+  if (!image_other_scale->activeSelf()) return;
   PlaySE("se_close");
   image_other_scale->SetActive(false);
 }
