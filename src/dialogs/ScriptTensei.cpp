@@ -1,4 +1,5 @@
 #include "dialogs/ScriptTensei.h"
+#include "play/Drops.h"
 
 #include <string>
 #include <typeinfo>
@@ -215,8 +216,7 @@ Routine ScriptTensei::TenseiRoutine() {
     AudioManager::Instance()->StopBGM();
     AudioManager::Instance()->PlayBGM("bgm_play");
   }
-  PlayManager* pm = Play();
-  if (pm) pm->DiaDrop(dia);
+  if (Drops* drops = Drops::Current()) drops->DiaDrop(dia);
   TransformExtension::DoScaleUpDown(image_tensei->transform(), 1.2f);
   PoolExtensions::GetInstance(PoolItem::_2D_Sing_01, {0, 0, 0}, 3);
   for (auto [door, to] : {std::pair{&image_door_left, -DOOR_X}, std::pair{&image_door_right, DOOR_X}}) {
@@ -231,5 +231,5 @@ Routine ScriptTensei::TenseiRoutine() {
   if (SkillManager::HasInstance()) SkillManager::Instance()->SkillButtonReset();
   // Gold picked up while the doors were shut goes too.
   if (DataManager::HasInstance()) DataManager::Instance()->ResetGold();
-  if (pm) pm->UpdateGold();
+  if (PlayManager* pm = Play()) pm->UpdateGold();
 }
