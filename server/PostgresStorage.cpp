@@ -371,9 +371,13 @@ std::optional<std::vector<RankRow>> PostgresStorage::RankChangesSince(std::int64
                                                                       std::int64_t* reached) {
   Lease l(*this);
   const Result r = Query(l.get(),
-                         "SELECT f.seq, f.account_id, f.name, s.value, s.seq, a.barred FROM rank_feed f "
-                         "LEFT JOIN statistics s ON s.account_id = f.account_id AND s.name = f.name "
-                         "LEFT JOIN accounts a ON a.id = f.account_id WHERE f.seq > $1 ORDER BY f.seq LIMIT $2",
+                         // Each changed entry looked up by its key, whatever the planner thinks of small tables.
+                         "SELECT f.seq, f.account_id, f.name, s.value, s.seq, a.barred FROM "
+                         "(SELECT seq, account_id, name FROM rank_feed WHERE seq > $1 ORDER BY seq LIMIT $2) f "
+                         "LEFT JOIN LATERAL (SELECT value, seq FROM statistics WHERE account_id = f.account_id "
+                         "AND name = f.name) s ON TRUE "
+                         "LEFT JOIN LATERAL (SELECT barred FROM accounts WHERE id = f.account_id) a ON TRUE "
+                         "ORDER BY f.seq",
                          {after, std::int64_t{limit}});
   std::vector<RankRow> out;
   std::int64_t last = after;

@@ -567,3 +567,59 @@ TEST(ServerFlags, BadFlagsGiveOneLineAndAnExitStatus) {
     EXPECT_NE(said.find(k.says), std::string::npos) << said;
   }
 }
+
+TEST(ServerMigrations, AStoreFromBeforeTheMigrationsKeepsItsDataAndLosesTheIdInItsBackup) {
+  // A store as the first server made it: no migration table, no rank feed, a backup holding the id.
+  const std::string dir = TempDir();
+  const std::string db = dir + "/store.db";
+  const std::string id = TestId(1);
+  std::string hash;
+  {
+    FILE* p = popen(("printf '%s' 'custom-id:" + id + "' | sha256sum").c_str(), "r");
+    char buf[65] = "";
+    ASSERT_EQ(std::fread(buf, 1, 64, p), 64u);
+    pclose(p);
+    hash = buf;
+  }
+  const std::string old_schema =
+      "CREATE TABLE accounts (id INTEGER PRIMARY KEY, custom_id_hash TEXT NOT NULL UNIQUE, player_id TEXT NOT NULL "
+      "UNIQUE, display_name TEXT NOT NULL DEFAULT '', key_salt TEXT NOT NULL, barred INTEGER NOT NULL DEFAULT 0, "
+      "created_at INTEGER NOT NULL);"
+      "CREATE TABLE sessions (token_hash TEXT PRIMARY KEY, account_id INTEGER NOT NULL, expires_at INTEGER NOT NULL);"
+      "CREATE TABLE statistics (account_id INTEGER NOT NULL, name TEXT NOT NULL, value INTEGER NOT NULL, seq INTEGER "
+      "NOT NULL, PRIMARY KEY (account_id, name));"
+      "CREATE TABLE user_data (account_id INTEGER NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, PRIMARY KEY "
+      "(account_id, key));"
+      "CREATE TABLE protected_data (account_id INTEGER NOT NULL, key_hash TEXT NOT NULL, value TEXT NOT NULL, PRIMARY "
+      "KEY (account_id, key_hash));"
+      "CREATE TABLE protected_failures (account_id INTEGER NOT NULL, at INTEGER NOT NULL);"
+      "INSERT INTO accounts VALUES (1, '" + hash + "', 'oldplayer', 'old name', 'salt', 0, 0);"
+      "INSERT INTO statistics VALUES (1, 'Ranking_Floor', 500, 7);"
+      "INSERT INTO user_data VALUES (1, 'Backup', 'INSERT INTO MAIN values (\"" + id + "\")');";
+  std::ofstream(dir + "/old.sql") << old_schema;
+  ASSERT_EQ(std::system(("sqlite3 '" + db + "' < '" + dir + "/old.sql'").c_str()), 0);
+
+  ServerProcess server;
+  ASSERT_TRUE(server.Start(db));
+  BackendClient c(server.Url());
+  auto login = LoginAs(c, id, false);
+  ASSERT_TRUE(login.ok()) << login.Status();
+  EXPECT_EQ(login.value->player_id, "oldplayer");
+  EXPECT_EQ(ReadData(c).value->data.at("Backup"), "INSERT INTO MAIN values (\"\")");
+  // The old entry keeps its place ahead of a later equal one.
+  BackendClient newcomer(server.Url());
+  ASSERT_TRUE(LoginAs(newcomer, TestId(2), true).ok());
+  ASSERT_TRUE(PostScore(newcomer, FLOOR, 500).ok());
+  auto top = Top(c, FLOOR, 0, 10);
+  ASSERT_TRUE(top.ok());
+  ASSERT_EQ(top.value->size(), 2u);
+  EXPECT_EQ(top.value->front().player_id, "oldplayer");
+  EXPECT_EQ(top.value->back().player_id, newcomer.GetPlayerId());
+  c.Reset();
+  newcomer.Reset();
+  server.Stop();
+  // Opened again, nothing is migrated twice.
+  ASSERT_TRUE(server.Start(db));
+  server.Stop();
+  std::filesystem::remove_all(dir);
+}
