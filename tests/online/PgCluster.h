@@ -1,7 +1,9 @@
-// A throwaway PostgreSQL cluster for the server tests, made from the Debian binaries: initdb into a
-// temporary folder, pg_ctl on a free loopback port, a fresh database per test, stopped and removed when
-// the test program ends. PostgreSQL refuses to run as root, so under root (as in CI) the cluster runs as
-// the "postgres" user (or "nobody"). When the binaries are missing, Url() is empty and says why once.
+// A throwaway PostgreSQL cluster for the server tests, made from the Debian binaries, with a fresh
+// database per test. Under ctest the run's one cluster is used (pg-test-cluster.sh, named by
+// HK_PG_TEST_CLUSTER); a test program run by hand makes its own: initdb into a temporary folder, pg_ctl on
+// a free loopback port, stopped and removed when the program ends. PostgreSQL refuses to run as root, so
+// under root (as in CI) the cluster runs as the "postgres" user (or "nobody"). When the binaries are
+// missing, Get() is null and MissingReason() says so in one line.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -37,6 +39,7 @@ class PgCluster {
   }
 
   ~PgCluster() {
+    if (!owned_) return;
     Run({bin_ + "/pg_ctl", "-D", dir_ + "/data", "-m", "immediate", "-w", "stop"});
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
@@ -47,21 +50,22 @@ class PgCluster {
 
   // A copy of the whole database at `url` as pg_dump writes it.
   std::string Dump(const std::string& url) const {
-    const std::string path = dir_ + "/dump.sql";
+    const std::string path = ::testing::TempDir() + "hk_pg_dump_" + std::to_string(getpid()) + ".sql";
     if (Run({bin_ + "/pg_dump", "-f", path, url}) != 0) ADD_FAILURE() << "pg_dump failed";
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    std::remove(path.c_str());
+    return text;
   }
 
   // A new empty database and its address.
   std::string NewDatabase() {
     const std::string name = "hk_" + std::to_string(getpid()) + "_" + std::to_string(++databases_);
-    if (Run({bin_ + "/psql", "-q", "-h", "127.0.0.1", "-p", std::to_string(port_), "-U", "hakoniwa", "-d", "postgres",
-             "-c", "CREATE DATABASE " + name}) != 0) {
-      ADD_FAILURE() << "cannot create a database on the test cluster";
+    if (Run({bin_ + "/psql", "-q", base_url_ + "/postgres", "-c", "CREATE DATABASE " + name}) != 0) {
+      ADD_FAILURE() << "cannot create a database on the test cluster " << base_url_;
       return "";
     }
-    return "postgresql://hakoniwa@127.0.0.1:" + std::to_string(port_) + "/" + name;
+    return base_url_ + "/" + name;
   }
 
  private:
@@ -94,6 +98,15 @@ class PgCluster {
       MissingReason() = "PostgreSQL binaries not found (install postgresql-15): the PostgreSQL server tests are skipped";
       return nullptr;
     }
+    if (const char* shared = std::getenv("HK_PG_TEST_CLUSTER"); shared && *shared) {
+      std::ifstream url(std::string(shared) + "/url");
+      if (!std::getline(url, c->base_url_) || c->base_url_.empty()) {
+        ADD_FAILURE() << "the run's PostgreSQL test cluster in " << shared << " did not start";
+        return nullptr;
+      }
+      return c;
+    }
+    c->owned_ = true;
     if (geteuid() == 0) {
       for (const char* name : {"postgres", "nobody"})
         if (passwd* pw = getpwnam(name)) {
@@ -121,6 +134,7 @@ class PgCluster {
       ADD_FAILURE() << "the test cluster did not start; see " << c->dir_ << "/log";
       return nullptr;
     }
+    c->base_url_ = "postgresql://hakoniwa@127.0.0.1:" + std::to_string(c->port_);
     return c;
   }
 
@@ -146,7 +160,8 @@ class PgCluster {
   }
 
   PgCluster() = default;
-  std::string bin_, dir_, user_;
+  std::string bin_, dir_, user_, base_url_;
+  bool owned_ = false;
   uid_t uid_ = 0;
   gid_t gid_ = 0;
   int port_ = 0;

@@ -25,7 +25,7 @@ class ServerFrontTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = TempDir();
-    ASSERT_TRUE(server_.Start(dir_ + "/store.db", {"--request-timeout", "3", "--workers", "4"}, dir_ + "/log"));
+    ASSERT_TRUE(server_.Start(dir_ + "/store.db", {"--request-timeout", "3", "--idle-timeout", "2", "--workers", "4"}, dir_ + "/log"));
   }
   void TearDown() override {
     server_.Stop();
@@ -118,8 +118,10 @@ TEST_F(ServerFrontTest, KeptAliveConnectionsServeSeveralRequestsAndIdleOnesClose
   EXPECT_EQ(c.Read().status, 200);
   ASSERT_TRUE(c.Send(health));
   EXPECT_EQ(c.Read().status, 200);
-  // Left idle past the keep-alive limit (5 s by default) it is closed without a word.
+  // Left idle past the keep-alive limit (2 s here) it is closed without a word.
+  const auto idle_from = std::chrono::steady_clock::now();
   EXPECT_TRUE(c.Closed(8000));
+  EXPECT_GE(std::chrono::steady_clock::now() - idle_from, std::chrono::milliseconds(1500));
 }
 
 TEST(ServerOnPostgres, TwoProcessesAnswerTheSameRanksWhileClientsPostThroughBoth) {
