@@ -346,7 +346,7 @@ class Front {
           if (it == conns_.end()) continue;
           Connection& c = it->second;
           if (ev & (EPOLLERR | EPOLLHUP)) {
-            if (c.state != Connection::BUSY) Close(c);
+            Close(c);
             continue;
           }
           if ((ev & EPOLLIN) && c.state == Connection::READING) Read(c);
@@ -479,8 +479,10 @@ class Front {
       }
       jobs_.push_back(std::move(job));
     }
+    // Out of the wait set while a worker has it: a client that hangs up meanwhile would otherwise be
+    // reported again and again. Its answer finds out.
     c.state = Connection::BUSY;
-    Watch(c.fd, EPOLLRDHUP, EPOLL_CTL_MOD);
+    epoll_ctl(epoll_, EPOLL_CTL_DEL, c.fd, nullptr);
     jobs_cv_.notify_one();
   }
 
@@ -524,6 +526,7 @@ class Front {
       if (it == conns_.end() || it->second.generation != d.generation) continue;
       Connection& c = it->second;
       c.close_after = !d.keep_alive;
+      Watch(c.fd, EPOLLRDHUP, EPOLL_CTL_ADD);
       Send(c, std::move(d.bytes));
     }
   }

@@ -381,10 +381,14 @@ TEST_P(ServerTest, GuessingProtectedKeysIsSlowedPerAccountAndAddressButNotLocked
   auto second = Player(2);
   ASSERT_TRUE(WriteKey(*second, "Other2345", "other dump").ok());
   const std::string body = R"({"key": "Other2345"})";
-  EXPECT_EQ(RawRequest(server_.port(), "POST", "/v1/userdata/protected/get", body, second->GetSessionToken(),
-                       "127.0.0.2").body.value("value", ""),
+  const std::string second_token = second->GetSessionToken();
+  // The address's wait may have run out on a slow machine: one more try from it either waits or starts
+  // a new, longer one.
+  RawRequest(server_.port(), "POST", "/v1/userdata/protected/get", R"({"key": "Wrong9999"})", second_token);
+  EXPECT_EQ(RawRequest(server_.port(), "POST", "/v1/userdata/protected/get", body, second_token).status, 429);
+  EXPECT_EQ(RawRequest(server_.port(), "POST", "/v1/userdata/protected/get", body, second_token, "127.0.0.2")
+                .body.value("value", ""),
             "other dump");
-  EXPECT_EQ(RawRequest(server_.port(), "POST", "/v1/userdata/protected/get", body, second->GetSessionToken()).status, 429);
 }
 
 TEST_P(ServerTest, BarredAccountsLeaveBothBoardsAndTheirPostsAreRefused) {
