@@ -33,6 +33,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->game_object_ = this;
   components_.push_back(std::move(c));
+  ForgetLookups();
   World::RegisterComponent(raw);
   if (raw->watches_ancestors_ || raw->watched_by_descendants_) World::BumpStructure();
   if (active_in_hierarchy_) {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/World.h"
 
 Affine2D Affine2D::operator*(const Affine2D& o) const {
@@ -119,6 +120,7 @@ void Transform::SetParent(Transform* parent, bool world_position_stays) {
   const bool was_root = parent_ == nullptr;
   parent_ = parent;
   if (SubtreeWatchesAncestors()) World::BumpStructure();
+  if (RectTransform* r = AsRect()) r->RectChanged(true);
   if (parent_) parent_->children_.push_back(this);
   if (was_root != (parent_ == nullptr)) World::OnRootsChanged(game_object_, parent_ == nullptr);
   if (world_position_stays) {

@@ -204,6 +204,7 @@ void World::DestroyComponent(Component* c) {
   }
   if (c->awoken_) c->OnDestroy();
   c->alive_.reset();
+  if (c->game_object_) c->game_object_->ForgetLookups();
   RoutineRunner::StopAll(c);
   if (c->world_index_ < S().components.size() && S().components[c->world_index_] == c) {
     S().components[c->world_index_] = nullptr;
@@ -249,6 +250,7 @@ void World::EndOfFrame() {
       DestroyComponent(c);
       auto& list = owner->components_;
       list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
+      owner->ForgetLookups();
     }
     auto objs = std::move(s.pending);
     s.pending.clear();

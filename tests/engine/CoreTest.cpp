@@ -269,3 +269,33 @@ TEST_F(CoreTest, PassesFollowComponentsSwitchedAddedAndDestroyedMidPass) {
   EXPECT_EQ(log, (std::vector<std::string>{"Z.Update", "A.Update", "D.Update", "F.Update", "Z.Late", "A.Late",
                                            "D.Late", "F.Late"}));
 }
+
+// Remembered answers stay true: a rectangle follows its parent's size and a new parent, and a component
+// lookup follows components added and destroyed.
+TEST_F(CoreTest, RectanglesAndLookupsFollowChanges) {
+  GameObject* a = GameObject::Create("a", nullptr, true);
+  GameObject* b = GameObject::Create("b", nullptr, true);
+  a->rectTransform()->SetSizeDelta({400, 200});
+  b->rectTransform()->SetSizeDelta({100, 100});
+  GameObject* child = GameObject::Create("child", a->transform(), true);
+  child->rectTransform()->SetAnchors({0, 0}, {1, 1});
+  child->rectTransform()->SetSizeDelta({-20, -20});
+  GameObject* grandchild = GameObject::Create("grandchild", child->transform(), true);
+  grandchild->rectTransform()->SetAnchors({0, 0}, {0.5f, 1});
+  grandchild->rectTransform()->SetSizeDelta({0, 0});
+  EXPECT_EQ(grandchild->rectTransform()->size(), (Vector2{190, 180}));
+  a->rectTransform()->SetSizeDelta({200, 100});
+  EXPECT_EQ(grandchild->rectTransform()->size(), (Vector2{90, 80}));
+  a->rectTransform()->SetAnchors({0, 0}, {0, 0});  // no parent rectangle: anchors change nothing
+  EXPECT_EQ(child->rectTransform()->size(), (Vector2{180, 80}));
+  child->transform()->SetParent(b->transform(), false);
+  EXPECT_EQ(grandchild->rectTransform()->size(), (Vector2{40, 80}));
+
+  struct Marker : Component {};
+  EXPECT_EQ(a->GetComponent<Marker>(), nullptr);
+  Marker* m = a->AddComponent<Marker>();
+  EXPECT_EQ(a->GetComponent<Marker>(), m);
+  Destroy(m);
+  Frame();
+  EXPECT_EQ(a->GetComponent<Marker>(), nullptr);
+}
