@@ -1,6 +1,6 @@
 // The play screen's logic per frame, from a save with all 110 characters on the field: the whole game
 // started headless from the title on the simulated clock, as a player meets it, then timed frame by frame.
-// A frame here is the engine's frame without the drawing (input, pointer events, contacts, Update,
+// A headless frame is the engine's whole frame without drawing (input, pointer events, contacts, Update,
 // routines, tweens, LateUpdate, destruction, layout); drawing has its own benchmark (render_frame).
 //
 //   BM_PlayFrameSteady  the characters strike the enemy and the numbers and coins of their hits come and go
@@ -12,29 +12,23 @@
 #include <string>
 
 #include "app/GameComponents.h"
+#include "app/GameServices.h"
 #include "core/AudioManager.h"
 #include "core/CommonManager.h"
-#include "core/EffectSpawner.h"
 #include "core/GameRandom.h"
 #include "core/PoolCache.h"
 #include "core/PoolExtensions.h"
 #include "core/PoolItem.h"
-#include "core/StageManager.h"
+#include "core/Services.h"
 #include "core/TextManager.h"
+#include "dialogs/FooterTabs.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "engine/core/Routine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/physics/Physics2D.h"
-#include "engine/render/Canvas.h"
-#include "engine/render/Text.h"
 #include "engine/tween/DOTween.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/Input.h"
-#include "engine/ui/LayoutSystem.h"
 #include "engine/ui/Templates.h"
 #include "play/PlayManager.h"
 #include "play/RangeManager.h"
@@ -43,27 +37,17 @@
 #include "rules/CharactorManager.h"
 #include "rules/EnemyManager.h"
 #include "rules/SkillManager.h"
+#include "rules/StageManager.h"
 #include "save/DataBaseManager.h"
 #include "save/DataManager.h"
 
 namespace {
 constexpr float STEP = 1.0f / 60;
 
-// Engine::RunFrame up to the drawing, in its order.
-void LogicFrame() {
-  Input::BeginFrame();
-  Time::Advance(STEP);
-  Canvas::FitAllToScreen();
-  EventSystem::Process();
-  Physics2D::Step();
-  World::RunUpdate();
-  RoutineRunner::Step();
-  DOTween::Update(Time::deltaTime, Time::unscaledDeltaTime);
-  World::RunLateUpdate();
-  SceneManager::Step();
-  World::EndOfFrame();
-  LayoutSystem::Run();
-}
+// A headless frame draws nothing unless a picture is asked for: the engine's frame is the logic.
+void LogicFrame() { Engine::RunFrame(STEP); }
+// The timed frames, apart so that a profiler can collect them alone (valgrind --toggle-collect=*TimedFrame*).
+[[gnu::noinline]] void TimedFrame() { Engine::RunFrame(STEP); }
 
 void Forget() {
   World::Clear();
@@ -82,7 +66,8 @@ void Forget() {
   PlayManager::ResetInstance();
   RangeManager::ResetInstance();
   PoolCache::ResetInstance();
-  EffectSpawner::Reset();
+  FooterTabs::ResetInstance();
+  Services::Reset();
 }
 
 // A fresh data folder, the title, every character written to the save, then the play screen with its
@@ -101,10 +86,11 @@ class Game {
     config.headless = true;
     if (!Engine::Init(config)) return;
     RegisterGameComponents();
+    InstallGameServices();
     for (const char* scene : {"title", "play"})
       SceneManager::RegisterScene(scene, [scene] { Templates::LoadScene(scene); });
     SceneManager::LoadScene("title");
-    Engine::RunFrame(STEP);
+    LogicFrame();
     DataBaseManager* db = DataBaseManager::Instance();
     if (!db || !db->IsReady()) return;
     for (int no = 1; no <= CharactorManager::MAX_CHARA; ++no) {
@@ -112,13 +98,13 @@ class Game {
       db->SetChara(no, 100 + no);
     }
     for (int i = 0; i < 900 && !(PlayManager::HasInstance() && PlayManager::Instance()->game_type == GAME_PLAY); ++i)
-      Engine::RunFrame(STEP);
+      LogicFrame();
     if (!PlayManager::HasInstance() || PlayManager::Instance()->game_type != GAME_PLAY) return;
     CommonManager::DestroyChildObject(PlayManager::Instance()->GetFRCanvas());
     EnemyManager::Instance()->SetHp(BigInteger("1000000000000000000000000000000"));
     // Let the units jump in and settle into their rhythm.
     for (int i = 0; i < 300; ++i) LogicFrame();
-    ready_ = PlayManager::Instance()->chara_list.size() == static_cast<std::size_t>(CharactorManager::MAX_CHARA);
+    ready_ = CharactorManager::Instance()->GetPlayerList().size() == static_cast<std::size_t>(CharactorManager::MAX_CHARA);
   }
   ~Game() {
     Engine::Shutdown();
@@ -159,7 +145,7 @@ void BM_PlayFrameSteady(benchmark::State& state) {
     state.SkipWithError("the play screen did not start with 110 units");
     return;
   }
-  for (auto _ : state) LogicFrame();
+  for (auto _ : state) TimedFrame();
   state.SetLabel("goal <= 40 us");
 }
 BENCHMARK(BM_PlayFrameSteady)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
@@ -181,7 +167,7 @@ void BM_PlayFrameHeavy(benchmark::State& state) {
       numbers += Live("TextWhite");
     }
     state.ResumeTiming();
-    LogicFrame();
+    TimedFrame();
   }
   const int samples = frames / 64;
   if (samples > 0) {

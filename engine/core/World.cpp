@@ -24,7 +24,8 @@ struct State {
   };
   std::vector<Live> live;
   std::uint64_t live_version = 0;  // bumped on every insertion
-  bool components_dirty = false;   // `components` or `live` has holes to close
+  std::size_t holes = 0;           // destroyed entries still in `components`
+  bool live_dirty = false;         // `live` has emptied entries or components that need no pass
   std::uint64_t structure_version = 1;
   std::vector<Ref<GameObject>> pending;
   struct Timed {
@@ -46,18 +47,22 @@ State& S() {
 
 void World::CompactComponents() {
   auto& s = S();
-  if (!s.components_dirty) return;
-  s.components_dirty = false;
-  auto& v = s.components;
-  std::size_t w = 0;
-  for (std::size_t r = 0; r < v.size(); ++r) {
-    if (!v[r]) continue;
-    v[r]->world_index_ = w;
-    v[w++] = v[r];
+  // Closing the holes of the whole list costs a sweep: it waits until a quarter of it is holes.
+  if (s.holes > 0 && s.holes * 4 >= s.components.size()) {
+    auto& v = s.components;
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < v.size(); ++r) {
+      if (!v[r]) continue;
+      v[r]->world_index_ = w;
+      v[w++] = v[r];
+    }
+    v.resize(w);
+    s.holes = 0;
+    s.live_dirty = true;  // new places
   }
-  v.resize(w);
-  // Same order, new places; a component that has started and keeps the base Update and LateUpdate
-  // needs no pass again.
+  if (!s.live_dirty) return;
+  s.live_dirty = false;
+  // Same order; a component that has started and keeps the base Update and LateUpdate needs no pass again.
   std::size_t lw = 0;
   for (const State::Live& e : s.live) {
     Component* c = e.c;
@@ -93,7 +98,7 @@ void World::OnComponentDisabled(Component* c) {
   auto it = LiveAt(c->world_index_);
   if (it != s.live.end() && it->index == c->world_index_ && it->c == c) {
     it->c = nullptr;
-    s.components_dirty = true;
+    s.live_dirty = true;
   }
 }
 
@@ -167,7 +172,7 @@ void World::RunUpdate() {
       if (c->no_update_) return;
     }
     c->Update();
-    if (c->no_update_ && c->no_late_update_) S().components_dirty = true;  // leaves the list
+    if (c->no_update_ && c->no_late_update_) S().live_dirty = true;  // leaves the list
   });
 }
 
@@ -175,7 +180,7 @@ void World::RunLateUpdate() {
   Pass([](Component* c, std::size_t) {
     if (c->destroy_pending_ || !c->started_ || c->no_late_update_ || !c->isActiveAndEnabled()) return;
     c->LateUpdate();
-    if (c->no_update_ && c->no_late_update_) S().components_dirty = true;
+    if (c->no_update_ && c->no_late_update_) S().live_dirty = true;
   });
 }
 
@@ -208,7 +213,7 @@ void World::DestroyComponent(Component* c) {
   RoutineRunner::StopAll(c);
   if (c->world_index_ < S().components.size() && S().components[c->world_index_] == c) {
     S().components[c->world_index_] = nullptr;
-    S().components_dirty = true;
+    ++S().holes;
   }
   if (c->watches_ancestors_ || c->watched_by_descendants_) BumpStructure();
 }
@@ -275,7 +280,8 @@ void World::Clear() {
   S().roots.clear();
   S().components.clear();
   S().live.clear();
-  S().components_dirty = false;
+  S().holes = 0;
+  S().live_dirty = false;
   BumpStructure();
   S().pending.clear();
   S().timed.clear();
