@@ -30,6 +30,7 @@ int GameMain(int argc, char** argv) {
     std::cout << CommandLine::Usage();
     return 0;
   }
+  Application::SetVersion(HK_APP_VERSION);
   if (!cl.data_dir.empty()) Application::SetPersistentDataPath(cl.data_dir);
   if (cl.seed) GameRandom::Seed(*cl.seed);
   Network::SetServerConfigured(!cl.server.empty());

@@ -32,6 +32,12 @@
 #include "rules/SkillManager.h"
 #include "save/DataBaseManager.h"
 #include "save/DataManager.h"
+#include "app/HeaderButtons.h"
+#include "title/CanvasScreenAutoFix.h"
+#include "title/SafeArea.h"
+#include "title/ScriptHelp.h"
+#include "title/ScriptOption.h"
+#include "title/ScriptReview.h"
 #include "title/TitleGUI.h"
 
 namespace {
@@ -68,6 +74,14 @@ void RegisterGameComponents() {
   Plain<AbilityManager>("AbilityManager");
   Bound<PlayManager>("PlayManager");
   Bound<TitleGUI>("TitleGUI");
+  Plain<CanvasScreenAutoFix>("CanvasScreenAutoFix");
+  Plain<SafeArea>("SafeArea");
+  Bound<ScriptOption>("ScriptOption");
+  Bound<ScriptHelp>("ScriptHelp");
+  Bound<ScriptReview>("ScriptReview");
+  Bound<HeaderButtons>("HeaderButtons");
+  // A new character from the gacha may bring up the review prompt.
+  ScriptGacha::open_review = [] { ScriptReview::Open(); };
   Bound<TimeManager>("TimeManager");
   Bound<ScriptLogin>("ScriptLogin");
   Bound<ScriptGacha>("ScriptGacha");

@@ -1,0 +1,56 @@
+#include "app/HeaderButtons.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Text.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Templates.h"
+#include "online/ScriptRanking.h"
+#include "play/PlayManager.h"
+#include "save/DataManager.h"
+#include "title/ScriptHelp.h"
+#include "title/ScriptOption.h"
+
+std::string HeaderButtons::ShareText(int floor, const std::string& enemy_name) {
+  return floor % 10 == 0 ? enemy_name : std::string();
+}
+
+void HeaderButtons::Bind(const nlohmann::json& p) {
+  GameObject* me = gameObject();
+  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "header buttons"); };
+  comp("button_option", button_option);
+  comp("button_help", button_help);
+  comp("button_ranking", button_ranking);
+  comp("button_twitter", button_twitter);
+}
+
+void HeaderButtons::Awake() {
+  Ref<HeaderButtons> self(this);
+  auto wire = [&](const Ref<Button>& b, void (HeaderButtons::*handler)()) {
+    if (b) b->onClick.AddListener([self, handler] {
+      if (self) (self.get()->*handler)();
+    });
+  };
+  wire(button_option, &HeaderButtons::OnOption);
+  wire(button_help, &HeaderButtons::OnHelp);
+  wire(button_ranking, &HeaderButtons::OnRanking);
+  wire(button_twitter, &HeaderButtons::OnTwitter);
+}
+
+void HeaderButtons::OnOption() { ScriptOption::Open(); }
+void HeaderButtons::OnHelp() { ScriptHelp::Open(); }
+void HeaderButtons::OnRanking() { ScriptRanking::Open(); }
+
+void HeaderButtons::OnTwitter() {
+  const int floor = DataManager::HasInstance() ? DataManager::Instance()->GetFloor() : 1;
+  PlayManager* pm = PlayManager::HasInstance() ? PlayManager::Instance() : nullptr;
+  const std::string name = pm && pm->text_enemy_name ? pm->text_enemy_name->GetText() : std::string();
+  const std::string text = ShareText(floor, name);
+  if (share) {
+    share(TYPE_TWITTER_NORMAL, 0, text);
+    return;
+  }
+  static bool said = false;
+  if (!said) Log::Info("sharing is not available yet");
+  said = true;
+}
