@@ -6,6 +6,7 @@
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/GameComponents.h"
+#include "app/GameServices.h"
 #include "core/GameRandom.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Application.h"
@@ -30,7 +31,6 @@ int GameMain(int argc, char** argv) {
     std::cout << CommandLine::Usage();
     return 0;
   }
-  Application::SetVersion(HK_APP_VERSION);
   if (!cl.data_dir.empty()) Application::SetPersistentDataPath(cl.data_dir);
   if (cl.seed) GameRandom::Seed(*cl.seed);
   Network::SetServerConfigured(!cl.server.empty());
@@ -46,6 +46,7 @@ int GameMain(int argc, char** argv) {
     return 1;
   }
   RegisterGameComponents();
+  InstallGameServices();
   for (const char* scene : {"title", "play"})
     SceneManager::RegisterScene(scene, [scene] { Templates::LoadScene(scene); });
 

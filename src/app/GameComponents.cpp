@@ -1,38 +1,39 @@
 #include "app/GameComponents.h"
 
+#include "app/HeaderButtons.h"
 #include "core/AudioManager.h"
 #include "core/CommonManager.h"
 #include "core/CoreComponents.h"
-#include "core/StageManager.h"
 #include "core/TextManager.h"
+#include "dialogs/FooterTabs.h"
 #include "dialogs/ScriptChara.h"
 #include "dialogs/ScriptGacha.h"
-#include "dialogs/ScriptTensei.h"
 #include "dialogs/ScriptLogin.h"
+#include "dialogs/ScriptTensei.h"
 #include "dialogs/ScriptTreasure.h"
 #include "dialogs/TimeManager.h"
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/ComponentRegistry.h"
-#include "play/FieldActors.h"
 #include "online/RankingManager.h"
 #include "online/ScriptRanking.h"
 #include "online/ScriptRankingDetail.h"
+#include "play/FieldActors.h"
 #include "play/PlayManager.h"
 #include "play/RangeManager.h"
 #include "play/ScriptCoin.h"
-#include "play/ScriptDia.h"
 #include "play/ScriptCutin.h"
+#include "play/ScriptDia.h"
 #include "play/ScriptSkill.h"
 #include "play/ScriptSkillButton.h"
 #include "play/ScriptTapArea.h"
-#include "play/SkillStage.h"
 #include "rules/AbilityManager.h"
 #include "rules/CharactorManager.h"
 #include "rules/EnemyManager.h"
 #include "rules/SkillManager.h"
+#include "rules/StageManager.h"
 #include "save/DataBaseManager.h"
 #include "save/DataManager.h"
-#include "app/HeaderButtons.h"
 #include "title/CanvasScreenAutoFix.h"
 #include "title/SafeArea.h"
 #include "title/ScriptHelp.h"
@@ -58,6 +59,8 @@ void Bound(const char* name) {
 }  // namespace
 
 void RegisterGameComponents() {
+  // The one version of the build, from CMake; the options show it.
+  Application::SetVersion(HK_APP_VERSION);
   RegisterCoreComponents();
   Plain<DataBaseManager>("DataBaseManager");
   Plain<CommonManager>("CommonManager");
@@ -73,6 +76,7 @@ void RegisterGameComponents() {
   Plain<SkillManager>("SkillManager");
   Plain<AbilityManager>("AbilityManager");
   Bound<PlayManager>("PlayManager");
+  Bound<FooterTabs>("FooterTabs");
   Bound<TitleGUI>("TitleGUI");
   Plain<CanvasScreenAutoFix>("CanvasScreenAutoFix");
   Plain<SafeArea>("SafeArea");
@@ -80,8 +84,6 @@ void RegisterGameComponents() {
   Bound<ScriptHelp>("ScriptHelp");
   Bound<ScriptReview>("ScriptReview");
   Bound<HeaderButtons>("HeaderButtons");
-  // A new character from the gacha may bring up the review prompt.
-  ScriptGacha::open_review = [] { ScriptReview::Open(); };
   Bound<TimeManager>("TimeManager");
   Bound<ScriptLogin>("ScriptLogin");
   Bound<ScriptGacha>("ScriptGacha");
@@ -92,7 +94,6 @@ void RegisterGameComponents() {
   Bound<ScriptSkillButton>("ScriptSkillButton");
   Bound<ScriptSkill>("ScriptSkill");
   Plain<ScriptCutin>("ScriptCutin");
-  SkillManager::attach_views = SkillStage::Attach;
   RegisterFieldActors();
   Bound<RangeManager>("RangeManager");
   Plain<ScriptCoin>("ScriptCoin");

@@ -1,5 +1,6 @@
 #include "app/HeaderButtons.h"
 
+#include "core/Services.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Text.h"
@@ -16,12 +17,13 @@ std::string HeaderButtons::ShareText(int floor, const std::string& enemy_name) {
 }
 
 void HeaderButtons::Bind(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "header buttons"); };
-  comp("button_option", button_option);
-  comp("button_help", button_help);
-  comp("button_ranking", button_ranking);
-  comp("button_twitter", button_twitter);
+  static const LinkTable<HeaderButtons> links("HeaderButtons", {
+      {"button_option", &HeaderButtons::button_option},
+      {"button_help", &HeaderButtons::button_help},
+      {"button_ranking", &HeaderButtons::button_ranking},
+      {"button_twitter", &HeaderButtons::button_twitter}
+  });
+  links.Bind(*this, p);
 }
 
 void HeaderButtons::Awake() {
@@ -43,14 +45,7 @@ void HeaderButtons::OnRanking() { ScriptRanking::Open(); }
 
 void HeaderButtons::OnTwitter() {
   const int floor = DataManager::HasInstance() ? DataManager::Instance()->GetFloor() : 1;
-  PlayManager* pm = PlayManager::HasInstance() ? PlayManager::Instance() : nullptr;
+  PlayManager* pm = PlayManager::Current();
   const std::string name = pm && pm->text_enemy_name ? pm->text_enemy_name->GetText() : std::string();
-  const std::string text = ShareText(floor, name);
-  if (share) {
-    share(TYPE_TWITTER_NORMAL, 0, text);
-    return;
-  }
-  static bool said = false;
-  if (!said) Log::Info("sharing is not available yet");
-  said = true;
+  Services::Get().sharing->Share(TYPE_TWITTER_NORMAL, 0, ShareText(floor, name));
 }

@@ -2,7 +2,6 @@
 // is open at most once at a time; pressing its button while it is open does nothing more.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -15,9 +14,6 @@ class Button;
 class HeaderButtons : public Component {
  public:
   static constexpr int TYPE_TWITTER_NORMAL = 0;
-
-  // The share sheet (kind, number, text); unset, it says once in the log that sharing is not there.
-  static inline std::function<void(int kind, int no, const std::string& text)> share;
 
   Ref<Button> button_option, button_help, button_ranking, button_twitter;
 

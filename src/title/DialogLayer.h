@@ -6,12 +6,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Templates.h"
-#include "play/PlayManager.h"
+#include "core/Services.h"
 
 // The dialog's script on a new copy of layout `tmpl`, or nullptr (logged) when the layout lacks it.
 template <class T>
 T* CreateDialog(const char* tmpl, const char* what) {
-  Transform* layer = PlayManager::HasInstance() ? PlayManager::Instance()->GetFRCanvas() : nullptr;
+  Transform* layer = Services::Get().layers->FrontLayer();
   GameObject* obj = Templates::Instantiate(tmpl, layer);
   if (!obj) return nullptr;  // Templates said why
   T* dialog = obj->GetComponent<T>();

@@ -1,6 +1,7 @@
 #include "title/ScriptHelp.h"
 
 #include "core/AudioManager.h"
+#include "core/Services.h"
 #include "core/TransformExtension.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -8,7 +9,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Templates.h"
-#include "play/PlayManager.h"
 #include "title/DialogLayer.h"
 
 namespace {
@@ -32,9 +32,11 @@ ScriptHelp* ScriptHelp::Open() {
 }
 
 void ScriptHelp::Bind(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  Templates::LinkComponent(me, p, "scroll_rest", scroll_rest, "help dialog");
-  Templates::LinkComponent(me, p, "button_close", button_close, "help dialog");
+  static const LinkTable<ScriptHelp> links("ScriptHelp", {
+      {"scroll_rest", &ScriptHelp::scroll_rest},
+      {"button_close", &ScriptHelp::button_close}
+  });
+  links.Bind(*this, p);
 }
 
 void ScriptHelp::Awake() {
@@ -54,8 +56,7 @@ void ScriptHelp::OnDestroy() {
 }
 
 Routine ScriptHelp::Opening() {
-  if (PlayManager::HasInstance())
-    if (Transform* layer = PlayManager::Instance()->GetFRCanvas()) transform()->SetParent(layer, false);
+  if (Transform* layer = Services::Get().layers->FrontLayer()) transform()->SetParent(layer, false);
   PlaySE("se_open");
   TransformExtension::SetLocalPosY(transform(), 0);
   if (scroll_rest) scroll_rest->gameObject()->SetActive(false);

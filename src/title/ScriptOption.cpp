@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <set>
 
 #include "core/AudioManager.h"
+#include "core/Services.h"
 #include "core/TransformExtension.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -16,12 +16,11 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Templates.h"
-#include "play/PlayManager.h"
 #include "rules/CharactorManager.h"
 #include "rules/EnemyManager.h"
-#include "title/DialogLayer.h"
 #include "save/DataBaseManager.h"
 #include "save/DataManager.h"
+#include "title/DialogLayer.h"
 #include "title/ScriptReview.h"
 
 namespace {
@@ -65,43 +64,44 @@ std::string ScriptOption::PaddedName(const std::string& typed) {
 }
 
 void ScriptOption::Bind(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "options dialog"); };
-  comp("text_version", text_version);
-  comp("slider_se", slider_se);
-  comp("slider_bgm", slider_bgm);
-  comp("slider_voice", slider_voice);
-  comp("text_se", text_se);
-  comp("text_bgm", text_bgm);
-  comp("text_voice", text_voice);
-  comp("image_check_attack", image_check_attack);
-  comp("image_check_coin", image_check_coin);
-  comp("image_check_heal", image_check_heal);
-  comp("image_check_damage", image_check_damage);
-  comp("image_check_boss", image_check_boss);
-  comp("button_check_attack", button_check_attack);
-  comp("button_check_coin", button_check_coin);
-  comp("button_check_heal", button_check_heal);
-  comp("button_check_damage", button_check_damage);
-  comp("button_check_boss", button_check_boss);
-  comp("input_field_name", input_field_name);
-  comp("text_name", text_name);
-  comp("text_best_floor", text_best_floor);
-  comp("text_tensei", text_tensei);
-  comp("text_chara", text_chara);
-  comp("text_other", text_other);
-  comp("text_play_time", text_play_time);
-  comp("text_play_date", text_play_date);
-  comp("text_total_enemy", text_total_enemy);
-  comp("text_total_dia", text_total_dia);
-  comp("button_review", button_review);
-  comp("button_mailer", button_mailer);
-  comp("button_bgm", button_bgm);
-  comp("button_developer", button_developer);
-  comp("button_follow", button_follow);
-  comp("button_privacy", button_privacy);
-  comp("button_take_over", button_take_over);
-  comp("button_close", button_close);
+  static const LinkTable<ScriptOption> links("ScriptOption", {
+      {"text_version", &ScriptOption::text_version},
+      {"slider_se", &ScriptOption::slider_se},
+      {"slider_bgm", &ScriptOption::slider_bgm},
+      {"slider_voice", &ScriptOption::slider_voice},
+      {"text_se", &ScriptOption::text_se},
+      {"text_bgm", &ScriptOption::text_bgm},
+      {"text_voice", &ScriptOption::text_voice},
+      {"image_check_attack", &ScriptOption::image_check_attack},
+      {"image_check_coin", &ScriptOption::image_check_coin},
+      {"image_check_heal", &ScriptOption::image_check_heal},
+      {"image_check_damage", &ScriptOption::image_check_damage},
+      {"image_check_boss", &ScriptOption::image_check_boss},
+      {"button_check_attack", &ScriptOption::button_check_attack},
+      {"button_check_coin", &ScriptOption::button_check_coin},
+      {"button_check_heal", &ScriptOption::button_check_heal},
+      {"button_check_damage", &ScriptOption::button_check_damage},
+      {"button_check_boss", &ScriptOption::button_check_boss},
+      {"input_field_name", &ScriptOption::input_field_name},
+      {"text_name", &ScriptOption::text_name},
+      {"text_best_floor", &ScriptOption::text_best_floor},
+      {"text_tensei", &ScriptOption::text_tensei},
+      {"text_chara", &ScriptOption::text_chara},
+      {"text_other", &ScriptOption::text_other},
+      {"text_play_time", &ScriptOption::text_play_time},
+      {"text_play_date", &ScriptOption::text_play_date},
+      {"text_total_enemy", &ScriptOption::text_total_enemy},
+      {"text_total_dia", &ScriptOption::text_total_dia},
+      {"button_review", &ScriptOption::button_review},
+      {"button_mailer", &ScriptOption::button_mailer},
+      {"button_bgm", &ScriptOption::button_bgm},
+      {"button_developer", &ScriptOption::button_developer},
+      {"button_follow", &ScriptOption::button_follow},
+      {"button_privacy", &ScriptOption::button_privacy},
+      {"button_take_over", &ScriptOption::button_take_over},
+      {"button_close", &ScriptOption::button_close}
+  });
+  links.Bind(*this, p);
 }
 
 void ScriptOption::Awake() {
@@ -149,8 +149,7 @@ void ScriptOption::Awake() {
 void ScriptOption::Start() {
   if (!g_open) g_open = Ref<ScriptOption>(this);
   SetText(text_version, "v." + Application::version());
-  if (PlayManager::HasInstance())
-    if (Transform* layer = PlayManager::Instance()->GetFRCanvas()) transform()->SetParent(layer, false);
+  if (Transform* layer = Services::Get().layers->FrontLayer()) transform()->SetParent(layer, false);
   PlaySE("se_open");
   TransformExtension::SetLocalPosY(transform(), 0);
   TransformExtension::DoScaleUpDown(transform(), 1.1f);
@@ -252,25 +251,16 @@ void ScriptOption::OnName() {
   input_field_name->SetTextWithoutNotify(name);
 }
 
-void ScriptOption::Call(const std::function<void()>& link, const char* what) {
-  if (link) {
-    link();
-    return;
-  }
-  static std::set<std::string> said;
-  if (said.insert(what).second) Log::Info(std::string(what) + " is not available yet");
-}
-
 void ScriptOption::OnReview() { ScriptReview::RateNow(); }
-void ScriptOption::OnOpenMailer() { Call(links.mailer, "the support mail"); }
-void ScriptOption::OnBGMTwitter() { Call(links.bgm_author, "the music author's page"); }
-void ScriptOption::OnDeveloper() { Call(links.developer, "the developer's page"); }
-void ScriptOption::OnFollow() { Call(links.follow, "the follow page"); }
-void ScriptOption::OnPrivacyPolicy() { Call(links.privacy, "the privacy policy"); }
+void ScriptOption::OnOpenMailer() { Services::Get().links->OpenMailer(); }
+void ScriptOption::OnBGMTwitter() { Services::Get().links->BGMTwitter(); }
+void ScriptOption::OnDeveloper() { Services::Get().links->Developer(); }
+void ScriptOption::OnFollow() { Services::Get().links->Follow(); }
+void ScriptOption::OnPrivacyPolicy() { Services::Get().links->Privacy(); }
 
 void ScriptOption::OnTakeOver() {
   OnClose();
-  Call(links.take_over, "the take-over menu");
+  Services::Get().take_over->Open();
 }
 
 void ScriptOption::OnClose() {

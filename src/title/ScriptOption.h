@@ -3,7 +3,6 @@
 // The play screen's header opens it, one at a time.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -23,13 +22,6 @@ class ScriptOption : public Component {
   static constexpr float CLOSE_Y = 1920;
   static constexpr float CLOSE_TIME = 0.2f;
   static constexpr int NAME_LENGTH = 3;  // shorter names are padded in front with spaces
-
-  // What the options' link buttons reach (the sharing and take-over features); unset, each says once in
-  // the log that it is not there.
-  struct Links {
-    std::function<void()> mailer, bgm_author, developer, follow, privacy, take_over;
-  };
-  static inline Links links;
 
   Ref<Text> text_version;
   Ref<Slider> slider_se, slider_bgm, slider_voice;
@@ -76,7 +68,6 @@ class ScriptOption : public Component {
 
  private:
   Routine PlayTimeClock(long long seconds);
-  void Call(const std::function<void()>& link, const char* what);
 
   bool closing_ = false;
   RoutineHandle clock_;

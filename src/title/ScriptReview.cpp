@@ -1,6 +1,7 @@
 #include "title/ScriptReview.h"
 
 #include "core/AudioManager.h"
+#include "core/Services.h"
 #include "core/TransformExtension.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -8,10 +9,9 @@
 #include "engine/tween/DOShortcuts.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Templates.h"
-#include "play/PlayManager.h"
-#include "title/DialogLayer.h"
 #include "save/DataBaseManager.h"
 #include "save/DataManager.h"
+#include "title/DialogLayer.h"
 
 namespace {
 Ref<ScriptReview> g_open;
@@ -34,26 +34,22 @@ ScriptReview* ScriptReview::Open() {
 }
 
 void ScriptReview::RateNow() {
+  // Marked here as well, so that the prompt stays away even while the store page cannot be opened.
   if (DataManager::HasInstance()) DataManager::Instance()->SetReview();
-  if (open_store_page) {
-    open_store_page();
-    return;
-  }
-  static bool said = false;
-  if (!said) Log::Info("the store page is not available yet");
-  said = true;
+  Services::Get().links->Review();
 }
 
 void ScriptReview::Bind(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "review prompt"); };
-  comp("image_chara", image_chara);
-  comp("image_chara2", image_chara2);
-  comp("image_hukidashi", image_hukidashi);
-  comp("image_hukidashi2", image_hukidashi2);
-  comp("button_rate", button_rate);
-  comp("button_later", button_later);
-  comp("button_never", button_never);
+  static const LinkTable<ScriptReview> links("ScriptReview", {
+      {"image_chara", &ScriptReview::image_chara},
+      {"image_chara2", &ScriptReview::image_chara2},
+      {"image_hukidashi", &ScriptReview::image_hukidashi},
+      {"image_hukidashi2", &ScriptReview::image_hukidashi2},
+      {"button_rate", &ScriptReview::button_rate},
+      {"button_later", &ScriptReview::button_later},
+      {"button_never", &ScriptReview::button_never}
+  });
+  links.Bind(*this, p);
 }
 
 void ScriptReview::Awake() {
@@ -68,8 +64,7 @@ void ScriptReview::Awake() {
 
 void ScriptReview::Start() {
   if (!g_open) g_open = Ref<ScriptReview>(this);
-  if (PlayManager::HasInstance())
-    if (Transform* layer = PlayManager::Instance()->GetFRCanvas()) transform()->SetParent(layer, false);
+  if (Transform* layer = Services::Get().layers->FrontLayer()) transform()->SetParent(layer, false);
   PlaySE("se_open");
   if (image_chara) TransformExtension::DoRotateLoop(image_chara->transform(), 2, 2);
   if (image_chara2) TransformExtension::DoRotateLoop(image_chara2->transform(), -2, 2);

@@ -3,8 +3,6 @@
 // stays away from the next start on). A new character from the gacha or a new card may bring it up.
 #pragma once
 
-#include <functional>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
@@ -20,9 +18,6 @@ class ScriptReview : public Component {
   static constexpr float CLOSE_Y = 1920;
   static constexpr float OPEN_Y = 30;
   static constexpr float SLIDE_TIME = 0.2f;
-
-  // Opens the game's store page (the links feature); unset, it says once in the log that it is not there.
-  static inline std::function<void()> open_store_page;
 
   Ref<Image> image_chara, image_chara2, image_hukidashi, image_hukidashi2;
   Ref<Button> button_rate, button_later, button_never;

@@ -89,7 +89,7 @@ option_window=N("Window", R((0,0),(1000,1800)), [IMG("Image/UI/panel", sliced=Tr
     HEADING("NameHeading", "なまえ（ランキングに表示）", 795),
     N("Name", TOP(875, 0, (900,88)), [IMG("Image/UI/frame", sliced=True, raycast=True),
         {"type":"InputField","characterLimit":12,"textComponent":"Text","placeholder":"Placeholder"}], [
-        N("Text", STRETCH((24,0,24,0)), [TXT("", 40, INK, "MiddleLeft")]),
+        N("Text", STRETCH((24,0,24,0)), [TXT("", 40, INK, "MiddleLeft", richText=False)]),
         N("Placeholder", STRETCH((24,0,24,0)), [TXT("タップしてなまえを入力（12文字まで）", 32, (0.55,0.5,0.45,0.8), "MiddleLeft")])]),
     HEADING("RecordHeading", "きろく", 960),
     STAT("BestFloor", "最高到達", (L, 1030)),

@@ -267,7 +267,14 @@ trigger=N("TriggerTap", transform={"position":[10000,10000,0]}, tag="Tap", comps
 play_managers=[N(m, transform={}, comps=[{"type":m}]) for m in ["CharactorManager","SkillManager","AbilityManager","TimeManager"]]
 ranges=N("Range", transform={}, comps=[{"type":"RangeManager","object_skill":"../UICanvas/SkillBar","object_header":"../UICanvas/Header",
     "object_gold":"../UICanvas/Header/GoldIcon","object_dia":"../UICanvas/Header/DiaIcon"}])
-screen=N("PlayScreen", transform={}, comps=[links], children=[bg, field, ui, fw, fr, trigger, ranges])
+# the footer tabs and their panels are a component of their own beside the play screen's controller
+FOOTER_KEYS=["canvas_group_skill","canvas_group_chara","canvas_group_gacha","canvas_group_tensei","canvas_group_other",
+ "content_chara","content_other","image_other_scale_chara","footer_list","scroll_skill","view_skill","scroll_chara",
+ "view_chara","image_gacha","image_tensei","image_other","text_skill_updown","text_chara_updown","text_gacha_dia",
+ "text_gacha_count","text_tensei","text_tensei_tap","text_other_count","text_other_all_count","text_other_total",
+ "text_other_coin","button_gacha","button_tensei","button_chara_all_level_up","image_other_scale"]
+footer_links=dict([("type","FooterTabs")]+[(k,links.pop(k)) for k in FOOTER_KEYS])
+screen=N("PlayScreen", transform={}, comps=[links, footer_links], children=[bg, field, ui, fw, fr, trigger, ranges])
 play=play_managers+[screen]
 json.dump(title, open(os.path.join(ROOT,"assets/layouts/title.json"),"w"), ensure_ascii=False, indent=1)
 json.dump(play, open(os.path.join(ROOT,"assets/layouts/play.json"),"w"), ensure_ascii=False, indent=1)
