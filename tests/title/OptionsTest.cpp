@@ -452,9 +452,9 @@ TEST_F(OptionsTest, TheDialogsDrawTheirWindowsAndTexts) {
     ASSERT_TRUE(Engine::SaveScreenshot(png));
     SDL_Surface* s = Renderer::offscreenSurface();
     ASSERT_NE(s, nullptr);
-    // The window's title plate shows its heading: many differing pixels across the top of the window.
-    const Rect r = UiDump::ScreenRectOf(UiDump::FindByPath(std::string(FR) + d.window));
-    const int y = static_cast<int>(s->h - (r.y + r.h) + 60), x0 = static_cast<int>(r.x + r.w / 2 - 150);
+    // The window's title plate shows its heading: many differing pixels across the middle of the plate.
+    const Rect r = UiDump::ScreenRectOf(UiDump::FindByPath(std::string(FR) + d.window + "/Title/TextTitle"));
+    const int y = static_cast<int>(s->h - (r.y + r.h / 2)), x0 = static_cast<int>(r.x + r.w / 2 - 150);
     const auto* px = static_cast<const Uint32*>(s->pixels);
     int changes = 0;
     for (int x = x0; x < x0 + 300; ++x) changes += px[y * (s->pitch / 4) + x] != px[y * (s->pitch / 4) + x + 1];
