@@ -52,6 +52,7 @@ class PlayManager : public SingletonBehaviour<PlayManager> {
 
   // Layers.
   Ref<Transform> canvas, fw_canvas, fr_canvas;
+  Ref<Transform> drop_canvas;  // coins and dia lying on the field: under the panels, over the enemy
   // Header.
   Ref<Text> text_gold, text_dia, text_floor, text_real_dps, text_tap, text_combo_atk, text_dps;
   Ref<Image> image_gold, image_dia, image_floor, image_bg;
@@ -87,6 +88,7 @@ class PlayManager : public SingletonBehaviour<PlayManager> {
   void SetGameType(eGameType type) { game_type = type; }
   Transform* GetCanvas() const { return canvas.get(); }
   Transform* GetFWCanvas() const { return fw_canvas.get(); }
+  Transform* GetDropCanvas() const { return drop_canvas.get(); }
   Transform* GetFRCanvas() const { return fr_canvas.get(); }
 
   // Taps and hits.

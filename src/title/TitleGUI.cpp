@@ -49,9 +49,15 @@ void TitleGUI::Start() {
     text_loading->horizontalOverflow = HorizontalWrapMode::Wrap;
     text_loading->verticalOverflow = VerticalWrapMode::Overflow;
     text_loading->rectTransform()->SetSizeDelta({960, 400});
-    // No boss stands on this screen, and the stage behind is a calm dark blue rather than an empty box.
+    text_loading->rectTransform()->SetAnchoredPosition({0, 0});  // in the middle, where the logo stood
+    // No boss stands on this screen, and the stage behind is a calm dark blue rather than an empty box;
+    // a picture that could not be loaded (the packaged content may be what is missing) is not shown.
     image_boss->gameObject()->SetActive(false);
     if (!image_stage->GetSprite()) image_stage->color = Color{0.12f, 0.14f, 0.25f, 1};
+    for (Transform* child : transform()->children())
+      if (Image* picture = child->gameObject()->GetComponent<Image>(); picture && picture != image_stage.get() &&
+                                                                       !picture->GetSprite() && picture->color.a > 0.5f)
+        child->gameObject()->SetActive(false);
     text_loading2->gameObject()->SetActive(false);
     slider_loading->gameObject()->SetActive(false);
     return;

@@ -11,6 +11,7 @@
 #include "../play/PlayFixture.h"
 #include "app/HeaderButtons.h"
 #include "core/NotYet.h"
+#include "dialogs/FooterTabs.h"
 #include "engine/audio/HeadlessBackend.h"
 #include "engine/device/Screen.h"
 #include "engine/render/Renderer.h"
@@ -460,4 +461,76 @@ TEST_F(OptionsTest, TheDialogsDrawTheirWindowsAndTexts) {
     for (int x = x0; x < x0 + 300; ++x) changes += px[y * (s->pitch / 4) + x] != px[y * (s->pitch / 4) + x + 1];
     EXPECT_GT(changes, 20);
   }
+}
+
+// A greyed-out button pressed tells what it waits for, in the grey notice over the dialogs.
+TEST_F(OptionsTest, GreyedButtonsSayWhyWhenPressed) {
+  Start();
+  DataManager* dm = DataManager::Instance();
+  auto notice = [](const std::string& part) {
+    Transform* layer = PlayManager::Instance()->GetFRCanvas();
+    for (Transform* c : layer->children())
+      if (Text* t = c->gameObject()->GetComponent<Text>(); t && c->gameObject()->activeSelf() && t->GetText().find(part) != std::string::npos)
+        return true;
+    return false;
+  };
+  const struct {
+    int tab;
+    const char* button;
+    std::function<void()> set;
+    const char* says;
+  } cases[] = {
+      {FooterTabs::TAB_GACHA, "GachaPanel/Button", [dm] { dm->AddDia(7 - dm->GetDia()); }, "あと3個"},
+      {FooterTabs::TAB_TENSEI, "TenseiPanel/Button", [dm] { dm->floor = 500; }, "501階からです（あと1階）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    c.set();
+    Tabs()->OnTab(c.tab);
+    Seconds(0.4f);
+    EXPECT_FALSE(notice(c.says));
+    TapWidget(std::string("PlayScreen/UICanvas/") + c.button);
+    EXPECT_TRUE(notice(c.says));
+    Tabs()->CloseTabAll();
+    Seconds(1.2f);  // the notice has faded away
+  }
+  // Usable, the button does its work and says nothing.
+  dm->floor = 501;
+  Tabs()->OnTab(FooterTabs::TAB_TENSEI);
+  Seconds(0.4f);
+  TapWidget("PlayScreen/UICanvas/TenseiPanel/Button");
+  EXPECT_FALSE(notice("501階"));
+}
+
+// Gold and dia never run under the next icon or the new buttons, however long they grow.
+TEST_F(OptionsTest, TheHeaderFitsItsNumbers) {
+  Start();
+  PlayManager* pm = PlayManager::Instance();
+  DataManager* dm = DataManager::Instance();
+  auto right_of = [](const char* path) {
+    const Rect r = UiDump::ScreenRectOf(UiDump::FindByPath(std::string("PlayScreen/UICanvas/Header/") + path));
+    return r.x + r.w;
+  };
+  auto left_of = [](const char* path) {
+    return UiDump::ScreenRectOf(UiDump::FindByPath(std::string("PlayScreen/UICanvas/Header/") + path)).x;
+  };
+  for (const std::string& digits :
+       std::vector<std::string>{"1", "12345678901234567", "123456789012345678901234", std::string(300, '9')}) {
+    SCOPED_TRACE(digits.size());
+    dm->AddGold(*BigParse(digits) - dm->GetGold());
+    dm->AddDia(2000000000 - dm->GetDia());
+    pm->UpdateGold();
+    pm->UpdateDia(0, 0);
+    Frame();
+    Text* gold = pm->text_gold.get();
+    Text* dia = pm->text_dia.get();
+    const float scale = UiDump::ScreenRectOf(gold->gameObject()).w / gold->rectTransform()->rect().w;
+    // The drawn text ends inside its box, and its box ends before the dia icon.
+    EXPECT_LE(gold->preferredWidth(), gold->rectTransform()->rect().w + 0.5f) << gold->GetText();
+    EXPECT_LE(right_of("Gold"), left_of("DiaIcon"));
+    EXPECT_LE(dia->preferredWidth(), dia->rectTransform()->rect().w + 0.5f) << dia->GetText();
+    EXPECT_GE(gold->GetFontSize(), 20);
+    EXPECT_GT(scale, 0);
+  }
+  EXPECT_LE(right_of("ComboAtk"), left_of("Buttons/Option"));
 }

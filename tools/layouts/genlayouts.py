@@ -229,11 +229,13 @@ ROW_LINKS={"text_title":"Title","text_level":"Level","text_atk":"Atk","text_note
 skill_panel=next(c for c in ui["children"] if c["name"]=="SkillPanel")
 skill_content=next(c for c in next(c for c in skill_panel["children"] if c["name"]=="View")["children"] if c["name"]=="Content")
 skill_content["children"]=[{"name":"Skill%d"%s,"template":"Skill","components":[dict({"type":"ScriptSkill","skill":s},**ROW_LINKS)]} for s in range(8)]
+# coins and dia lie on the field below the panels (whose rows they would hide) and fly over everything
+drop=CANVAS("DropCanvas",5,[])
 fw=CANVAS("FWCanvas",20,[])
 fr=CANVAS("FRCanvas",30,[],safe=True)
 bg=CANVAS("BgCanvas",-10,[N("Stage", STRETCH(), [IMG()])])
 links={"type":"PlayManager",
- "canvas":"Canvas","fw_canvas":"FWCanvas","fr_canvas":"FRCanvas",
+ "canvas":"Canvas","fw_canvas":"FWCanvas","fr_canvas":"FRCanvas","drop_canvas":"DropCanvas",
  "text_gold":"UICanvas/Header/Gold","text_dia":"UICanvas/Header/Dia","text_floor":"UICanvas/Header/Floor/Text",
  "text_real_dps":"UICanvas/Header/RealDps","text_tap":"UICanvas/Header/Tap","text_combo_atk":"UICanvas/Header/ComboAtk",
  "text_dps":"UICanvas/CharaPanel/Dps",
@@ -274,7 +276,7 @@ FOOTER_KEYS=["canvas_group_skill","canvas_group_chara","canvas_group_gacha","can
  "text_gacha_count","text_tensei","text_tensei_tap","text_other_count","text_other_all_count","text_other_total",
  "text_other_coin","button_gacha","button_tensei","button_chara_all_level_up","image_other_scale"]
 footer_links=dict([("type","FooterTabs")]+[(k,links.pop(k)) for k in FOOTER_KEYS])
-screen=N("PlayScreen", transform={}, comps=[links, footer_links], children=[bg, field, ui, fw, fr, trigger, ranges])
+screen=N("PlayScreen", transform={}, comps=[links, footer_links], children=[bg, field, drop, ui, fw, fr, trigger, ranges])
 play=play_managers+[screen]
 json.dump(title, open(os.path.join(ROOT,"assets/layouts/title.json"),"w"), ensure_ascii=False, indent=1)
 json.dump(play, open(os.path.join(ROOT,"assets/layouts/play.json"),"w"), ensure_ascii=False, indent=1)
