@@ -10,11 +10,16 @@
 #include "dialogs/ScriptGacha.h"
 #include "dialogs/ScriptLogin.h"
 #include "dialogs/ScriptTensei.h"
+#include "play/BossWarnings.h"
+#include "play/Drops.h"
+#include "play/EnemyField.h"
 #include "dialogs/ScriptTreasure.h"
 #include "dialogs/TimeManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/ComponentRegistry.h"
+#include "play/HeaderCounters.h"
+#include "play/FieldActors.h"
 #include "online/RankingManager.h"
 #include "online/ScriptRanking.h"
 #include "online/ScriptRankingDetail.h"
@@ -76,7 +81,11 @@ void RegisterGameComponents() {
   Plain<SkillManager>("SkillManager");
   Plain<AbilityManager>("AbilityManager");
   Bound<PlayManager>("PlayManager");
+  Bound<EnemyField>("EnemyField");
+  Plain<Drops>("Drops");
+  Bound<BossWarnings>("BossWarnings");
   Bound<FooterTabs>("FooterTabs");
+  Bound<HeaderCounters>("HeaderCounters");
   Bound<TitleGUI>("TitleGUI");
   Plain<CanvasScreenAutoFix>("CanvasScreenAutoFix");
   Plain<SafeArea>("SafeArea");

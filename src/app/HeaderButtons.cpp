@@ -7,7 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Templates.h"
 #include "online/ScriptRanking.h"
-#include "play/PlayManager.h"
+#include "play/EnemyField.h"
 #include "save/DataManager.h"
 #include "title/ScriptHelp.h"
 #include "title/ScriptOption.h"
@@ -45,7 +45,7 @@ void HeaderButtons::OnRanking() { ScriptRanking::Open(); }
 
 void HeaderButtons::OnTwitter() {
   const int floor = DataManager::HasInstance() ? DataManager::Instance()->GetFloor() : 1;
-  PlayManager* pm = PlayManager::Current();
-  const std::string name = pm && pm->text_enemy_name ? pm->text_enemy_name->GetText() : std::string();
+  EnemyField* field = EnemyField::Current();
+  const std::string name = field ? field->text_enemy_name->GetText() : std::string();
   Services::Get().sharing->Share(TYPE_TWITTER_NORMAL, 0, ShareText(floor, name));
 }

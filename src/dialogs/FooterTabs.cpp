@@ -1,4 +1,6 @@
 #include "dialogs/FooterTabs.h"
+#include "play/BossWarnings.h"
+#include "play/EnemyField.h"
 
 #include <algorithm>
 #include <string>
@@ -33,6 +35,7 @@
 #include "rules/EnemyManager.h"
 #include "rules/SkillManager.h"
 #include "save/DataManager.h"
+#include "play/HeaderCounters.h"
 
 namespace {
 constexpr Color YELLOW{1, 0.92156863f, 0.015686275f, 1};
@@ -305,11 +308,12 @@ void FooterTabs::UpdateChara(bool create) {
     for (const Ref<ScriptChara>& row : chara_list)
       if (row) row->UpdateData();
   }
+  HeaderCounters* header = HeaderCounters::Current();
   if (cm) {
     cm->CalcDPS();
-    TextExtension::SetText(play->text_dps.get(), cm->GetDPS(), "全DPS：", "");
+    if (header) header->ShowPartyDps(cm->GetDPS());
   }
-  play->UpdateComboAtk();
+  if (header) header->UpdateComboAtk();
 }
 
 // Favourites keep the top; the newcomer goes before the first later character below them.
@@ -351,7 +355,7 @@ void FooterTabs::OnGachaStart() {
   TransformExtension::SetLocalPosY(g->transform(), 100);
   g->SetData(USE_GACHA_DIA);
   if (Image* face = button_gacha->gameObject()->GetComponent<Image>()) ImageExtension::Spread(face, 1.8f, 0.5f);
-  play->UpdateDia(-USE_GACHA_DIA, 0);
+  if (HeaderCounters* header = HeaderCounters::Current()) header->UpdateDia(-USE_GACHA_DIA, 0);
   UpdateGacha();
 }
 
@@ -396,7 +400,8 @@ void FooterTabs::OnTenseiReady() {
 void FooterTabs::TenseiStart() {
   PlayManager* play = Play();
   if (!play) return;
-  if (play->enemy_damage_routine.running()) play->enemy_damage_routine.Stop();  // a falling boss pays nothing more
+  EnemyField* field = EnemyField::Current();
+  if (field) field->StopBossDefeat();  // a falling boss pays nothing more
   if (DataManager* dm = DataManager::Instance()) dm->Tensei();
   // Coins, treasures and friends leave the field; the units stay.
   World::ForEachObject([](GameObject* obj) {
@@ -409,9 +414,8 @@ void FooterTabs::TenseiStart() {
     }
   });
   UpdateTensei();
-  for (auto& circle : play->magic_circle)
-    if (circle) circle->SetActive(false);
-  play->CreateEnemy(false, true);
+  if (BossWarnings* warnings = BossWarnings::Current()) warnings->HideCircles();
+  if (field) field->CreateEnemy(false, true);
   if (SkillManager::HasInstance()) SkillManager::Instance()->UpdateScriptSkill();
   UpdateChara(false);
   CloseTabAll();

@@ -1,4 +1,5 @@
 #include "dialogs/ScriptTensei.h"
+#include "play/Drops.h"
 
 #include <string>
 #include <typeinfo>
@@ -19,6 +20,7 @@
 #include "engine/tween/DOShortcuts.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Templates.h"
+#include "play/HeaderCounters.h"
 #include "play/PlayManager.h"
 #include "rules/CharactorManager.h"
 #include "rules/EnemyManager.h"
@@ -215,8 +217,7 @@ Routine ScriptTensei::TenseiRoutine() {
     AudioManager::Instance()->StopBGM();
     AudioManager::Instance()->PlayBGM("bgm_play");
   }
-  PlayManager* pm = Play();
-  if (pm) pm->DiaDrop(dia);
+  if (Drops* drops = Drops::Current()) drops->DiaDrop(dia);
   TransformExtension::DoScaleUpDown(image_tensei->transform(), 1.2f);
   PoolExtensions::GetInstance(PoolItem::_2D_Sing_01, {0, 0, 0}, 3);
   for (auto [door, to] : {std::pair{&image_door_left, -DOOR_X}, std::pair{&image_door_right, DOOR_X}}) {
@@ -231,5 +232,5 @@ Routine ScriptTensei::TenseiRoutine() {
   if (SkillManager::HasInstance()) SkillManager::Instance()->SkillButtonReset();
   // Gold picked up while the doors were shut goes too.
   if (DataManager::HasInstance()) DataManager::Instance()->ResetGold();
-  if (pm) pm->UpdateGold();
+  if (HeaderCounters* header = HeaderCounters::Current()) header->UpdateGold();
 }

@@ -1,4 +1,5 @@
 #include "play/SkillStage.h"
+#include "play/EnemyField.h"
 
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/tween/DOTween.h"
+#include "play/HeaderCounters.h"
 #include "play/PlayManager.h"
 #include "play/ScriptCutin.h"
 #include "play/ScriptKnife.h"
@@ -73,13 +75,13 @@ void SkillStage::PlayVoice(const std::string& name) {
 }
 
 void SkillStage::DamageEnemy(const BigInteger& val, Vector2 pos, bool cri, bool tap, int font, bool combo) {
-  if (PlayManager* pm = Play()) pm->DamageEnemy(val, pos, cri, tap, font, combo);
+  if (EnemyField* field = EnemyField::Current()) field->DamageEnemy(val, pos, cri, tap, font, combo);
 }
 
 void SkillStage::TakeKnife(int slot) { ScriptKnife::Throw(slot); }
 
 void SkillStage::RedrawTap() {
-  if (PlayManager* pm = Play()) pm->UpdateTap();
+  if (HeaderCounters* header = HeaderCounters::Current()) header->UpdateTap();
 }
 
 void SkillStage::After(float delay, std::function<void()> fn, bool ignore_time_scale) {

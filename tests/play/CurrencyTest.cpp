@@ -139,20 +139,20 @@ TEST_F(CurrencyTest, AFingerSweepCollectsCoinsButNotAnUncatchableOne) {
 // Spending shows at once and the icon stays still; gold that arrives waits its time and makes the icon pulse.
 TEST_F(CurrencyTest, SpendingShowsAtOnceWithoutAPulse) {
   ASSERT_TRUE(UntilPlay());
-  PlayManager* pm = PlayManager::Instance();
+  HeaderCounters* header = HeaderCounters::Current();
   DataManager* dm = DataManager::Instance();
   Transform* icon = UiDump::FindByPath("PlayScreen/UICanvas/Header/GoldIcon")->transform();
-  pm->UpdateGold(BigInteger(1000), 0);
+  header->UpdateGold(BigInteger(1000), 0);
   Seconds(0.5f);
   const BigInteger start = dm->GetGold();
-  pm->UpdateGold(BigInteger(-300), 0);
+  header->UpdateGold(BigInteger(-300), 0);
   EXPECT_EQ(dm->GetGold(), start - 300);
   EXPECT_EQ(GoldText(), BigText::Long(start - 300));
   Frame();
   Frame();
   EXPECT_FLOAT_EQ(icon->localScale().x, 1.0f);
 
-  pm->UpdateGold(BigInteger(50), 0.3f);
+  header->UpdateGold(BigInteger(50), 0.3f);
   Seconds(0.25f);
   EXPECT_EQ(GoldText(), BigText::Long(start - 300));
   ASSERT_TRUE(FramesUntil([&] { return GoldText() == BigText::Long(start - 250); }, 10));
@@ -164,10 +164,9 @@ TEST_F(CurrencyTest, SpendingShowsAtOnceWithoutAPulse) {
 // A reward shower drops its coins one by one from the top of the field, each worth the gold per kill.
 TEST_F(CurrencyTest, CoinDropShowersCoinsOverTime) {
   ASSERT_TRUE(UntilPlay());
-  PlayManager* pm = PlayManager::Instance();
   DataManager* dm = DataManager::Instance();
   const auto before = OnField<ScriptCoin>();
-  pm->CoinDrop(8);
+  Drops::Current()->CoinDrop(8);
   EXPECT_TRUE(NewOnField<ScriptCoin>(before).empty());
   Seconds(0.2f);
   const std::size_t early = NewOnField<ScriptCoin>(before).size();
@@ -177,7 +176,7 @@ TEST_F(CurrencyTest, CoinDropShowersCoinsOverTime) {
   const auto dropped = NewOnField<ScriptCoin>(before);
   ASSERT_EQ(dropped.size(), 8u);
   for (ScriptCoin* c : dropped) EXPECT_EQ(c->coin, dm->GetGetGold());
-  pm->CoinDrop(0);
+  Drops::Current()->CoinDrop(0);
   Seconds(0.2f);
   EXPECT_EQ(NewOnField<ScriptCoin>(before).size(), 8u);
 }
@@ -186,11 +185,10 @@ TEST_F(CurrencyTest, CoinDropShowersCoinsOverTime) {
 // 0.3 s later and the save keeps it.
 TEST_F(CurrencyTest, DiaPopsThenIsCollectedAndSaved) {
   ASSERT_TRUE(UntilPlay());
-  PlayManager* pm = PlayManager::Instance();
   DataManager* dm = DataManager::Instance();
   const auto before = OnField<ScriptDia>();
   const int dia = dm->GetDia();
-  pm->DiaDrop(1);
+  Drops::Current()->DiaDrop(1);
   Seconds(0.8f);
   auto stones = NewOnField<ScriptDia>(before);
   ASSERT_EQ(stones.size(), 1u);

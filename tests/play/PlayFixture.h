@@ -30,6 +30,10 @@
 #include "engine/ui/Input.h"
 #include "engine/ui/Templates.h"
 #include "engine/ui/UiDump.h"
+#include "play/BossWarnings.h"
+#include "play/Drops.h"
+#include "play/EnemyField.h"
+#include "play/HeaderCounters.h"
 #include "play/PlayManager.h"
 #include "play/RangeManager.h"
 #include "rules/AbilityManager.h"
@@ -82,6 +86,10 @@ class PlayFixture : public ::testing::Test {
     RangeManager::ResetInstance();
     PoolCache::ResetInstance();
     FooterTabs::ResetInstance();
+    HeaderCounters::ResetInstance();
+    EnemyField::ResetInstance();
+    Drops::ResetInstance();
+    BossWarnings::ResetInstance();
     Services::Reset();
   }
 

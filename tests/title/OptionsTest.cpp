@@ -12,6 +12,7 @@
 #include "app/HeaderButtons.h"
 #include "core/NotYet.h"
 #include "dialogs/FooterTabs.h"
+#include "play/HeaderCounters.h"
 #include "engine/audio/HeadlessBackend.h"
 #include "engine/device/Screen.h"
 #include "engine/render/Renderer.h"
@@ -505,7 +506,8 @@ TEST_F(OptionsTest, GreyedButtonsSayWhyWhenPressed) {
 // Gold and dia never run under the next icon or the new buttons, however long they grow.
 TEST_F(OptionsTest, TheHeaderFitsItsNumbers) {
   Start();
-  PlayManager* pm = PlayManager::Instance();
+  HeaderCounters* pm = HeaderCounters::Current();
+  ASSERT_NE(pm, nullptr);
   DataManager* dm = DataManager::Instance();
   auto right_of = [](const char* path) {
     const Rect r = UiDump::ScreenRectOf(UiDump::FindByPath(std::string("PlayScreen/UICanvas/Header/") + path));

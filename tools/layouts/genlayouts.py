@@ -234,27 +234,31 @@ drop=CANVAS("DropCanvas",5,[])
 fw=CANVAS("FWCanvas",20,[])
 fr=CANVAS("FRCanvas",30,[],safe=True)
 bg=CANVAS("BgCanvas",-10,[N("Stage", STRETCH(), [IMG()])])
-links={"type":"PlayManager",
- "canvas":"Canvas","fw_canvas":"FWCanvas","fr_canvas":"FRCanvas","drop_canvas":"DropCanvas",
- "text_gold":"UICanvas/Header/Gold","text_dia":"UICanvas/Header/Dia","text_floor":"UICanvas/Header/Floor/Text",
- "text_real_dps":"UICanvas/Header/RealDps","text_tap":"UICanvas/Header/Tap","text_combo_atk":"UICanvas/Header/ComboAtk",
- "text_dps":"UICanvas/CharaPanel/Dps",
- "image_gold":"UICanvas/Header/GoldIcon","image_dia":"UICanvas/Header/DiaIcon","image_floor":"UICanvas/Header/Floor","image_bg":"BgCanvas/Stage",
+# The play screen's controller and the components beside it on the same object, each with its own links:
+# the controller (layers, combo), the enemy field, the drops, the boss warnings, the footer tabs with
+# their panels and the header's counters.
+play_links={"type":"PlayManager",
+ "canvas":"Canvas","fw_canvas":"FWCanvas","fr_canvas":"FRCanvas","drop_canvas":"DropCanvas","image_bg":"BgCanvas/Stage",
  "group_combo":"UICanvas/Combo","text_combo":"UICanvas/Combo/Count","text_combo2":"UICanvas/Combo/Label",
  "transform_gauge_combo_mask":"UICanvas/Combo/Gauge/Mask","combo_color_change":"UICanvas/Combo/Gauge/Fill",
+ "trigger_tap":"TriggerTap"}
+enemy_links={"type":"EnemyField",
  "image_enemy":"Canvas/Enemy","image_enemy_shadow":"Canvas/EnemyShadow","image_enemy_rare":"Canvas/EnemyRare","image_enemy_name":"Canvas/EnemyName",
  "color_change":"Canvas/Enemy","canvas_group_enemy_hp":"Canvas/EnemyHp","text_enemy_hp":"Canvas/EnemyHp/Text",
  "text_enemy_rare":"Canvas/EnemyRare/Text","text_enemy_name":"Canvas/EnemyName/Text",
- "enemy_hp_transform":"Canvas/EnemyHp/Front","enemy_hp_back_transform":"Canvas/EnemyHp/Trail","trigger_tap":"TriggerTap",
+ "enemy_hp_transform":"Canvas/EnemyHp/Front","enemy_hp_back_transform":"Canvas/EnemyHp/Trail"}
+drops_links={"type":"Drops"}
+warning_links={"type":"BossWarnings",
  "group_warning1":"UICanvas/Warning1","group_warning2":"UICanvas/Warning2","group_warning3":"UICanvas/Warning3",
  "image_warning1":"UICanvas/Warning1/Band","image_warning2":"UICanvas/Warning2/Band","warning_enemy":"UICanvas/Warning3/Boss",
  "text_warning1":"UICanvas/Warning1/Text","text_warning2":"UICanvas/Warning2/Text","text_warning3":"UICanvas/Warning3/Text",
- "magic_circle":["Canvas/MagicCircleGreat","Canvas/MagicCircle"],
- "footer_list":["UICanvas/Footer/TabSkill","UICanvas/Footer/TabChara","UICanvas/Footer/TabGacha","UICanvas/Footer/TabTensei","UICanvas/Footer/TabOther"],
+ "magic_circle":["Canvas/MagicCircleGreat","Canvas/MagicCircle"]}
+footer_links={"type":"FooterTabs",
  "canvas_group_skill":"UICanvas/SkillPanel","canvas_group_chara":"UICanvas/CharaPanel","canvas_group_gacha":"UICanvas/GachaPanel",
  "canvas_group_tensei":"UICanvas/TenseiPanel","canvas_group_other":"UICanvas/OtherPanel",
  "content_chara":"UICanvas/CharaPanel/View/Content","content_other":"UICanvas/OtherPanel/Scroll/Content",
  "image_other_scale_chara":"UICanvas/OtherPanel/Zoom/Chara",
+ "footer_list":["UICanvas/Footer/TabSkill","UICanvas/Footer/TabChara","UICanvas/Footer/TabGacha","UICanvas/Footer/TabTensei","UICanvas/Footer/TabOther"],
  "scroll_skill":"UICanvas/SkillPanel","view_skill":"UICanvas/SkillPanel/View","scroll_chara":"UICanvas/CharaPanel",
  "view_chara":"UICanvas/CharaPanel/View","image_gacha":"UICanvas/GachaPanel","image_tensei":"UICanvas/TenseiPanel",
  "image_other":"UICanvas/OtherPanel","text_skill_updown":"UICanvas/SkillPanel/UpDown/Text",
@@ -265,18 +269,16 @@ links={"type":"PlayManager",
  "text_other_coin":"UICanvas/OtherPanel/Coin","button_gacha":"UICanvas/GachaPanel/Button",
  "button_tensei":"UICanvas/TenseiPanel/Button","button_chara_all_level_up":"UICanvas/CharaPanel/LevelUpAll",
  "image_other_scale":"UICanvas/OtherPanel/Zoom"}
+header_links={"type":"HeaderCounters",
+ "text_gold":"UICanvas/Header/Gold","text_dia":"UICanvas/Header/Dia","text_floor":"UICanvas/Header/Floor/Text",
+ "text_real_dps":"UICanvas/Header/RealDps","text_tap":"UICanvas/Header/Tap","text_combo_atk":"UICanvas/Header/ComboAtk",
+ "text_dps":"UICanvas/CharaPanel/Dps",
+ "image_gold":"UICanvas/Header/GoldIcon","image_dia":"UICanvas/Header/DiaIcon","image_floor":"UICanvas/Header/Floor"}
 trigger=N("TriggerTap", transform={"position":[10000,10000,0]}, tag="Tap", comps=[{"type":"CircleCollider2D","radius":0.35},{"type":"Rigidbody2D"}])
 play_managers=[N(m, transform={}, comps=[{"type":m}]) for m in ["CharactorManager","SkillManager","AbilityManager","TimeManager"]]
 ranges=N("Range", transform={}, comps=[{"type":"RangeManager","object_skill":"../UICanvas/SkillBar","object_header":"../UICanvas/Header",
     "object_gold":"../UICanvas/Header/GoldIcon","object_dia":"../UICanvas/Header/DiaIcon"}])
-# the footer tabs and their panels are a component of their own beside the play screen's controller
-FOOTER_KEYS=["canvas_group_skill","canvas_group_chara","canvas_group_gacha","canvas_group_tensei","canvas_group_other",
- "content_chara","content_other","image_other_scale_chara","footer_list","scroll_skill","view_skill","scroll_chara",
- "view_chara","image_gacha","image_tensei","image_other","text_skill_updown","text_chara_updown","text_gacha_dia",
- "text_gacha_count","text_tensei","text_tensei_tap","text_other_count","text_other_all_count","text_other_total",
- "text_other_coin","button_gacha","button_tensei","button_chara_all_level_up","image_other_scale"]
-footer_links=dict([("type","FooterTabs")]+[(k,links.pop(k)) for k in FOOTER_KEYS])
-screen=N("PlayScreen", transform={}, comps=[links, footer_links], children=[bg, field, drop, ui, fw, fr, trigger, ranges])
+screen=N("PlayScreen", transform={}, comps=[play_links, enemy_links, drops_links, warning_links, footer_links, header_links], children=[bg, field, drop, ui, fw, fr, trigger, ranges])
 play=play_managers+[screen]
 json.dump(title, open(os.path.join(ROOT,"assets/layouts/title.json"),"w"), ensure_ascii=False, indent=1)
 json.dump(play, open(os.path.join(ROOT,"assets/layouts/play.json"),"w"), ensure_ascii=False, indent=1)
