@@ -1,6 +1,7 @@
 #include "title/TitleGUI.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "core/AudioManager.h"
 #include "core/StageManager.h"
@@ -32,7 +33,7 @@ void TitleGUI::Start() {
     const std::string why = !db ? std::string("no save manager") : !db->IsReady() ? db->GetErrorText() : dm ? dm->GetLoadError() : "";
     Log::Error("the game cannot start: " + why);
     if (text_loading) {
-      text_loading->SetText("セーブデータを開けませんでした\n<size=28>" + why + "</size>");
+      text_loading->SetText("セーブデータを開けませんでした\nファイルはそのまま残してあります\n<size=28>" + why + "</size>");
       text_loading->horizontalOverflow = HorizontalWrapMode::Wrap;
       text_loading->verticalOverflow = VerticalWrapMode::Overflow;
       text_loading->rectTransform()->SetSizeDelta({960, 400});
@@ -42,8 +43,22 @@ void TitleGUI::Start() {
     return;
   }
   if (image_boss && EnemyManager::HasInstance()) image_boss->SetSprite(EnemyManager::Instance()->GetBossRandomSprite());
+  // A damaged save set aside at this start is told before the new game begins, never silently.
+  const std::string aside = db->GetKeptAside();
+  if (!aside.empty()) {
+    const std::string name = std::filesystem::path(aside).filename().string();
+    Log::Warning("the title tells the player that the damaged save was kept as " + name);
+    hold_seconds = KEPT_ASIDE_SECONDS;
+    if (text_loading) {
+      text_loading->SetText("セーブデータが壊れていたため、新しいゲームを始めます\n<size=28>元のファイルは「" + name +
+                            "」として残してあります</size>");
+      text_loading->horizontalOverflow = HorizontalWrapMode::Wrap;
+      text_loading->verticalOverflow = VerticalWrapMode::Overflow;
+      text_loading->rectTransform()->SetSizeDelta({960, 400});
+    }
+  }
   StartCoroutine(LoadScene());
-  StartCoroutine(LoadingLabel());
+  if (aside.empty()) StartCoroutine(LoadingLabel());
   if (AudioManager::HasInstance()) AudioManager::Instance()->PlayVOICE("voice_title");
   if (image_stage && StageManager::HasInstance()) image_stage->SetSprite(StageManager::Instance()->GetTitleSprite());
 }
@@ -53,7 +68,7 @@ Routine TitleGUI::LoadScene() {
   op->allowSceneActivation = false;
   if (slider_loading) slider_loading->SetValue(0);
   if (text_loading2) text_loading2->SetText("0%");
-  co_await Wait(0.5f);
+  co_await Wait(0.5f + hold_seconds);
   while (op->progress() < 0.9f && !op->isDone()) {
     const float p = op->progress() / 0.9f;
     if (slider_loading) slider_loading->SetValue(p);
