@@ -21,6 +21,7 @@
 #include "rules/CharactorManager.h"
 #include "rules/EnemyManager.h"
 #include "rules/SkillManager.h"
+#include "save/DataBaseManager.h"
 #include "save/DataManager.h"
 
 namespace {
@@ -137,13 +138,8 @@ void ScriptTensei::OnOk2() {
   if (is_ok) return;
   is_ok = true;
   OnCancel();
-  SpritePtr card = EnemyManager::HasInstance() ? EnemyManager::Instance()->GetTenseiSprite(last_floor) : nullptr;
-  if (!card) {
-    Log::Warning("tensei dialog: no card for floor " + std::to_string(last_floor));
-    return;
-  }
-  if (show_card_get) show_card_get(card);
-  else EnemyManager::Instance()->AddEnemy(card->name);
+  // The card was given with the new run; OK only shows it.
+  if (card_ && show_card_get) show_card_get(card_);
 }
 
 Routine ScriptTensei::TenseiRoutine() {
@@ -204,11 +200,19 @@ Routine ScriptTensei::TenseiRoutine() {
   SetReady();
   co_await Wait(1.5f);
 
-  // The new run.
-  if (PlayManager* pm = Play()) pm->TenseiStart();
-  if (DataManager::HasInstance()) {
-    DataManager::Instance()->ResetGold();
-    DataManager::Instance()->ResetCombo(true);
+  // The new run: the reset, the dia and the card land in the save in one commit, so a kill at any
+  // moment leaves either the old run or the new one with its reward.
+  {
+    DataBaseManager::Batch batch(DataBaseManager::HasInstance() ? DataBaseManager::Instance() : nullptr);
+    if (PlayManager* pm = Play()) pm->TenseiStart();
+    if (DataManager::HasInstance()) {
+      DataManager::Instance()->ResetGold();
+      DataManager::Instance()->ResetCombo(true);
+      DataManager::Instance()->AddDia(dia);
+    }
+    card_ = EnemyManager::HasInstance() ? EnemyManager::Instance()->GetTenseiSprite(last_floor) : nullptr;
+    if (card_) EnemyManager::Instance()->AddEnemy(card_->name);
+    else Log::Warning("tensei dialog: no card for floor " + std::to_string(last_floor));
   }
   if (CharactorManager* cm = Roster()) cm->HealCharactor();
   co_await Wait(1);
@@ -219,7 +223,7 @@ Routine ScriptTensei::TenseiRoutine() {
     AudioManager::Instance()->PlayBGM("bgm_play");
   }
   PlayManager* pm = Play();
-  if (pm) pm->DiaDrop(dia);
+  if (pm) pm->DiaDrop(dia, true);
   if (image_tensei) TransformExtension::DoScaleUpDown(image_tensei->transform(), 1.2f);
   PoolExtensions::GetInstance(PoolItem::_2D_Sing_01, {0, 0, 0}, 3);
   for (auto [door, to] : {std::pair{&image_door_left, -DOOR_X}, std::pair{&image_door_right, DOOR_X}}) {

@@ -34,8 +34,8 @@ class ScriptTensei : public Component {
   int dia = 0;
   bool is_ok = false;
 
-  // The card-get dialog, once there is one: it shows the card and counts it into the collection. While
-  // it is empty the card goes straight into the collection.
+  // The card-get dialog, once there is one: it shows the card, which is already in the collection (it
+  // is given with the new run, in the same save as the reset).
   static inline std::function<void(SpritePtr card)> show_card_get;
 
   // The dia a tensei from this floor brings.
@@ -54,4 +54,5 @@ class ScriptTensei : public Component {
  private:
   Routine TenseiRoutine();
   bool closing_ = false;
+  SpritePtr card_;  // the card given with the new run
 };

@@ -651,12 +651,12 @@ Routine PlayManager::CoinShower(int val) {
   if (glow) PoolItem::FreeInstance(glow.get());
 }
 
-void PlayManager::DiaDrop(int val) { StartCoroutine(DiaShower(val)); }
+void PlayManager::DiaDrop(int val, bool paid) { StartCoroutine(DiaShower(val, paid)); }
 
-Routine PlayManager::DiaShower(int val) {
+Routine PlayManager::DiaShower(int val, bool paid) {
   for (int i = 0; i < val; ++i) {
     co_await Wait(0.2f);
     PlaySE("se_dia_out");
-    if (ScriptDia* stone = ScriptDia::Take()) stone->SetValueAndPosition(1, {0, 6});
+    if (ScriptDia* stone = ScriptDia::Take()) stone->SetValueAndPosition(1, {0, 6}, paid);
   }
 }

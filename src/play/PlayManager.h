@@ -122,7 +122,8 @@ class PlayManager : public SingletonBehaviour<PlayManager> {
   void UpdateDia(int val, float time);
   // Reward showers: `val` coins worth the gold per kill, or `val` dia stones, dropped from the top of the field.
   void CoinDrop(int val);
-  void DiaDrop(int val);
+  // `paid`: the dia is already in the save (a reward paid with what it pays for); the stones only show it.
+  void DiaDrop(int val, bool paid = false);
 
   // Panel refreshes the frame step calls.
   void UpdateChara(bool create);
@@ -173,7 +174,7 @@ class PlayManager : public SingletonBehaviour<PlayManager> {
   void BossDrops(const BigInteger& gold, bool great);
   Routine CoinRain(BigInteger gold);
   Routine CoinShower(int val);
-  Routine DiaShower(int val);
+  Routine DiaShower(int val, bool paid);
   // The counter icon's pulse when gold or dia arrives (with the spark when coin effects are on).
   void PulseCounter(Image* icon, TweenPtr& tween, const char* effect, float effect_time);
   void ShowWarnings(bool great);

@@ -182,7 +182,7 @@ void DataBaseManager::ShowNotice(const std::string& text) {
     if (!layer) return;  // no screen to show it on yet (the title); tried again next frame
     GameObject* obj = GameObject::Create("SaveNotice", layer, true);
     obj->rectTransform()->SetSizeDelta({1000, 120});
-    obj->rectTransform()->SetAnchoredPosition({0, 820});
+    obj->rectTransform()->SetAnchoredPosition({0, 630});  // just under the counters
     auto* t = obj->AddComponent<Text>();
     t->fontSize = 30;
     t->alignment = TextAnchor::MiddleCenter;
@@ -225,7 +225,42 @@ std::string DataBaseManager::GetSaveNotice() const {
 
 bool DataBaseManager::FlushSave() { return !sqlDB || sqlDB->Flush(true); }
 
+DataBaseManager::Batch::Batch(DataBaseManager* db) : db_(db) {
+  if (db_) ++db_->batch_depth_;
+}
+
+DataBaseManager::Batch::~Batch() {
+  if (db_ && --db_->batch_depth_ == 0) db_->CommitBatch();
+}
+
+void DataBaseManager::CommitBatch() {
+  std::vector<PendingWrite> writes;
+  writes.swap(batch_);
+  if (writes.empty() || !sqlDB) return;
+  try {
+    sqlDB->ExecuteTransaction([&](SqliteDatabase& db) {
+      for (const PendingWrite& w : writes) {
+        try {
+          db.Run(w.sql, w.params);
+        } catch (const SqliteException& e) {
+          if (e.IsDiskFault()) throw;  // the whole batch goes to the memory copy instead
+          Log::Error("a save write was refused and skipped: " + std::string(e.what()));
+          dropped_ = e.what();
+        }
+      }
+      return true;
+    });
+  } catch (const SqliteException& e) {
+    Log::Error(std::string("a batch of save writes was refused: ") + e.what());
+    dropped_ = e.what();
+  }
+}
+
 void DataBaseManager::Write(const std::string& sql, const std::vector<DbValue>& params) {
+  if (batch_depth_ > 0 && sqlDB && sqlDB->CanExQuery()) {
+    batch_.push_back({sql, params});
+    return;
+  }
   try {
     Query(sql, params);
     dropped_.clear();
@@ -572,8 +607,11 @@ void DataBaseManager::SetSet() {
     sql += ", ENEMYHP = ?";
     params.emplace_back(BigToString(get_enemy_hp()));
   }
-  sql += ", LASTTIME = ?, PLAYTIME = ?";
-  params.emplace_back(DateTimeText(get_now ? get_now() : Clock::now()));
+  if (!hold_last_time_) {
+    sql += ", LASTTIME = ?";
+    params.emplace_back(DateTimeText(get_now ? get_now() : Clock::now()));
+  }
+  sql += ", PLAYTIME = ?";
   params.emplace_back(dm->play_time);
   Write(sql, params);
 }

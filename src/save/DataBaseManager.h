@@ -65,6 +65,23 @@ class DataBaseManager : public SingletonBehaviour<DataBaseManager> {
   // Writes what the disk missed, at once. True when the file is up to date.
   bool FlushSave();
 
+  // Writes made while a Batch lives are committed together in one transaction when the outermost one
+  // ends: what is earned lands in the same commit as what it pays for, and a kill leaves all or none.
+  class Batch {
+   public:
+    explicit Batch(DataBaseManager* db);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    DataBaseManager* db_;
+  };
+  // While set, the periodic save leaves LASTTIME as it is (the offline earnings of an open login dialog
+  // are still owed, so the time they are counted from must not move on).
+  void HoldLastTime(bool hold) { hold_last_time_ = hold; }
+  bool IsLastTimeHeld() const { return hold_last_time_; }
+
   // Why the save cannot be played on (a missing table or column, a value the game cannot produce),
   // or nothing when it can. `db` has its connection open.
   static std::optional<std::string> CheckSave(SqliteDatabase& db);
@@ -155,6 +172,14 @@ class DataBaseManager : public SingletonBehaviour<DataBaseManager> {
 
   std::unique_ptr<SqliteDatabase> sqlDB;
   bool take_over = false;
+  void CommitBatch();
+  struct PendingWrite {
+    std::string sql;
+    std::vector<DbValue> params;
+  };
+  int batch_depth_ = 0;
+  std::vector<PendingWrite> batch_;
+  bool hold_last_time_ = false;
   std::string dropped_;          // the last write the save refused, already logged
   Ref<GameObject> notice_;       // the notice on screen while saving does not work
   std::string notice_text_;

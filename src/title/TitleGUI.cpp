@@ -50,7 +50,7 @@ void TitleGUI::Start() {
     Log::Warning("the title tells the player that the damaged save was kept as " + name);
     hold_seconds = KEPT_ASIDE_SECONDS;
     if (text_loading) {
-      text_loading->SetText("セーブデータが壊れていたため、新しいゲームを始めます\n<size=28>元のファイルは「" + name +
+      text_loading->SetText("セーブデータが壊れていたため\n新しいゲームを始めます\n<size=28>元のファイルは「" + name +
                             "」として残してあります</size>");
       text_loading->horizontalOverflow = HorizontalWrapMode::Wrap;
       text_loading->verticalOverflow = VerticalWrapMode::Overflow;

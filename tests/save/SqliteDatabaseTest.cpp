@@ -201,7 +201,7 @@ TEST_F(WorkingCopyTest, KilledWriterLeavesAnIntactDatabase) {
 
     EXPECT_EQ(Raw("PRAGMA integrity_check"), (std::vector<std::string>{"text:ok"}));
     EXPECT_EQ(Raw("select count(*) from Main"), (std::vector<std::string>{"int:1"}));
-    if (Raw("select count(*) from Charactor") != std::vector<std::string>{"int:0"}) ++rounds_with_work;
+    if (MainValue("COIN") != "text:0") ++rounds_with_work;
     Fresh();
     StartDb();
     EXPECT_TRUE(BrokenCopies(data_dir_).empty());
