@@ -8,6 +8,7 @@
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/GameComponents.h"
+#include "app/GameServices.h"
 #include "core/GameRandom.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Application.h"
@@ -71,6 +72,7 @@ int GameMain(int argc, char** argv) {
     return 1;
   }
   RegisterGameComponents();
+  InstallGameServices();
   for (const char* scene : {"title", "play"})
     SceneManager::RegisterScene(scene, [scene] { Templates::LoadScene(scene); });
 
@@ -91,6 +93,7 @@ int GameMain(int argc, char** argv) {
   std::unique_ptr<Autoplay> bot;
   if (cl.autoplay) {
     bot = std::make_unique<Autoplay>(cl.seed.value_or(1));
+    bot->SetTenseiFloor(cl.autoplay_tensei);
     Engine::SetInputHook([&bot] { bot->Step(); });
   }
 

@@ -34,9 +34,6 @@ class ScriptTensei : public Component {
   int dia = 0;
   bool is_ok = false;
 
-  // The card-get dialog, once there is one: it shows the card, which is already in the collection (it
-  // is given with the new run, in the same save as the reset).
-  static inline std::function<void(SpritePtr card)> show_card_get;
 
   // The dia a tensei from this floor brings.
   static int CalcDia(int floor);

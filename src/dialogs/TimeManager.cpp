@@ -8,6 +8,7 @@
 
 #include "core/PoolExtensions.h"
 #include "core/PoolItem.h"
+#include "core/Services.h"
 #include "dialogs/ScriptLogin.h"
 #include "dialogs/ScriptTreasure.h"
 #include "engine/core/Time.h"
@@ -45,7 +46,10 @@ DataBaseManager::Clock::time_point DeviceNow() {
 }  // namespace
 
 void TimeManager::Bind(const nlohmann::json& props) {
-  Templates::Link(gameObject(), props, "script_tutorial", [this](GameObject* g) { script_tutorial = Ref<GameObject>(g); });
+  static const LinkTable<TimeManager> links("TimeManager", {
+      {"script_tutorial", &TimeManager::script_tutorial, Templates::Need::Optional}
+  });
+  links.Bind(*this, props);
 }
 
 void TimeManager::Awake() {
@@ -64,7 +68,7 @@ void TimeManager::Start() {
   int tutorial = TUTORIAL_OVER + 1;
   if (DataManager::HasInstance()) tutorial = DataManager::Instance()->GetTutorial();
   if (tutorial > TUTORIAL_OVER) {
-    if (show_banner) show_banner();
+    Services::Get().adverts->ShowBanner();
     if (GameObject* t = script_tutorial.get()) Destroy(t);
     script_tutorial = nullptr;
     Login(false);
@@ -223,6 +227,6 @@ std::optional<DateTime> TimeManager::ReadLastTime() {
 
 void TimeManager::ShowAd() {
   if (ad_rest >= 0) return;
-  if (is_review_open && is_review_open()) return;
-  if (show_banner) show_banner();
+  if (Services::Get().review->IsOpen()) return;
+  Services::Get().adverts->ShowBanner();
 }

@@ -11,7 +11,7 @@
 
 #include <sqlite3.h>
 
-#include "core/TextManager.h"
+#include "core/Services.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
@@ -178,7 +178,7 @@ void DataBaseManager::ShowNotice(const std::string& text) {
     return;
   }
   if (!notice_) {
-    Transform* layer = TextManager::dialog_layer ? TextManager::dialog_layer() : nullptr;
+    Transform* layer = Services::Get().layers->FrontLayer();
     if (!layer) return;  // no screen to show it on yet (the title); tried again next frame
     GameObject* obj = GameObject::Create("SaveNotice", layer, true);
     obj->rectTransform()->SetSizeDelta({1000, 120});
@@ -554,11 +554,7 @@ std::string DataBaseManager::GetCoolTime(int no) {
 // ---- Saves during play ----
 
 void DataBaseManager::SetCreateEnemy(bool crush) {
-  if (get_enemy_hp) {
-    SaveNewEnemy(crush, get_enemy_hp());
-  } else {
-    SaveNewEnemy(crush, std::nullopt);  // no enemy manager yet: the stored ENEMYHP stays
-  }
+  SaveNewEnemy(crush, Services::Get().rules->EnemyHp());  // no enemy manager yet: the stored ENEMYHP stays
 }
 
 void DataBaseManager::SetCreateEnemy(bool crush, const BigInteger& enemy_hp) { SaveNewEnemy(crush, enemy_hp); }
@@ -603,9 +599,9 @@ void DataBaseManager::SetSet() {
   if (!dm) return;
   std::string sql = "update Main set COIN = ?";
   std::vector<DbValue> params{BigToString(dm->gold)};
-  if (get_enemy_hp) {
+  if (std::optional<BigInteger> hp = Services::Get().rules->EnemyHp()) {
     sql += ", ENEMYHP = ?";
-    params.emplace_back(BigToString(get_enemy_hp()));
+    params.emplace_back(BigToString(*hp));
   }
   if (!hold_last_time_) {
     sql += ", LASTTIME = ?";

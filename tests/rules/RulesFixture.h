@@ -10,7 +10,9 @@
 #include "rules/CharactorManager.h"
 #include "rules/EnemyManager.h"
 #include "rules/RuleRandom.h"
+#include "rules/RunRules.h"
 #include "rules/SkillManager.h"
+#include "tests/Seeds.h"
 #include "tests/save/SaveFixture.h"
 
 class RulesFixture : public SaveFixture {
@@ -22,15 +24,14 @@ class RulesFixture : public SaveFixture {
     std::filesystem::create_directories(root_ + "/assets/names");
     Application::SetAssetsPath(root_ + "/assets");
     WriteNames({"ぽぷら", "ミント", "るるか"});
-    seed_ = std::random_device{}();
+    seed_ = TEST_SEEDS[0];
     RuleRandom::Seed(seed_);
+    Services::Get().rules = &run_rules_;  // the player state and the save reach the rules as in the game
     db_ = StartDb();
     dm_ = StartData();
   }
   void TearDown() override {
     ForgetRules();
-    CharactorManager::create_unit = nullptr;
-    SkillManager::attach_views = nullptr;
     Application::SetAssetsPath(old_assets_);
     SaveFixture::TearDown();
   }
@@ -56,6 +57,7 @@ class RulesFixture : public SaveFixture {
   DataBaseManager* db_ = nullptr;
   DataManager* dm_ = nullptr;
   unsigned seed_ = 0;
+  RunRules run_rules_;
 
  private:
   std::string old_assets_;

@@ -1,0 +1,428 @@
+#include "dialogs/FooterTabs.h"
+
+#include <typeinfo>
+
+#include "core/AudioManager.h"
+#include "core/ButtonExtension.h"
+#include "core/CommonManager.h"
+#include "core/ImageExtension.h"
+#include "core/PoolItem.h"
+#include "core/Services.h"
+#include "rules/StageManager.h"
+#include "core/TextExtension.h"
+#include "core/TransformExtension.h"
+#include "dialogs/ScriptChara.h"
+#include "dialogs/ScriptGacha.h"
+#include "dialogs/ScriptTensei.h"
+#include "dialogs/ScriptTreasure.h"
+#include "dialogs/TimeManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/render/Image.h"
+#include "engine/render/Text.h"
+#include "engine/tween/DOShortcuts.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Templates.h"
+#include "rules/CharactorManager.h"
+#include "rules/EnemyManager.h"
+#include "rules/SkillManager.h"
+#include "save/DataManager.h"
+
+namespace {
+constexpr Color YELLOW{1, 0.92156863f, 0.015686275f, 1};
+constexpr float PANEL_WIDTH = 1065;
+
+void PlaySE(const char* name) {
+  if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE(name);
+}
+
+Text* TabLabel(const Ref<Button>& button) {
+  if (!button) return nullptr;
+  Transform* label = button->transform()->Find("Text");
+  return label ? label->gameObject()->GetComponent<Text>() : nullptr;
+}
+
+// A footer button back at rest: white label, label and button at scale 1.
+void ResetTab(const Ref<Button>& button) {
+  if (!button) return;
+  if (Text* label = TabLabel(button)) {
+    label->color = Color::white();
+    DOScale(label->transform(), 1, 0.1f);
+  }
+  DOScale(button->transform(), 1, 0.1f);
+}
+
+void SizeTo(const Ref<RectTransform>& rt, float height, float time) {
+  if (!rt) return;
+  if (time <= 0) rt->SetSizeDelta({PANEL_WIDTH, height});
+  else DOSizeDelta(rt.get(), {PANEL_WIDTH, height}, time);
+}
+
+bool Open(const Ref<CanvasGroup>& group) { return group && group->alpha == 1.0f; }
+}  // namespace
+
+void FooterTabs::Bind(const nlohmann::json& p) {
+  static const LinkTable<FooterTabs> links("FooterTabs", {
+      // Footer tabs and their panels.
+      {"footer_list", &FooterTabs::footer_list},
+      {"canvas_group_skill", &FooterTabs::canvas_group_skill},
+      {"canvas_group_chara", &FooterTabs::canvas_group_chara},
+      {"canvas_group_gacha", &FooterTabs::canvas_group_gacha},
+      {"canvas_group_tensei", &FooterTabs::canvas_group_tensei},
+      {"canvas_group_other", &FooterTabs::canvas_group_other},
+      {"content_chara", &FooterTabs::content_chara},
+      {"content_other", &FooterTabs::content_other},
+      {"image_other_scale_chara", &FooterTabs::image_other_scale_chara},
+      {"scroll_skill", &FooterTabs::scroll_skill},
+      {"view_skill", &FooterTabs::view_skill},
+      {"scroll_chara", &FooterTabs::scroll_chara},
+      {"view_chara", &FooterTabs::view_chara},
+      {"image_gacha", &FooterTabs::image_gacha},
+      {"image_tensei", &FooterTabs::image_tensei},
+      {"image_other", &FooterTabs::image_other},
+      {"text_skill_updown", &FooterTabs::text_skill_updown},
+      {"text_chara_updown", &FooterTabs::text_chara_updown},
+      {"text_gacha_dia", &FooterTabs::text_gacha_dia},
+      {"text_gacha_count", &FooterTabs::text_gacha_count},
+      {"text_tensei", &FooterTabs::text_tensei},
+      {"text_tensei_tap", &FooterTabs::text_tensei_tap},
+      {"text_other_count", &FooterTabs::text_other_count},
+      {"text_other_all_count", &FooterTabs::text_other_all_count},
+      {"text_other_total", &FooterTabs::text_other_total},
+      {"text_other_coin", &FooterTabs::text_other_coin},
+      {"button_gacha", &FooterTabs::button_gacha},
+      {"button_tensei", &FooterTabs::button_tensei},
+      {"button_chara_all_level_up", &FooterTabs::button_chara_all_level_up},
+      {"image_other_scale", &FooterTabs::image_other_scale},
+  });
+  links.Bind(*this, p);
+}
+
+void FooterTabs::Awake() {
+  if (!KeepIfSingle()) return;
+  play = Ref<PlayManager>(GetComponent<PlayManager>());
+  if (PlayManager* pm = Play()) pm->SetFooter(this);
+  else Log::Error("FooterTabs: no play screen on " + gameObject()->name);
+}
+
+void FooterTabs::Build() {
+  WireFooter();
+  DOScaleY(image_other_scale_chara->transform(), 0.99f, 1)->SetLoops(-1, LoopType::Yoyo);
+  UpdateOther(true);
+  UpdateChara(true);
+}
+
+bool FooterTabs::PanelOpen(const Ref<CanvasGroup>& group) const { return group && group->alpha == 1.0f; }
+
+void FooterTabs::Update() {
+  update_rest -= Time::deltaTime;
+  if (update_rest >= 0) return;
+  if (PanelOpen(canvas_group_skill)) {
+    if (SkillManager::HasInstance()) SkillManager::Instance()->UpdateScriptSkill();
+  } else if (PanelOpen(canvas_group_chara)) {
+    UpdateChara(false);
+  } else if (PanelOpen(canvas_group_gacha)) {
+    UpdateGacha();
+  }
+  update_rest = UPDATE_TIME;
+}
+
+void FooterTabs::WireFooter() {
+  Ref<FooterTabs> self(this);
+  for (int i = 0; i < static_cast<int>(footer_list.size()); ++i)
+    footer_list[i]->onClick.AddListener([self, i] {
+      if (self) self->OnTab(i);
+    });
+  // The arrow buttons carry the arrow texts.
+  auto arrow = [&](const Ref<Text>& text, bool skill) {
+    Button* b = text->gameObject()->GetComponentInParent<Button>();
+    if (b) b->onClick.AddListener([self, skill] {
+      if (!self) return;
+      if (skill) self->OnSkillUpDown(true);
+      else self->OnCharaUpDown(true);
+    });
+  };
+  arrow(text_skill_updown, true);
+  arrow(text_chara_updown, false);
+  Ref<Button> b = button_chara_all_level_up;
+  b->onClick.AddListener([self, b] {
+    if (self && b) self->OnCharaAllLevelUp(b.get());
+  });
+  button_gacha->onClick.AddListener([self] {
+    if (self) self->OnGachaStart();
+  });
+  button_tensei->onClick.AddListener([self] {
+    if (self) self->OnTenseiReady();
+  });
+}
+
+void FooterTabs::OnTab(int tab) {
+  const int was_open = tab_type;
+  CloseTabAll();
+  if (tab < 0 || tab >= static_cast<int>(footer_list.size())) return;
+  const Ref<Button>& button = footer_list[static_cast<std::size_t>(tab)];
+  if (tab == was_open) {
+    ResetTab(button);
+    PlaySE("se_close");
+    Services::Get().adverts->ShowInterstitial();
+    return;
+  }
+  switch (tab) {
+    case TAB_SKILL: OnSkill(); break;
+    case TAB_CHARA: OnChara(); break;
+    case TAB_GACHA: OnGacha(); break;
+    case TAB_TENSEI: OnTensei(); break;
+    case TAB_OTHER: OnOther(); break;
+  }
+  tab_type = tab;
+  if (Text* label = TabLabel(button)) {
+    label->color = YELLOW;
+    DOScale(label->transform(), 1.3f, 0.1f);
+  }
+  if (button) DOScale(button->transform(), 1.1f, 0.1f);
+  PlaySE("se_ok");
+}
+
+void FooterTabs::CloseTabAll() {
+  struct Panel {
+    Ref<CanvasGroup>* group;
+    std::vector<Ref<RectTransform>*> rects;
+    int tab;
+  };
+  const Panel panels[] = {{&canvas_group_skill, {&scroll_skill, &view_skill}, TAB_SKILL},
+                          {&canvas_group_chara, {&scroll_chara, &view_chara}, TAB_CHARA},
+                          {&canvas_group_gacha, {&image_gacha}, TAB_GACHA},
+                          {&canvas_group_tensei, {&image_tensei}, TAB_TENSEI},
+                          {&canvas_group_other, {&image_other}, TAB_OTHER}};
+  for (const Panel& panel : panels) {
+    if (!Open(*panel.group)) continue;
+    if (panel.tab == TAB_OTHER) OnOtherScaleClose();
+    Ref<CanvasGroup> group = *panel.group;
+    TweenPtr last;
+    for (Ref<RectTransform>* rt : panel.rects)
+      if (*rt) last = DOSizeDelta(rt->get(), {PANEL_WIDTH, 0}, 0.1f);
+    if (last) {
+      last->OnComplete([group] {
+        if (group) group->alpha = 0;
+      });
+    } else {
+      group->alpha = 0;
+    }
+    if (panel.tab < static_cast<int>(footer_list.size())) ResetTab(footer_list[static_cast<std::size_t>(panel.tab)]);
+  }
+  tab_type = TAB_NONE;
+}
+
+void FooterTabs::OnSkill() {
+  text_skill_updown->SetText("↑");
+  canvas_group_skill->alpha = 1;
+  SizeTo(scroll_skill, 0, 0);
+  SizeTo(view_skill, 0, 0);
+  if (SkillManager::HasInstance()) SkillManager::Instance()->UpdateScriptSkill();
+  OnSkillUpDown(false);
+}
+
+void FooterTabs::OnChara() {
+  canvas_group_chara->alpha = 1;
+  SizeTo(scroll_chara, 0, 0);
+  SizeTo(view_chara, 0, 0);
+  UpdateChara(false);
+  OnCharaUpDown(false);
+}
+
+void FooterTabs::OnGacha() {
+  canvas_group_gacha->alpha = 1;
+  SizeTo(image_gacha, 0, 0);
+  UpdateGacha();
+  SizeTo(image_gacha, 490, 0.2f);
+}
+
+void FooterTabs::OnTensei() {
+  canvas_group_tensei->alpha = 1;
+  SizeTo(image_tensei, 0, 0);
+  UpdateTensei();
+  SizeTo(image_tensei, 1060, 0.2f);
+}
+
+void FooterTabs::OnOther() {
+  canvas_group_other->alpha = 1;
+  SizeTo(image_other, 0, 0);
+  UpdateOther(false);
+  SizeTo(image_other, 1490, 0.2f);
+}
+
+// An expanded list keeps its size between openings.
+void FooterTabs::OnSkillUpDown(bool change) {
+  if (change) skill_scale = !skill_scale;
+  text_skill_updown->SetText(skill_scale ? "↓" : "↑");
+  SizeTo(scroll_skill, skill_scale ? 1490 : 670, 0.2f);
+  SizeTo(view_skill, skill_scale ? 1260 : 460, 0.2f);
+}
+
+void FooterTabs::OnCharaUpDown(bool change) {
+  if (change) chara_scale = !chara_scale;
+  text_chara_updown->SetText(chara_scale ? "↓" : "↑");
+  SizeTo(scroll_chara, chara_scale ? 1490 : 670, 0.2f);
+  SizeTo(view_chara, chara_scale ? 1260 : 460, 0.2f);
+}
+
+void FooterTabs::OnCharaAllLevelUp(Button* button) {
+  if (!CommonManager::HasInstance() || CommonManager::Instance()->IsButton(0.2f)) return;
+  if (CharactorManager::HasInstance() && CharactorManager::Instance()->AllLevelUp() && button)
+    ButtonExtension::LevelUp(button);
+}
+
+void FooterTabs::UpdateChara(bool create) {
+  PlayManager* play = Play();
+  if (!play) return;
+  CharactorManager* cm = CharactorManager::HasInstance() ? CharactorManager::Instance() : nullptr;
+  if (create) {
+    chara_list.clear();
+    CommonManager::DestroyChildObject(content_chara.get());
+    if (cm)
+      for (CharactorUnit* unit : cm->GetPlayerList())
+        if (ScriptChara* row = ScriptChara::Create(content_chara.get())) {
+          row->SetNo(unit->GetNo());
+          chara_list.emplace_back(row);
+        }
+  } else {
+    for (const Ref<ScriptChara>& row : chara_list)
+      if (row) row->UpdateData();
+  }
+  if (cm) {
+    cm->CalcDPS();
+    TextExtension::SetText(play->text_dps.get(), cm->GetDPS(), "全DPS：", "");
+  }
+  play->UpdateComboAtk();
+}
+
+// Favourites keep the top; the newcomer goes before the first later character below them.
+void FooterTabs::AddChara(int no) {
+  ScriptChara* row = ScriptChara::Create(content_chara.get());
+  if (!row) return;
+  CharactorManager* cm = CharactorManager::HasInstance() ? CharactorManager::Instance() : nullptr;
+  std::size_t index = chara_list.size();
+  for (std::size_t i = 0; i < chara_list.size(); ++i) {
+    ScriptChara* other = chara_list[i].get();
+    if (!other || other->GetNo() <= no) continue;
+    const CharactorUnit* unit = cm ? cm->GetPlayerData(other->GetNo()) : nullptr;
+    if (unit && unit->GetFavorite() == 1) continue;
+    index = i;
+    row->transform()->SetSiblingIndex(other->transform()->GetSiblingIndex());
+    break;
+  }
+  row->SetNo(no);
+  chara_list.insert(chara_list.begin() + static_cast<std::ptrdiff_t>(index), Ref<ScriptChara>(row));
+}
+
+void FooterTabs::OnGachaStart() {
+  PlayManager* play = Play();
+  if (!play) return;
+  if (!CommonManager::HasInstance() || CommonManager::Instance()->IsButton(0.5f)) return;
+  if (!button_gacha->IsInteractable()) return;
+  DataManager* dm = DataManager::Instance();
+  if (!dm || dm->GetDia() < USE_GACHA_DIA) return;
+  // The result on show makes way for the new one.
+  if (ScriptGacha* old = gacha.get()) {
+    Ref<GameObject> obj(old->gameObject());
+    DOLocalMoveY(old->transform(), 1920, 0.2f)->SetEase(Ease::InOutBack)->OnComplete([obj] {
+      if (obj) Destroy(obj.get());
+    });
+  }
+  gacha = Ref<ScriptGacha>(ScriptGacha::Create(play->GetFRCanvas()));
+  ScriptGacha* g = gacha.get();
+  if (!g) return;  // no result dialog (the log says why): nothing is spent
+  TransformExtension::SetLocalPosY(g->transform(), 100);
+  g->SetData(USE_GACHA_DIA);
+  if (Image* face = button_gacha->gameObject()->GetComponent<Image>()) ImageExtension::Spread(face, 1.8f, 0.5f);
+  play->UpdateDia(-USE_GACHA_DIA, 0);
+  UpdateGacha();
+}
+
+void FooterTabs::GachaClose() {
+  if (ScriptGacha* g = gacha.get()) g->OnClose();
+}
+
+void FooterTabs::UpdateGacha() {
+  const int owned = CharactorManager::HasInstance()
+                        ? static_cast<int>(CharactorManager::Instance()->GetPlayerList().size())
+                        : 0;
+  text_gacha_count->SetText(std::to_string(owned) + "/" + std::to_string(CharactorManager::MAX_CHARA));
+  DataManager* dm = DataManager::Instance();
+  if (dm) ButtonExtension::SetEnable(button_gacha.get(), dm->GetDia() >= USE_GACHA_DIA);
+  text_gacha_dia->SetText(std::to_string(USE_GACHA_DIA));
+}
+
+void FooterTabs::UpdateTensei() {
+  DataManager* dm = DataManager::Instance();
+  if (!dm) return;
+  const std::string tensei = std::to_string(dm->GetTensei());
+  text_tensei->SetText("転生Lv." + tensei);
+  text_tensei_tap->SetText("天輪破陣の威力：+" + tensei + "%");
+  ButtonExtension::SetEnable(button_tensei.get(), dm->GetFloor() > 500);
+}
+
+void FooterTabs::OnTenseiReady() {
+  PlayManager* play = Play();
+  if (!play) return;
+  CloseTabAll();
+  // The dialog on show makes way for the new one.
+  if (ScriptTensei* old = tensei.get()) {
+    Ref<GameObject> obj(old->gameObject());
+    DOLocalMoveY(old->transform(), 1920, 0.2f)->SetEase(Ease::InOutBack)->OnComplete([obj] {
+      if (obj) Destroy(obj.get());
+    });
+  }
+  tensei = Ref<ScriptTensei>(ScriptTensei::Create(play->GetFRCanvas()));
+  if (CommonManager::GetRandom(1, 5) && TimeManager::HasInstance()) TimeManager::Instance()->ShowAd();
+}
+
+void FooterTabs::TenseiStart() {
+  PlayManager* play = Play();
+  if (!play) return;
+  if (play->enemy_damage_routine.running()) play->enemy_damage_routine.Stop();  // a falling boss pays nothing more
+  if (DataManager* dm = DataManager::Instance()) dm->Tensei();
+  // Coins, treasures and friends leave the field; the units stay.
+  World::ForEachObject([](GameObject* obj) {
+    if (!obj->activeInHierarchy()) return;
+    if (obj->tag == "Coin" || obj->tag == "Friend") {
+      PoolItem::FreeInstance(obj);
+    } else if (obj->tag == "TREASURE") {
+      if (ScriptTreasure* treasure = obj->GetComponent<ScriptTreasure>()) treasure->DestroyFunc();
+      else PoolItem::FreeInstance(obj);
+    }
+  });
+  UpdateTensei();
+  for (auto& circle : play->magic_circle)
+    if (circle) circle->SetActive(false);
+  play->CreateEnemy(false, true);
+  if (SkillManager::HasInstance()) SkillManager::Instance()->UpdateScriptSkill();
+  UpdateChara(false);
+  CloseTabAll();
+  if (StageManager::HasInstance()) play->image_bg->SetSprite(StageManager::Instance()->GetSprite(0));
+}
+
+void FooterTabs::UpdateOther(bool create) {
+  if (!EnemyManager::HasInstance()) return;
+  EnemyManager* em = EnemyManager::Instance();
+  if (create) {
+    CommonManager::DestroyChildObject(content_other.get());
+    em->CreateBossList(content_other.get());
+  } else {
+    em->UpdateBossList();
+  }
+  text_other_all_count->SetText(std::to_string(em->GetCardAllCount()) + "枚");
+  text_other_count->SetText(std::to_string(em->GetCardCount()) + "/" + std::to_string(em->GetCardMax()));
+  text_other_total->SetText("+" + std::to_string(em->GetCardPercent()) + "%");
+  if (DataManager* dm = DataManager::Instance(); dm)
+    text_other_coin->SetText(CommonManager::GetText(dm->GetBaseGold()) + "←" + CommonManager::GetText(dm->GetDefaultGold()));
+}
+
+void FooterTabs::OnOtherScaleClose() {
+  if (!image_other_scale->activeSelf()) return;
+  PlaySE("se_close");
+  image_other_scale->SetActive(false);
+}

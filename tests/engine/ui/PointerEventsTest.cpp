@@ -1,0 +1,202 @@
+// Pointers: frame phases of injected and SDL events, front-to-back hits, clicks, drags taken by a
+// scroll view, and the fall-through to the field.
+#include <SDL.h>
+
+#include "engine/render/Mask.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ScrollRect.h"
+#include "tests/engine/ui/UiFixture.h"
+
+namespace {
+struct Clicks {
+  int a = 0, b = 0;
+};
+
+Button* MakeButton(GameObject* parent, const std::string& name, Vector2 pos, Vector2 size, int* counter) {
+  GameObject* g = UiFixture::MakeImage(parent, name, pos, size);
+  auto* b = g->AddComponent<Button>();
+  b->onClick.AddListener([counter] { ++*counter; });
+  return b;
+}
+
+SDL_Event FingerEvent(Uint32 type, float x, float y, SDL_FingerID id = 7) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.touchId = 1;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  return e;
+}
+SDL_Event MouseButton(Uint32 type, int x, int y, Uint32 which = 0) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.which = which;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+}  // namespace
+
+using PointerEventsTest = UiFixture;
+
+TEST_F(PointerEventsTest, TapIsDownOneFrameAndUpTheNext) {
+  Frame([] { Input::InjectTap({100, 200}); });
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_TRUE(Input::GetMouseButton(0));
+  EXPECT_FALSE(Input::GetMouseButtonUp(0));
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+  EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
+  EXPECT_EQ(Input::mousePosition(), Vector2(100, 200));
+  Frame();
+  EXPECT_FALSE(Input::GetMouseButtonDown(0));
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  Frame();
+  EXPECT_FALSE(Input::GetMouseButtonUp(0));
+  EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST_F(PointerEventsTest, SdlFingersMapToScreenPointsAndSyntheticCopiesAreIgnored) {
+  // Normalised finger coordinates have y down; screen points have y up.
+  Frame([] {
+    Input::HandleEvent(FingerEvent(SDL_FINGERDOWN, 0.5f, 0.25f));
+    // SDL's mouse copy of the same finger must not make a second pointer.
+    Input::HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, 540, 480, SDL_TOUCH_MOUSEID));
+  });
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).position, Vector2(540, 1440));
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));  // the first finger is also mouse button 0
+  Frame([] { Input::HandleEvent(FingerEvent(SDL_FINGERMOTION, 0.5f, 0.5f)); });
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+  EXPECT_EQ(Input::GetTouch(0).deltaPosition, Vector2(0, -480));
+  Frame([] { Input::HandleEvent(FingerEvent(SDL_FINGERUP, 0.5f, 0.5f)); });
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+
+  // A real mouse click (logical window coordinates, y down).
+  Frame([] { Input::HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, 100, 1820)); });
+  EXPECT_EQ(Input::mousePosition(), Vector2(100, 100));
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+}
+
+TEST_F(PointerEventsTest, FrontMostTargetTakesTheClick) {
+  struct Case {
+    const char* what;
+    std::function<void(GameObject* back, GameObject* front)> arrange;
+    int want_back, want_front;
+  };
+  const std::vector<Case> cases = {
+      {"later sibling in one canvas", [](GameObject*, GameObject*) {}, 0, 1},
+      {"higher canvas order wins over creation order",
+       [](GameObject* back, GameObject* front) {
+         GameObject* low = UiFixture::MakeCanvas("Low", -5);
+         GameObject* high = UiFixture::MakeCanvas("High", 5);
+         front->transform()->SetParent(low->transform(), false);  // made later, drawn first
+         back->transform()->SetParent(high->transform(), false);
+       },
+       1, 0},
+      {"group that lets the pointer through",
+       [](GameObject*, GameObject* front) { front->AddComponent<CanvasGroup>()->blocksRaycasts = false; }, 1, 0},
+      {"not a raycast target", [](GameObject*, GameObject* front) { front->GetComponent<Image>()->raycastTarget = false; },
+       1, 0},
+      {"front button disabled by its group still blocks",
+       [](GameObject*, GameObject* front) { front->AddComponent<CanvasGroup>()->interactable = false; }, 0, 0},
+      {"inactive front object", [](GameObject*, GameObject* front) { front->SetActive(false); }, 1, 0},
+      {"front object clipped away by a mask",
+       [](GameObject*, GameObject* front) {
+         GameObject* clip = UiFixture::MakeRect(front->transform()->parent()->gameObject(), "Clip", {0, 500}, {100, 100});
+         clip->AddComponent<Mask>();
+         front->transform()->SetParent(clip->transform(), true);  // still over the point, but outside its mask
+       },
+       1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World::Clear();
+    EventSystem::Reset();
+    GameObject* canvas = MakeCanvas("Canvas");
+    int back = 0, front = 0;
+    Button* b = MakeButton(canvas, "Back", {0, 0}, {400, 400}, &back);
+    Button* f = MakeButton(canvas, "Front", {50, 0}, {400, 400}, &front);
+    c.arrange(b->gameObject(), f->gameObject());
+    Frame();
+    Tap(Screen(60, 10));
+    EXPECT_EQ(back, c.want_back);
+    EXPECT_EQ(front, c.want_front);
+  }
+}
+
+TEST_F(PointerEventsTest, NothingHitFallsThroughToTheField) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  int clicks = 0;
+  MakeButton(canvas, "Button", {0, 600}, {200, 100}, &clicks);
+  Frame([] { Input::InjectPointerDown({540, 200}); });
+  EXPECT_FALSE(EventSystem::IsPointerOverGameObject());
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));  // the game reads the press itself
+  Frame([] { Input::InjectPointerUp({540, 200}); });
+  Frame([&] { Input::InjectPointerDown(Screen(0, 600)); });
+  EXPECT_TRUE(EventSystem::IsPointerOverGameObject());
+  EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(PointerEventsTest, ClickNeedsPressAndReleaseOnTheSameButton) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  int a = 0, b = 0;
+  MakeButton(canvas, "A", {-300, 0}, {200, 200}, &a);
+  MakeButton(canvas, "B", {300, 0}, {200, 200}, &b);
+  Drag(Screen(-300, 0), Screen(300, 0));
+  EXPECT_EQ(a, 0);
+  EXPECT_EQ(b, 0);
+  // Wandering off and back onto the button still clicks it.
+  Frame([&] { Input::InjectPointerDown(Screen(-300, 0)); });
+  Frame([&] { Input::InjectPointerMove(Screen(0, 0)); });
+  Frame([&] { Input::InjectPointerMove(Screen(-310, 0)); });
+  Frame([&] { Input::InjectPointerUp(Screen(-310, 0)); });
+  EXPECT_EQ(a, 1);
+  Tap(Screen(300, 0));
+  EXPECT_EQ(b, 1);
+}
+
+TEST_F(PointerEventsTest, PressedButtonIsTintedAndGetsItsColourBack) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  int clicks = 0;
+  Button* b = MakeButton(canvas, "B", {0, 0}, {200, 200}, &clicks);
+  Image* img = b->gameObject()->GetComponent<Image>();
+  img->color = Color{1, 0.5f, 0, 1};  // the game's own colour
+  Frame([] { Input::InjectPointerDown(Screen(0, 0)); });
+  EXPECT_LT(img->color.r, 0.9f);
+  Frame([] { Input::InjectPointerUp(Screen(0, 0)); });
+  EXPECT_EQ(img->color, (Color{1, 0.5f, 0, 1}));
+  b->interactable = false;
+  Frame();
+  EXPECT_LT(img->color.a, 0.6f);
+  b->interactable = true;
+  Frame();
+  EXPECT_EQ(img->color, (Color{1, 0.5f, 0, 1}));
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(PointerEventsTest, DraggingAScrollViewCancelsTheClickOfARowButton) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  GameObject* view = MakeImage(canvas, "Scroll", {0, 0}, {600, 600});
+  auto* scroll = view->AddComponent<ScrollRect>();
+  scroll->horizontal = false;
+  GameObject* content = MakeRect(view, "Content", {0, 0}, {600, 1200});
+  scroll->SetContent(content->rectTransform());
+  int clicks = 0;
+  MakeButton(content, "Row", {0, 0}, {600, 100}, &clicks);
+  Frame();
+  Drag(Screen(0, 0), Screen(0, 100));
+  EXPECT_EQ(clicks, 0);
+  EXPECT_GT(content->rectTransform()->anchoredPosition().y, 50);
+  // A small wobble under the drag threshold is still a tap.
+  for (int i = 0; i < 120; ++i) Frame();
+  const Vector2 row = UiDump::ScreenPointOf(UiDump::FindByPath("Canvas/Scroll/Content/Row"));
+  Drag(row, row + Vector2{0, 4}, 2);
+  EXPECT_EQ(clicks, 1);
+}
