@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Image.h"
 #include "engine/ui/Input.h"
+#include "play/HeaderCounters.h"
 #include "play/PlayManager.h"
 #include "rules/CharactorManager.h"
 #include "rules/SkillManager.h"
@@ -56,9 +57,9 @@ void Autoplay::TryLevelUp() {
   if (level >= SkillManager::GetMaxLevel(0)) return;
   const BigInteger cost = SkillManager::GetLevelUpGold(0, level, 1);
   if (cost > dm->GetGold()) return;
-  PlayManager::Instance()->UpdateGold(-cost, 0);
+  HeaderCounters::Current()->UpdateGold(-cost, 0);
   sm->AddLevel(0, 1);
-  PlayManager::Instance()->UpdateTap();
+  HeaderCounters::Current()->UpdateTap();
   ++levels_bought_;
 }
 
