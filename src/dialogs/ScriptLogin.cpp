@@ -1,4 +1,5 @@
 #include "dialogs/ScriptLogin.h"
+#include "play/Drops.h"
 
 #include <string>
 
@@ -147,14 +148,13 @@ void ScriptLogin::OnLoginOk() {
 }
 
 void ScriptLogin::Login() {
-  PlayManager* pm = Play();
   TimeManager* tm = Timer();
   if (type == LOGIN_HOUR) {
     if (tm) {
       tm->StoreLastTime();
       TimeManager::HoldLastTime(false);
     }
-    if (pm) pm->CoinDrop(coin);
+    if (Drops* drops = Drops::Current()) drops->CoinDrop(coin);
   } else if (type == LOGIN_DAY) {
     // The day and its dia land in the save together; the stones only show them.
     if (tm) tm->PayLoginDay(date, dia);
@@ -166,7 +166,7 @@ void ScriptLogin::Login() {
     } else {
       TimeManager::HoldLastTime(false);
     }
-    if (pm) pm->DiaDrop(dia, true);
+    if (Drops* drops = Drops::Current()) drops->DiaDrop(dia, true);
   }
   Destroy(gameObject(), CLOSE_TIME);
 }
