@@ -193,7 +193,7 @@ TEST_F(WorkingCopyTest, KilledWriterLeavesAnIntactDatabase) {
         _exit(3);  // a write failed on its own: the parent sees an exit, not the kill
       }
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(2000, 40000)(rng)));
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(2000, 120000)(rng)));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
@@ -201,7 +201,7 @@ TEST_F(WorkingCopyTest, KilledWriterLeavesAnIntactDatabase) {
 
     EXPECT_EQ(Raw("PRAGMA integrity_check"), (std::vector<std::string>{"text:ok"}));
     EXPECT_EQ(Raw("select count(*) from Main"), (std::vector<std::string>{"int:1"}));
-    if (MainValue("COIN") != "text:0") ++rounds_with_work;
+    if (MainValue("COIN") != "text:0" || Raw("select count(*) from Charactor") != std::vector<std::string>{"int:0"}) ++rounds_with_work;
     Fresh();
     StartDb();
     EXPECT_TRUE(BrokenCopies(data_dir_).empty());
