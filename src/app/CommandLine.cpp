@@ -26,6 +26,12 @@ std::optional<std::string> CommandLine::Parse(const std::vector<std::string>& ar
       out.headless = true;
     } else if (a == "--autoplay") {
       out.autoplay = true;
+    } else if (a == "--autoplay-tensei") {
+      if (auto e = value(v)) return e;
+      long n = 0;
+      if (!ParseNumber(v, n) || n <= 0 || n > 1000000) return "--autoplay-tensei wants a floor from 1, got \"" + v + "\"";
+      out.autoplay = true;
+      out.autoplay_tensei = static_cast<int>(n);
     } else if (a == "--help" || a == "-h") {
       out.help = true;
     } else if (a == "--frames") {
@@ -80,6 +86,7 @@ std::string CommandLine::Usage() {
          "  --data-dir DIR      keep the save (clicker.db) and preferences in DIR\n"
          "  --window WxH        window size in pixels (default 540x960)\n"
          "  --autoplay          a bot taps, buys and levels\n"
+         "  --autoplay-tensei F the bot also answers the login dialog and takes the tensei from floor F\n"
          "  --server URL        backend address (default: none, play offline)\n"
          "  --seed N            fix the random source (replays a run exactly)\n";
 }

@@ -1,5 +1,7 @@
 #include "app/Game.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <iostream>
 
@@ -19,6 +21,15 @@
 #include "online/BackendClient.h"
 #include "save/DataBaseManager.h"
 #include "save/DataManager.h"
+#include "save/SaveFolderLock.h"
+
+namespace {
+// A line on the terminal and, with a screen, a box the player sees before the game stops.
+void Refuse(bool headless, const std::string& line, const std::string& player_text) {
+  std::fprintf(stderr, "hakoniwa-tap: %s\n", line.c_str());
+  if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ハコニワタップ", player_text.c_str(), nullptr);
+}
+}  // namespace
 
 int GameMain(int argc, char** argv) {
   CommandLine cl;
@@ -36,6 +47,21 @@ int GameMain(int argc, char** argv) {
   Network::SetServerConfigured(!cl.server.empty());
   BackendClient::SetServerUrl(cl.server);
   Log::Info("data folder: " + Application::persistentDataPath());
+  // One game per data folder, and none on a folder that cannot take a save.
+  SaveFolderLock folder_lock;
+  std::string why;
+  switch (folder_lock.Acquire(Application::persistentDataPath(), why)) {
+    case SaveFolderLock::Result::Locked:
+      break;
+    case SaveFolderLock::Result::HeldByAnother:
+      Refuse(cl.headless, why + "; this copy stops and leaves it alone",
+             "ハコニワタップはこのデータフォルダですでに起動しています。\n" + Application::persistentDataPath());
+      return 3;
+    case SaveFolderLock::Result::CannotWrite:
+      Refuse(cl.headless, why + "; the game needs a data folder it can save in (--data-dir)",
+             "データフォルダに書き込めないため、セーブできません。\n" + Application::persistentDataPath());
+      return 1;
+  }
 
   EngineConfig config;
   config.headless = cl.headless;
@@ -57,16 +83,17 @@ int GameMain(int argc, char** argv) {
   auto save_now = [] {
     if (DataBaseManager::HasInstance() && DataBaseManager::Instance()->IsReady() && DataManager::HasInstance() &&
         DataManager::Instance()->IsLoaded()) {
-      try {
-        DataBaseManager::Instance()->SetSet();
-      } catch (const std::exception& e) {
-        Log::Error(std::string("save failed: ") + e.what());
-      }
+      DataBaseManager* db = DataBaseManager::Instance();
+      db->SetSet();
+      if (!db->FlushSave())
+        Log::Error("the last progress could not be written to " + db->GetSqlDB()->pathDB() +
+                   "; the save on disk is the one of the last save that worked");
     }
   };
   std::unique_ptr<Autoplay> bot;
   if (cl.autoplay) {
     bot = std::make_unique<Autoplay>(cl.seed.value_or(1));
+    bot->SetTenseiFloor(cl.autoplay_tensei);
     Engine::SetInputHook([&bot] { bot->Step(); });
   }
 
