@@ -6,6 +6,7 @@
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/GameComponents.h"
+#include "app/PressScript.h"
 #include "core/GameRandom.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Application.h"
@@ -63,10 +64,17 @@ int GameMain(int argc, char** argv) {
     }
   };
   std::unique_ptr<Autoplay> bot;
-  if (cl.autoplay) {
-    bot = std::make_unique<Autoplay>(cl.seed.value_or(1));
-    Engine::SetInputHook([&bot] { bot->Step(); });
+  if (cl.autoplay) bot = std::make_unique<Autoplay>(cl.seed.value_or(1));
+  std::unique_ptr<PressScript> script;
+  if (!cl.presses.empty()) {
+    std::vector<PressScript::Press> presses;
+    for (const std::string& p : cl.presses) presses.push_back(*PressScript::Parse(p));
+    script = std::make_unique<PressScript>(std::move(presses));
   }
+  if (bot || script) Engine::SetInputHook([&bot, &script] {
+    if (script) script->Step();
+    if (bot) bot->Step();
+  });
 
   long frames = cl.frames.value_or(0);
   double seconds = cl.seconds.value_or(0);

@@ -5,10 +5,12 @@
 #include "core/CoreComponents.h"
 #include "core/StageManager.h"
 #include "core/TextManager.h"
+#include "dialogs/ScriptAbility.h"
 #include "dialogs/ScriptChara.h"
 #include "dialogs/ScriptGacha.h"
 #include "dialogs/ScriptTensei.h"
 #include "dialogs/ScriptLogin.h"
+#include "dialogs/ScriptStatus.h"
 #include "dialogs/ScriptTreasure.h"
 #include "dialogs/TimeManager.h"
 #include "engine/core/GameObject.h"
@@ -73,6 +75,8 @@ void RegisterGameComponents() {
   Bound<ScriptGacha>("ScriptGacha");
   Bound<ScriptTensei>("ScriptTensei");
   Bound<ScriptChara>("ScriptChara");
+  Bound<ScriptStatus>("ScriptStatus");
+  Bound<ScriptAbility>("ScriptAbility");
   Bound<ScriptTreasure>("ScriptTreasure");
   Plain<ScriptTapArea>("ScriptTapArea");
   Bound<ScriptSkillButton>("ScriptSkillButton");

@@ -7,6 +7,7 @@
 #include "core/PoolExtensions.h"
 #include "core/PoolItem.h"
 #include "core/TextExtension.h"
+#include "dialogs/ScriptStatus.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
@@ -185,5 +186,4 @@ void ScriptChara::OnLevelUp(int val) {
   if (pm) pm->UpdateChara(false);
 }
 
-// The status screen is not on the play screen yet; the picture's press waits for it.
-void ScriptChara::OnStatus() {}
+void ScriptChara::OnStatus() { ScriptStatus::Open(no); }
