@@ -365,7 +365,8 @@ void ScriptStatus::RollFlourish(int slot, bool got_new) {
 
 void ScriptStatus::GetAbility(int slot) {
   ScriptPlayer* unit = Unit();
-  if (closing_ || !unit || !AbilityManager::HasInstance()) return;
+  AbilityManager* rolls = AbilityManager::Instance();
+  if (closing_ || !unit || !rolls) return;
   const int price = ScriptAbility::GetUseDia(slot);
   if (Dia() < price) {
     Log::Info("status screen: slot " + std::to_string(slot) + " needs " + std::to_string(price) + " dia, " +
@@ -374,7 +375,7 @@ void ScriptStatus::GetAbility(int slot) {
   }
   const AbilityData* current = unit->GetAbilityData(slot);
   const int old_rare = current ? current->GetRare() : 0;
-  const AbilityData t = AbilityManager::Instance()->GetData(slot, current);
+  const AbilityData t = rolls->GetData(slot, current);
   if (!StoreRoll(slot, t.GetKind(), t.GetRare(), t.GetValue())) return;
   // A roll that lifts the slot to rarity 5 or more is celebrated like a rarity-over success.
   RollFlourish(slot, t.GetRare() >= 5 && t.GetRare() > old_rare);
@@ -386,7 +387,8 @@ void ScriptStatus::OnRareOverRare7() { OnRareOverRare8(false); }
 void ScriptStatus::OnRareOverRare8(bool limit) {
   if (closing_ || !RareOverShown()) return;
   ScriptPlayer* unit = Unit();
-  if (!unit || !AbilityManager::HasInstance()) return;
+  AbilityManager* rolls = AbilityManager::Instance();
+  if (!unit || !rolls) return;
   const int slot = ability_no;
   const int price = ScriptAbility::GetUseDia(slot);
   if (Dia() < price) {
@@ -396,7 +398,7 @@ void ScriptStatus::OnRareOverRare8(bool limit) {
   }
   const AbilityData* current = unit->GetAbilityData(slot);
   if (!current) return;
-  const AbilityData r = AbilityManager::Instance()->GetRareOver(slot, current, limit);
+  const AbilityData r = rolls->GetRareOver(slot, current, limit);
   if (!StoreRoll(slot, r.GetKind(), r.GetRare(), r.GetValue())) return;
   RollFlourish(slot, r.GetRare() > 4);
   RedrawRows(false);

@@ -29,7 +29,8 @@ def IMG(sprite=None, color=None, sliced=False, raycast=False):
     if sliced: c["imageType"] = "Sliced"
     return c
 def TXT(text, size, color=(1, 1, 1, 1), align="MiddleCenter"):
-    return {"type": "Text", "text": text, "fontSize": size, "color": list(color), "alignment": align, "richText": True, "wrap": False}
+    return {"type": "Text", "text": text, "fontSize": size, "color": list(color), "alignment": align, "richText": True, "wrap": False,
+            "raycastTarget": False}
 def OUT(d=(2, -2)):
     return {"type": "Outline", "effectColor": list(INK), "effectDistance": list(d)}
 def LABEL(name, text, size, pos, width, color=(1, 1, 1, 1), align="MiddleCenter", pivot=(0.5, 0.5), height=None):
