@@ -6,6 +6,7 @@
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/GameComponents.h"
+#include "app/GameServices.h"
 #include "app/PressScript.h"
 #include "core/GameRandom.h"
 #include "engine/app/Engine.h"
@@ -46,6 +47,7 @@ int GameMain(int argc, char** argv) {
     return 1;
   }
   RegisterGameComponents();
+  InstallGameServices();
   for (const char* scene : {"title", "play"})
     SceneManager::RegisterScene(scene, [scene] { Templates::LoadScene(scene); });
 

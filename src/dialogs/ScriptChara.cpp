@@ -7,7 +7,7 @@
 #include "core/PoolExtensions.h"
 #include "core/PoolItem.h"
 #include "core/TextExtension.h"
-#include "dialogs/ScriptStatus.h"
+#include "dialogs/FooterTabs.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
@@ -183,7 +183,9 @@ void ScriptChara::OnLevelUp(int val) {
       Log::Error(std::string("character row: the gold could not be saved: ") + e.what());
     }
   }
-  if (pm) pm->UpdateChara(false);
+  if (FooterTabs* tabs = FooterTabs::Current()) tabs->UpdateChara(false);
 }
 
-void ScriptChara::OnStatus() { ScriptStatus::Open(no); }
+void ScriptChara::OnStatus() {
+  if (FooterTabs* tabs = FooterTabs::Current()) tabs->Status(no);
+}

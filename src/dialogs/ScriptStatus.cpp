@@ -10,6 +10,8 @@
 #include "core/PoolItem.h"
 #include "core/TextExtension.h"
 #include "core/TransformExtension.h"
+#include "core/Services.h"
+#include "dialogs/FooterTabs.h"
 #include "dialogs/ScriptAbility.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -34,7 +36,6 @@ constexpr float SWAY = 10, SWAY_TIME = 0.6f;
 constexpr float EFFECT_TIME = 3;
 
 Ref<ScriptStatus> open_status;
-bool share_missing_said = false;
 
 void PlaySE(const char* name) {
   if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE(name);
@@ -59,7 +60,7 @@ void SpendDia(int price) {
 
 // Every row, the character totals and the combo attack.
 void RedrawRows(bool rebuild) {
-  if (PlayManager* pm = Play()) pm->UpdateChara(rebuild);
+  if (FooterTabs* tabs = FooterTabs::Current()) tabs->UpdateChara(rebuild);
 }
 
 void SlideAway(ScriptStatus* status) {
@@ -466,14 +467,8 @@ void ScriptStatus::OnTarget() {
 }
 
 void ScriptStatus::OnTwitter() {
-  if (share) {
-    share(TYPE_TWITTER_STATUS, no, "");
-    return;
-  }
-  if (!share_missing_said) {
-    share_missing_said = true;
-    Log::Info("status screen: sharing is not built yet; the share button does nothing");
-  }
+  if (closing_) return;
+  Services::Get().sharing->Share(TYPE_TWITTER_STATUS, no, "");
 }
 
 void ScriptStatus::OnClose() {

@@ -5,7 +5,6 @@
 // on the field and the totals are redrawn at once. At most one status screen is open.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,9 +46,6 @@ class ScriptStatus : public Component {
   // The presses without a figure of their own.
   Ref<Button> button_visible, button_favorite, button_target, button_twitter, button_close;
   Ref<Button> button_rare7, button_rare8, button_rare_cancel;
-
-  // The share sheet, once there is one: kind, character number, text.
-  static inline std::function<void(int kind, int no, const std::string& text)> share;
 
   // Opens the status screen of character `no` on the play screen's dialog layer; an open one slides away.
   static ScriptStatus* Open(int no);

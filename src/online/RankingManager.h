@@ -45,7 +45,6 @@ class RankingManager : public SingletonBehaviour<RankingManager> {
 
   void Awake() override;
   void Update() override;
-  void OnDestroy() override;
 
   void Login();
   std::string LoadCustomID();
@@ -77,5 +76,4 @@ class RankingManager : public SingletonBehaviour<RankingManager> {
   void CheckAccount(const BackendUserData& data);
 
   int create_attempts_ = 0;
-  bool hooked_ = false;
 };

@@ -1,6 +1,7 @@
 #include "online/ScriptRanking.h"
 
 #include "core/AudioManager.h"
+#include "core/Services.h"
 #include "core/TransformExtension.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -11,7 +12,6 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Templates.h"
 #include "online/RankingManager.h"
-#include "play/PlayManager.h"
 #include "save/DataManager.h"
 
 namespace {
@@ -34,7 +34,7 @@ void Listen(Button* button, Ref<T> self, void (T::*handler)()) {
 
 ScriptRanking* ScriptRanking::Open() {
   if (ScriptRanking* open = g_open.get(); open && !open->closing_) return open;
-  Transform* layer = PlayManager::HasInstance() ? PlayManager::Instance()->GetFRCanvas() : nullptr;
+  Transform* layer = Services::Get().layers->FrontLayer();
   GameObject* obj = Templates::Instantiate(TEMPLATE, layer);
   if (!obj) return nullptr;
   ScriptRanking* dialog = obj->GetComponent<ScriptRanking>();
@@ -122,8 +122,7 @@ void ScriptRanking::BuildRows() {
 
 void ScriptRanking::Show() {
   g_open = Ref<ScriptRanking>(this);
-  if (PlayManager::HasInstance())
-    if (Transform* layer = PlayManager::Instance()->GetFRCanvas()) transform()->SetParent(layer, false);
+  if (Transform* layer = Services::Get().layers->FrontLayer()) transform()->SetParent(layer, false);
   PlaySE("se_open");
   TransformExtension::DOLocalMoveFromToY(transform(), CLOSE_Y, 0, SLIDE_TIME, 0);
   if (Image* loading = image_loading.Get(gameObject()))
@@ -207,6 +206,5 @@ void ScriptRanking::OnRankingClose() {
 void ScriptRanking::OnTwitter() {
   const int kind =
       ranking_type == RankingManager::TYPE_FLOOR ? TYPE_TWITTER_RANKING_FLOOR : TYPE_TWITTER_RANKING_TENSEI;
-  if (share) share(kind, 0, "");
-  else Log::Info("ScriptRanking: no share sheet yet (kind " + std::to_string(kind) + ")");
+  Services::Get().sharing->Share(kind, 0, "");
 }

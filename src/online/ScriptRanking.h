@@ -28,9 +28,6 @@ class ScriptRanking : public Component {
   static constexpr float SLIDE_TIME = 0.2f;
   static constexpr float LOADING_TURN = 1.2f;  // seconds per turn of the loading indicator
 
-  // The share sheet (kind, number, text), plugged in by the sharing manager; unset, sharing is logged.
-  static inline std::function<void(int kind, int no, const std::string& text)> share;
-
   WidgetRef<Image> image_loading;
   WidgetRef<Text> text_ranking_type;
   WidgetRef<Button> button_stage;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/FooterTabs.h"
 #include "dialogs/ScriptAbility.h"
 #include "dialogs/ScriptChara.h"
 #include "dialogs/ScriptStatus.h"
@@ -44,10 +45,9 @@ class StatusTest : public PlayFixture {
   }
   // The character tab, expanded so that every row shows, then the picture of `no`'s row.
   void OpenFromRow(int no) {
-    PlayManager* pm = PlayManager::Instance();
-    if (pm->tab_type != PlayManager::TAB_CHARA) {
+    if (Tabs()->GetOpenTab() != FooterTabs::TAB_CHARA) {
       TapWidget(UI + "Footer/TabChara");
-      if (!pm->chara_scale) pm->OnCharaUpDown(true);
+      if (!Tabs()->IsCharaExpanded()) Tabs()->OnCharaUpDown(true);
       Seconds(0.4f);
     }
     ScriptChara* row = Row(no);
@@ -67,13 +67,13 @@ class StatusTest : public PlayFixture {
     Engine::SetInputHook(nullptr);
   }
   static ScriptChara* Row(int no) {
-    for (const auto& row : PlayManager::Instance()->chara_list)
+    for (const auto& row : Tabs()->GetCharaRows())
       if (row && row->GetNo() == no) return row.get();
     return nullptr;
   }
   static std::vector<int> RowOrder() {
     std::vector<int> order;
-    for (const auto& row : PlayManager::Instance()->chara_list)
+    for (const auto& row : Tabs()->GetCharaRows())
       if (row) order.push_back(row->GetNo());
     return order;
   }
@@ -141,7 +141,7 @@ TEST_F(StatusTest, OpensFromTheRowAndStepsThroughTheOwnedCharacters) {
   EXPECT_FALSE(Shown(WINDOW + "Ability2/ButtonGet"));
 
   // Opened again on another character (the tutorial does so): the open screen makes way, one stays.
-  ASSERT_NE(ScriptStatus::Open(12), nullptr);
+  Tabs()->Status(12);
   Seconds(0.5f);
   EXPECT_EQ(TextAt(WINDOW + "No"), "No.12");
   int screens = 0;

@@ -8,6 +8,7 @@
 
 #include "../save/SaveFixture.h"
 #include "app/GameComponents.h"
+#include "app/GameServices.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Canvas.h"
 #include "engine/render/Renderer.h"
@@ -25,6 +26,7 @@ class RankingLooksTest : public SaveFixture {
     SaveFixture::SetUp();
     RegisterEngineComponents();
     RegisterGameComponents();
+    InstallGameServices();
     ASSERT_TRUE(Renderer::Init(true));
     Renderer::clearColor = {0.12f, 0.14f, 0.2f, 1};
   }
