@@ -213,6 +213,22 @@ void ScriptStatus::Start() {
   if (image_chara) TransformExtension::DoRotateLoop(image_chara->transform(), 2, 2);
 }
 
+void ScriptStatus::Update() {
+  if (!closing_ && Dia() != shown_dia_) UpdateButtons();
+}
+
+void ScriptStatus::UpdateButtons() {
+  shown_dia_ = Dia();
+  UpdateCount();
+  for (const Ref<ScriptAbility>& slot : ability_list)
+    if (slot) slot->UpdateData();
+  if (RareOverShown()) {
+    const bool can_pay = Dia() >= ScriptAbility::GetUseDia(ability_no);
+    if (button_rare7) ButtonExtension::SetEnable(button_rare7.get(), can_pay);
+    if (button_rare8) ButtonExtension::SetEnable(button_rare8.get(), can_pay);
+  }
+}
+
 ScriptPlayer* ScriptStatus::Unit() const {
   CharactorManager* cm = Roster();
   return cm ? dynamic_cast<ScriptPlayer*>(cm->GetPlayerData(no)) : nullptr;
@@ -263,6 +279,7 @@ void ScriptStatus::UpdateData() {
   for (const Ref<ScriptAbility>& slot : ability_list)
     if (slot) slot->SetData(no);
   UpdateCount();
+  shown_dia_ = Dia();
 }
 
 int ScriptStatus::GetUseCountDia() const {
@@ -314,9 +331,7 @@ void ScriptStatus::OnAbility(int slot) {
       if (text_rare_8_get) text_rare_8_get->SetText(up + "装備に挑戦する");
       if (text_rare_help) text_rare_help->SetText("※レア度が下がる場合があります");
     }
-    const bool can_pay = Dia() >= ScriptAbility::GetUseDia(slot);
-    if (button_rare7) ButtonExtension::SetEnable(button_rare7.get(), can_pay);
-    if (button_rare8) ButtonExtension::SetEnable(button_rare8.get(), can_pay);
+    UpdateButtons();
     PlaySE("se_open");
     return;
   }

@@ -58,6 +58,8 @@ class ScriptStatus : public Component {
   void Bind(const nlohmann::json& props);
   void Awake() override;
   void Start() override;
+  // Dia picked up while the screen is open wake the buttons they now pay for.
+  void Update() override;
 
   void SetNo(int no, bool show);
   void UpdateData();
@@ -85,5 +87,7 @@ class ScriptStatus : public Component {
   bool StoreRoll(int slot, int kind, int rare, int value);
   void RollFlourish(int slot, bool got_new);
   void Redraw();
+  void UpdateButtons();
   bool closing_ = false;
+  int shown_dia_ = -1;  // the dia the buttons were last drawn for
 };

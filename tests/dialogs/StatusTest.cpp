@@ -401,6 +401,14 @@ TEST_F(StatusTest, NotEnoughDiaRollsNothing) {
   EXPECT_EQ(Unit(7)->GetAbilityData(1), nullptr);
   EXPECT_TRUE(SavedAbilities(7).empty());
   EXPECT_EQ(Dia(), 3);
+
+  // Two stones picked up while the screen is open: the roll can be paid and its button wakes.
+  PlayManager::Instance()->UpdateDia(2, 0);
+  Frame();
+  EXPECT_TRUE(Status()->ability_list[0]->GetButton()->IsInteractable());
+  TapWidget(WINDOW + "Ability1/ButtonGet");
+  EXPECT_NE(Unit(7)->GetAbilityData(1), nullptr);
+  EXPECT_EQ(Dia(), 0);
 }
 
 TEST_F(StatusTest, PressesAfterCloseDoNothing) {
