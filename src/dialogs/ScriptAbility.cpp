@@ -61,34 +61,31 @@ const char* ScriptAbility::IconPath(int kind) {
 }
 
 void ScriptAbility::Bind(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  if (auto it = p.find("id"); it != p.end() && it->is_number_integer()) id = it->get<int>();
-  else Log::Error(Templates::Context(me) + ": an ability slot needs its \"id\" (1 to 5)");
-  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "ability slot"); };
-  comp("text_no", text_no);
-  comp("image_icon", image_icon);
-  comp("text_name", text_name);
-  comp("text_ability", text_ability);
-  comp("button_ability", button_ability);
-  comp("text_dia", text_dia);
-  comp("image_lock", image_lock);
-  comp("grid_layout_group_rare", grid_layout_group_rare);
-  if (auto it = p.find("image_rare"); it != p.end() && it->is_array()) {
-    image_rare.resize(it->size());
-    for (std::size_t i = 0; i < it->size(); ++i)
-      if ((*it)[i].is_string())
-        Templates::Link(me, (*it)[i].get<std::string>(), [this, i](GameObject* g) { image_rare[i] = g->GetComponent<Image>(); });
-  }
+  static const LinkTable<ScriptAbility> links("ScriptAbility", {
+      {"text_no", &ScriptAbility::text_no},
+      {"image_icon", &ScriptAbility::image_icon},
+      {"text_name", &ScriptAbility::text_name},
+      {"image_rare", &ScriptAbility::image_rare},
+      {"text_ability", &ScriptAbility::text_ability},
+      {"button_ability", &ScriptAbility::button_ability},
+      {"text_dia", &ScriptAbility::text_dia},
+      {"image_lock", &ScriptAbility::image_lock},
+      {"grid_layout_group_rare", &ScriptAbility::grid_layout_group_rare},
+      LinkTable<ScriptAbility>::Value("id")
+  });
+  links.Bind(*this, p);
+  if (auto it = p.find("id"); it != p.end() && it->is_number_integer() && it->get<int>() >= 1) id = it->get<int>();
+  else Log::Error(Templates::Context(gameObject()) + ": an ability slot needs its \"id\", a slot number from 1");
 }
 
 void ScriptAbility::Awake() {
   Ref<ScriptAbility> self(this);
   // The roll belongs to the status screen, which knows the price and the rarity-over window.
-  if (button_ability) button_ability->onClick.AddListener([self] {
+  button_ability->onClick.AddListener([self] {
     if (!self) return;
     if (ScriptStatus* status = self->gameObject()->GetComponentInParent<ScriptStatus>()) status->OnAbility(self->id);
   });
-  if (Button* lock = image_lock ? image_lock->gameObject()->GetComponent<Button>() : nullptr)
+  if (Button* lock = image_lock->gameObject()->GetComponent<Button>())
     lock->onClick.AddListener([self] {
       if (self) self->OnLock();
     });
@@ -107,43 +104,41 @@ void ScriptAbility::SetData(int chara_no_) {
 }
 
 void ScriptAbility::UpdateData() {
-  if (text_no) text_no->SetText("装備" + std::to_string(id));
-  if (text_dia) text_dia->SetText(std::to_string(GetUseDia(id)));
+  text_no->SetText("装備" + std::to_string(id));
+  text_dia->SetText(std::to_string(GetUseDia(id)));
   for (const Ref<Image>& star : image_rare) Show(star, false);
 
   const AbilityData* a = GetAbilityData();
   if (!a) {
     Show(image_icon, false);
     Show(image_lock, false);
-    if (text_ability) text_ability->SetText("");
-    if (text_name) text_name->SetText("");
+    text_ability->SetText("");
+    text_name->SetText("");
     // Slots fill in order: only the first empty one can be rolled.
     ScriptPlayer* unit = script_player.get();
     const bool next = id == 1 || (unit && unit->GetAbilityData(id - 1));
     Show(button_ability, next);
-    if (next && button_ability) ButtonExtension::SetEnable(button_ability.get(), Dia() >= GetUseDia(id));
+    if (next) ButtonExtension::SetEnable(button_ability.get(), Dia() >= GetUseDia(id));
     return;
   }
 
   Show(image_lock, true);
   UpdateLock();
   Show(button_ability, true);
-  if (text_name) {
-    text_name->SetText(a->GetName(chara_no));
-    TransformExtension::SetLocalPosY(text_name->transform(), NAME_Y);
-  }
+  text_name->SetText(a->GetName(chara_no));
+  TransformExtension::SetLocalPosY(text_name->transform(), NAME_Y);
   Show(image_icon, true);
   const int rare = a->GetRare();
   if (rare <= 0) {
     Show(image_icon, false);
-    if (text_ability) text_ability->SetText("");
+    text_ability->SetText("");
     return;
   }
   for (int i = 0; i < rare && i < static_cast<int>(image_rare.size()); ++i) Show(image_rare[static_cast<std::size_t>(i)], true);
   // From rarity 9 the stars take a second line and the name moves up.
-  if (text_name) TransformExtension::SetLocalPosY(text_name->transform(), rare > 8 ? NAME_Y_TWO_LINES : NAME_Y);
-  if (text_ability) text_ability->SetText(EffectText(a->GetKind(), a->GetValue()));
-  if (const char* icon = IconPath(a->GetKind()); icon && image_icon) image_icon->SetSprite(CommonManager::GetSprite(icon));
+  TransformExtension::SetLocalPosY(text_name->transform(), rare > 8 ? NAME_Y_TWO_LINES : NAME_Y);
+  text_ability->SetText(EffectText(a->GetKind(), a->GetValue()));
+  if (const char* icon = IconPath(a->GetKind())) image_icon->SetSprite(CommonManager::GetSprite(icon));
 }
 
 void ScriptAbility::OnLock() {
@@ -156,7 +151,7 @@ void ScriptAbility::OnLock() {
   } else {
     a->SetLock(1);
     PlaySE("se_levelup");
-    if (image_lock) ImageExtension::Spread(image_lock.get(), 1.8f, 0.5f);
+    ImageExtension::Spread(image_lock.get(), 1.8f, 0.5f);
   }
   if (DataBaseManager* db = DataBaseManager::Instance()) {
     try {
@@ -173,18 +168,17 @@ void ScriptAbility::OnLock() {
 
 void ScriptAbility::UpdateLock() {
   const AbilityData* a = GetAbilityData();
-  if (image_lock) ImageExtension::SetAlpha(image_lock.get(), a && a->GetLock() == 1 ? 1.0f : 0.3f);
+  ImageExtension::SetAlpha(image_lock.get(), a && a->GetLock() == 1 ? 1.0f : 0.3f);
   SetEnableGet();
 }
 
 void ScriptAbility::SetEnableGet() {
   const AbilityData* a = GetAbilityData();
   const bool locked = a && a->GetLock() == 1;
-  if (button_ability) ButtonExtension::SetEnable(button_ability.get(), Dia() >= GetUseDia(id) && !locked);
+  ButtonExtension::SetEnable(button_ability.get(), Dia() >= GetUseDia(id) && !locked);
 }
 
 Vector2 ScriptAbility::GetEffectPosition() {
-  if (!image_icon) return transform()->position().xy();
   ImageExtension::Spread(image_icon.get(), 3, 1.5f);
   return image_icon->transform()->position().xy();
 }

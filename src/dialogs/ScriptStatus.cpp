@@ -132,58 +132,49 @@ void ScriptStatus::CloseOpen() {
 }
 
 void ScriptStatus::Bind(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "status screen"); };
-  auto obj = [&](const char* key, Ref<GameObject>& out) {
-    Templates::Link(me, p, key, [&out](GameObject* g) { out = Ref<GameObject>(g); });
-  };
-  comp("text_no", text_no);
-  comp("text_name", text_name);
-  comp("text_count", text_count);
-  comp("text_level", text_level);
-  comp("text_atk", text_atk);
-  comp("text_spd", text_spd);
-  comp("text_cri", text_cri);
-  comp("text_dps", text_dps);
-  comp("image_chara", image_chara);
-  comp("button_left", button_left);
-  comp("button_right", button_right);
-  comp("image_visible", image_visible);
-  comp("image_favorite", image_favorite);
-  comp("image_tagert", image_tagert);
-  comp("button_count", button_count);
-  comp("text_use_count_dia", text_use_count_dia);
-  obj("image_rare_over", image_rare_over);
-  obj("image_rare_over_window", image_rare_over_window);
-  comp("text_use_dia_rare7", text_use_dia_rare7);
-  comp("text_use_dia_rare8", text_use_dia_rare8);
-  comp("text_rare_7", text_rare_7);
-  comp("text_rare_8", text_rare_8);
-  comp("text_rare_7_get", text_rare_7_get);
-  comp("text_rare_8_get", text_rare_8_get);
-  comp("text_rare_help", text_rare_help);
-  comp("button_visible", button_visible);
-  comp("button_favorite", button_favorite);
-  comp("button_target", button_target);
-  comp("button_twitter", button_twitter);
-  comp("button_close", button_close);
-  comp("button_rare7", button_rare7);
-  comp("button_rare8", button_rare8);
-  comp("button_rare_cancel", button_rare_cancel);
-  if (auto it = p.find("ability_list"); it != p.end() && it->is_array()) {
-    ability_list.resize(it->size());
-    for (std::size_t i = 0; i < it->size(); ++i)
-      if ((*it)[i].is_string())
-        Templates::Link(me, (*it)[i].get<std::string>(), [this, i](GameObject* g) {
-          ability_list[i] = g->GetComponent<ScriptAbility>();
-        });
-  }
+  static const LinkTable<ScriptStatus> links("ScriptStatus", {
+      {"text_no", &ScriptStatus::text_no},
+      {"text_name", &ScriptStatus::text_name},
+      {"text_count", &ScriptStatus::text_count},
+      {"text_level", &ScriptStatus::text_level},
+      {"text_atk", &ScriptStatus::text_atk},
+      {"text_spd", &ScriptStatus::text_spd},
+      {"text_cri", &ScriptStatus::text_cri},
+      {"text_dps", &ScriptStatus::text_dps},
+      {"image_chara", &ScriptStatus::image_chara},
+      {"button_left", &ScriptStatus::button_left},
+      {"button_right", &ScriptStatus::button_right},
+      {"image_visible", &ScriptStatus::image_visible},
+      {"image_favorite", &ScriptStatus::image_favorite},
+      {"image_tagert", &ScriptStatus::image_tagert},
+      {"button_count", &ScriptStatus::button_count},
+      {"text_use_count_dia", &ScriptStatus::text_use_count_dia},
+      {"image_rare_over", &ScriptStatus::image_rare_over},
+      {"image_rare_over_window", &ScriptStatus::image_rare_over_window},
+      {"text_use_dia_rare7", &ScriptStatus::text_use_dia_rare7},
+      {"text_use_dia_rare8", &ScriptStatus::text_use_dia_rare8},
+      {"text_rare_7", &ScriptStatus::text_rare_7},
+      {"text_rare_8", &ScriptStatus::text_rare_8},
+      {"text_rare_7_get", &ScriptStatus::text_rare_7_get},
+      {"text_rare_8_get", &ScriptStatus::text_rare_8_get},
+      {"text_rare_help", &ScriptStatus::text_rare_help},
+      {"ability_list", &ScriptStatus::ability_list},
+      {"button_visible", &ScriptStatus::button_visible},
+      {"button_favorite", &ScriptStatus::button_favorite},
+      {"button_target", &ScriptStatus::button_target},
+      {"button_twitter", &ScriptStatus::button_twitter},
+      {"button_close", &ScriptStatus::button_close},
+      {"button_rare7", &ScriptStatus::button_rare7},
+      {"button_rare8", &ScriptStatus::button_rare8},
+      {"button_rare_cancel", &ScriptStatus::button_rare_cancel}
+  });
+  links.Bind(*this, p);
 }
 
 void ScriptStatus::Awake() {
   Ref<ScriptStatus> self(this);
   auto wire = [&](const Ref<Button>& b, auto handler) {
-    if (b) b->onClick.AddListener([self, handler] {
+    b->onClick.AddListener([self, handler] {
       if (self) handler(*self.get());
     });
   };
@@ -199,18 +190,16 @@ void ScriptStatus::Awake() {
   wire(button_rare8, [](ScriptStatus& s) { s.OnRareOverRare8(true); });
   wire(button_rare_cancel, [](ScriptStatus& s) { s.OnRareOverCancel(); });
   for (std::size_t i = 0; i < ability_list.size(); ++i)
-    if (ability_list[i] && ability_list[i]->id != static_cast<int>(i) + 1)
+    if (ability_list[i]->id != static_cast<int>(i) + 1)
       Log::Error(Templates::PathOf(TEMPLATE) + ": ability slot " + std::to_string(i + 1) + " of the status screen has id " +
                  std::to_string(ability_list[i]->id));
 }
 
 void ScriptStatus::Start() {
   // The arrows sway towards the picture; the picture rocks.
-  if (button_left)
-    DOLocalMoveX(button_left->transform(), SWAY, SWAY_TIME)->SetRelative()->SetLoops(-1, LoopType::Yoyo);
-  if (button_right)
-    DOLocalMoveX(button_right->transform(), -SWAY, SWAY_TIME)->SetRelative()->SetLoops(-1, LoopType::Yoyo);
-  if (image_chara) TransformExtension::DoRotateLoop(image_chara->transform(), 2, 2);
+  DOLocalMoveX(button_left->transform(), SWAY, SWAY_TIME)->SetRelative()->SetLoops(-1, LoopType::Yoyo);
+  DOLocalMoveX(button_right->transform(), -SWAY, SWAY_TIME)->SetRelative()->SetLoops(-1, LoopType::Yoyo);
+  TransformExtension::DoRotateLoop(image_chara->transform(), 2, 2);
 }
 
 void ScriptStatus::Update() {
@@ -221,11 +210,11 @@ void ScriptStatus::UpdateButtons() {
   shown_dia_ = Dia();
   UpdateCount();
   for (const Ref<ScriptAbility>& slot : ability_list)
-    if (slot) slot->UpdateData();
+    slot->UpdateData();
   if (RareOverShown()) {
     const bool can_pay = Dia() >= ScriptAbility::GetUseDia(ability_no);
-    if (button_rare7) ButtonExtension::SetEnable(button_rare7.get(), can_pay);
-    if (button_rare8) ButtonExtension::SetEnable(button_rare8.get(), can_pay);
+    ButtonExtension::SetEnable(button_rare7.get(), can_pay);
+    ButtonExtension::SetEnable(button_rare8.get(), can_pay);
   }
 }
 
@@ -234,7 +223,7 @@ ScriptPlayer* ScriptStatus::Unit() const {
   return cm ? dynamic_cast<ScriptPlayer*>(cm->GetPlayerData(no)) : nullptr;
 }
 
-bool ScriptStatus::RareOverShown() const { return image_rare_over && image_rare_over->activeSelf(); }
+bool ScriptStatus::RareOverShown() const { return image_rare_over->activeSelf(); }
 
 void ScriptStatus::SetNo(int no_, bool show) {
   no = no_;
@@ -258,16 +247,15 @@ void ScriptStatus::UpdateData() {
     Log::Warning("status screen: character " + std::to_string(no) + " is not owned");
     return;
   }
-  if (text_no) text_no->SetText("No." + std::to_string(no));
-  if (text_name) text_name->SetText(cm->GetName(no));
-  if (image_chara) image_chara->SetSprite(cm->GetSprite(no));
-  if (text_count) text_count->SetText(CountText(unit->GetCount()));
-  if (text_level) text_level->SetText(std::to_string(unit->GetLevel()));
-  if (text_atk) TextExtension::SetText(text_atk.get(), unit->GetAtk());
-  if (text_spd) text_spd->SetText(Speed(unit->GetSpeed()));
-  if (text_cri)
-    text_cri->SetText(std::to_string(unit->GetCriScale()) + "倍/" + std::to_string(unit->GetCriPercent()) + "%");
-  if (text_dps) TextExtension::SetText(text_dps.get(), unit->GetDPS());
+  text_no->SetText("No." + std::to_string(no));
+  text_name->SetText(cm->GetName(no));
+  image_chara->SetSprite(cm->GetSprite(no));
+  text_count->SetText(CountText(unit->GetCount()));
+  text_level->SetText(std::to_string(unit->GetLevel()));
+  TextExtension::SetText(text_atk.get(), unit->GetAtk());
+  text_spd->SetText(Speed(unit->GetSpeed()));
+  text_cri->SetText(std::to_string(unit->GetCriScale()) + "倍/" + std::to_string(unit->GetCriPercent()) + "%");
+  TextExtension::SetText(text_dps.get(), unit->GetDPS());
 
   Show(image_visible, unit->GetVisible() == 1);
   Show(image_favorite, unit->GetFavorite() == 1);
@@ -277,7 +265,7 @@ void ScriptStatus::UpdateData() {
   Show(button_right, cm->GetNextNo(no) != -1);
 
   for (const Ref<ScriptAbility>& slot : ability_list)
-    if (slot) slot->SetData(no);
+    slot->SetData(no);
   UpdateCount();
   shown_dia_ = Dia();
 }
@@ -290,8 +278,8 @@ int ScriptStatus::GetUseCountDia() const {
 void ScriptStatus::UpdateCount() {
   ScriptPlayer* unit = Unit();
   const int price = GetUseCountDia();
-  if (text_use_count_dia) text_use_count_dia->SetText(std::to_string(price));
-  if (button_count) ButtonExtension::SetEnable(button_count.get(), unit && Dia() >= price && unit->GetCount() < MAX_COUNT);
+  text_use_count_dia->SetText(std::to_string(price));
+  ButtonExtension::SetEnable(button_count.get(), unit && Dia() >= price && unit->GetCount() < MAX_COUNT);
 }
 
 void ScriptStatus::OnMove(int val) {
@@ -314,22 +302,22 @@ void ScriptStatus::OnAbility(int slot) {
   if (a && a->GetRare() > 6) {
     ability_no = slot;
     ShowObject(image_rare_over, true);
-    if (image_rare_over_window) TransformExtension::DOScaleFromTo(image_rare_over_window->transform(), 0, 1, 0.2f, 0);
+    TransformExtension::DOScaleFromTo(image_rare_over_window->transform(), 0, 1, 0.2f, 0);
     const std::string price = std::to_string(ScriptAbility::GetUseDia(slot));
-    if (text_use_dia_rare7) text_use_dia_rare7->SetText(price);
-    if (text_use_dia_rare8) text_use_dia_rare8->SetText(price);
+    text_use_dia_rare7->SetText(price);
+    text_use_dia_rare8->SetText(price);
     const std::string rare = std::to_string(a->GetRare());
-    if (text_rare_7) text_rare_7->SetText(rare);
-    if (text_rare_7_get) text_rare_7_get->SetText(rare + "装備をGETする");
+    text_rare_7->SetText(rare);
+    text_rare_7_get->SetText(rare + "装備をGETする");
     if (a->GetRare() > 9) {
-      if (text_rare_8) text_rare_8->SetText("1");
-      if (text_rare_8_get) text_rare_8_get->SetText("1装備にリセットする");
-      if (text_rare_help) text_rare_help->SetText("※レア度が<color=#FF0000>必ず</color>下がります");
+      text_rare_8->SetText("1");
+      text_rare_8_get->SetText("1装備にリセットする");
+      text_rare_help->SetText("※レア度が<color=#FF0000>必ず</color>下がります");
     } else {
       const std::string up = std::to_string(a->GetRare() + 1);
-      if (text_rare_8) text_rare_8->SetText(up);
-      if (text_rare_8_get) text_rare_8_get->SetText(up + "装備に挑戦する");
-      if (text_rare_help) text_rare_help->SetText("※レア度が下がる場合があります");
+      text_rare_8->SetText(up);
+      text_rare_8_get->SetText(up + "装備に挑戦する");
+      text_rare_help->SetText("※レア度が下がる場合があります");
     }
     UpdateButtons();
     PlaySE("se_open");
@@ -364,10 +352,8 @@ bool ScriptStatus::StoreRoll(int slot, int kind, int rare, int value) {
 }
 
 void ScriptStatus::RollFlourish(int slot, bool got_new) {
-  ScriptAbility* ability = slot >= 1 && slot <= static_cast<int>(ability_list.size())
-                               ? ability_list[static_cast<std::size_t>(slot - 1)].get()
-                               : nullptr;
-  if (!ability) return;
+  if (slot < 1 || slot > static_cast<int>(ability_list.size())) return;
+  ScriptAbility* ability = ability_list[static_cast<std::size_t>(slot - 1)].get();
   const Vector2 at = ability->GetEffectPosition();
   PoolExtensions::GetInstance(PoolItem::SkillUp, {at.x, at.y, 0}, EFFECT_TIME);
   PlaySE("se_levelup");
@@ -427,7 +413,7 @@ void ScriptStatus::OnCount() {
   ScriptPlayer* unit = Unit();
   if (!unit) return;
   const int price = GetUseCountDia();
-  if (button_count && button_count->IsInteractable() && Dia() >= price && unit->GetCount() < MAX_COUNT) {
+  if (button_count->IsInteractable() && Dia() >= price && unit->GetCount() < MAX_COUNT) {
     const int before = unit->GetCount();
     bool saved = true;
     try {
