@@ -1,9 +1,6 @@
 // The status screen as the player meets it: opened from a character's row picture, stepping through the
 // owned characters, the three switches and what they change on the field and in the list, copies bought
 // for dia, the ability slots rolled and locked, the rarity-over window, and every change in the save.
-#include <SDL.h>
-
-#include <set>
 #include <string>
 #include <vector>
 
@@ -428,23 +425,6 @@ TEST_F(StatusTest, PressesAfterCloseDoNothing) {
   EXPECT_EQ(Status(), nullptr);
 }
 
-namespace {
-// How many different colours the widget's box holds in the frame: a drawn label or picture has many.
-int Colours(SDL_Surface* shot, const std::string& path) {
-  GameObject* g = UiDump::FindByPath(path);
-  if (!g || !g->rectTransform()) return -1;
-  const Vector2 c = UiDump::ScreenPointOf(g);
-  const Vector2 size = g->rectTransform()->sizeDelta();
-  const float kx = static_cast<float>(shot->w) / 1080, ky = static_cast<float>(shot->h) / 1920;
-  std::set<Uint32> seen;
-  for (int y = static_cast<int>((c.y - size.y / 2) * ky); y < static_cast<int>((c.y + size.y / 2) * ky); ++y)
-    for (int x = static_cast<int>((c.x - size.x / 2) * kx); x < static_cast<int>((c.x + size.x / 2) * kx); ++x)
-      if (x >= 0 && x < shot->w && y >= 0 && y < shot->h)
-        seen.insert(static_cast<const Uint32*>(shot->pixels)[(shot->h - 1 - y) * (shot->pitch / 4) + x]);
-  return static_cast<int>(seen.size());
-}
-}  // namespace
-
 // A render check of what the player sees: the screen with its figures and filled slots, then the
 // rarity-over window over it. The frames are kept for a person.
 TEST_F(StatusTest, TheScreenAndTheRarityOverWindowAreDrawn) {
@@ -458,7 +438,7 @@ TEST_F(StatusTest, TheScreenAndTheRarityOverWindowAreDrawn) {
   for (const char* part : {"Title", "Frame/Chara", "No", "Name", "Level", "Atk", "Dps", "Cri", "Spd", "Visible",
                            "ButtonCount", "Ability1/Name", "Ability1/Effect", "Ability1/Frame/Icon", "Ability2/Lock",
                            "Ability3/ButtonGet", "ButtonShare", "ButtonClose"})
-    EXPECT_GT(Colours(shot, WINDOW + part), 8) << part;
+    EXPECT_GT(WidgetColours(shot, WINDOW + part), 8) << part;
   SDL_FreeSurface(shot);
 
   TapWidget(WINDOW + "Ability1/ButtonGet");
@@ -469,6 +449,6 @@ TEST_F(StatusTest, TheScreenAndTheRarityOverWindowAreDrawn) {
   ASSERT_NE(shot, nullptr);
   for (const char* part : {"Title", "ButtonRare7/Get", "ButtonRare8/Get", "ButtonRare7/Rare", "ButtonRare8/Dia", "Help",
                            "ButtonCancel"})
-    EXPECT_GT(Colours(shot, OVER + part), 8) << part;
+    EXPECT_GT(WidgetColours(shot, OVER + part), 8) << part;
   SDL_FreeSurface(shot);
 }
