@@ -21,6 +21,7 @@
 #include "engine/tween/DOTween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Templates.h"
+#include "play/HeaderCounters.h"
 #include "play/PlayManager.h"
 #include "play/ScriptPlayer.h"
 #include "rules/AbilityManager.h"
@@ -54,7 +55,7 @@ void ShowObject(const Ref<GameObject>& obj, bool on) {
 }
 
 void SpendDia(int price) {
-  if (PlayManager* pm = Play()) pm->UpdateDia(-price, 0);
+  if (HeaderCounters* header = HeaderCounters::Current()) header->UpdateDia(-price, 0);
   else if (DataManager* dm = State()) dm->AddDia(-price);
 }
 

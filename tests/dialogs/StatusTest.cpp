@@ -11,6 +11,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
+#include "play/HeaderCounters.h"
 #include "play/ScriptPlayer.h"
 #include "rules/AbilityManager.h"
 #include "tests/play/PlayFixture.h"
@@ -42,7 +43,7 @@ class StatusTest : public PlayFixture {
     db->AddAbility(3, 2, AbilityManager::ABILITY_SPEED, 10, 280, 1);
     ASSERT_TRUE(UntilPlay());
     CloseDialogs();
-    PlayManager::Instance()->UpdateDia(dia - DataManager::Instance()->GetDia(), 0);
+    HeaderCounters::Current()->UpdateDia(dia - DataManager::Instance()->GetDia(), 0);
   }
   // The character tab, expanded so that every row shows, then the picture of `no`'s row.
   void OpenFromRow(int no) {
@@ -237,7 +238,7 @@ TEST_F(StatusTest, NoCopyPastAMillion) {
   DataBaseManager::Instance()->SetCharaCount(5, ScriptStatus::MAX_COUNT);
   ASSERT_TRUE(UntilPlay());
   CloseDialogs();
-  PlayManager::Instance()->UpdateDia(500, 0);
+  HeaderCounters::Current()->UpdateDia(500, 0);
   ASSERT_NO_FATAL_FAILURE(OpenFromRow(5));
   EXPECT_EQ(TextAt(WINDOW + "ButtonCount/Dia"), "100");
   EXPECT_FALSE(Status()->button_count->IsInteractable());
@@ -386,7 +387,7 @@ TEST_F(StatusTest, NotEnoughDiaRollsNothing) {
   // Slot 1 (rarity 7) costs 5: the window opens; with the dia spent elsewhere the choices do nothing.
   TapWidget(WINDOW + "Ability1/ButtonGet");
   ASSERT_TRUE(Shown(DIALOG + "RareOver"));
-  PlayManager::Instance()->UpdateDia(-6, 0);
+  HeaderCounters::Current()->UpdateDia(-6, 0);
   Status()->OnRareOverRare7();
   Status()->OnRareOverRare8(true);
   EXPECT_TRUE(Shown(DIALOG + "RareOver"));
@@ -404,7 +405,7 @@ TEST_F(StatusTest, NotEnoughDiaRollsNothing) {
   EXPECT_EQ(Dia(), 3);
 
   // Two stones picked up while the screen is open: the roll can be paid and its button wakes.
-  PlayManager::Instance()->UpdateDia(2, 0);
+  HeaderCounters::Current()->UpdateDia(2, 0);
   Frame();
   EXPECT_TRUE(Status()->ability_list[0]->GetButton()->IsInteractable());
   TapWidget(WINDOW + "Ability1/ButtonGet");
