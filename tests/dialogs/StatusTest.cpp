@@ -1,6 +1,8 @@
 // The status screen as the player meets it: opened from a character's row picture, stepping through the
 // owned characters, the three switches and what they change on the field and in the list, copies bought
 // for dia, the ability slots rolled and locked, the rarity-over window, and every change in the save.
+#include <sqlite3.h>
+
 #include <string>
 #include <vector>
 
@@ -411,6 +413,35 @@ TEST_F(StatusTest, NotEnoughDiaRollsNothing) {
   TapWidget(WINDOW + "Ability1/ButtonGet");
   EXPECT_NE(Unit(7)->GetAbilityData(1), nullptr);
   EXPECT_EQ(Dia(), 0);
+}
+
+// A save that refuses the write (another program holds the file) costs the player nothing: the roll,
+// the copy and the switch stay as they were, in memory and on disk, and the dia stay.
+TEST_F(StatusTest, AWriteTheSaveRefusesCostsNothing) {
+  ASSERT_NO_FATAL_FAILURE(Start(50));
+  ASSERT_NO_FATAL_FAILURE(OpenFromRow(7));
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir_ + "/clicker.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  Status()->OnAbility(1);
+  Status()->OnCount();
+  Status()->OnVisible();
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  EXPECT_EQ(Unit(7)->GetAbilityData(1), nullptr);
+  EXPECT_EQ(Unit(7)->GetCount(), 1);
+  EXPECT_EQ(Unit(7)->GetVisible(), 1);
+  EXPECT_EQ(Dia(), 50);
+  EXPECT_TRUE(SavedAbilities(7).empty());
+  EXPECT_EQ(SavedChara(7).count, 1);
+  EXPECT_EQ(SavedChara(7).visible, 1);
+  EXPECT_EQ(DataBaseManager::Instance()->GetInt("DIA"), 50);
+  // Once the save takes writes again, so does the screen.
+  TapWidget(WINDOW + "Ability1/ButtonGet");
+  EXPECT_NE(Unit(7)->GetAbilityData(1), nullptr);
+  EXPECT_EQ(Dia(), 45);
 }
 
 TEST_F(StatusTest, PressesAfterCloseDoNothing) {
