@@ -12,6 +12,9 @@
 #include "dialogs/ScriptTensei.h"
 #include "dialogs/ScriptLogin.h"
 #include "dialogs/ScriptStatus.h"
+#include "play/BossWarnings.h"
+#include "play/Drops.h"
+#include "play/EnemyField.h"
 #include "dialogs/ScriptTreasure.h"
 #include "dialogs/TimeManager.h"
 #include "engine/core/GameObject.h"
@@ -70,6 +73,9 @@ void RegisterGameComponents() {
   Plain<SkillManager>("SkillManager");
   Plain<AbilityManager>("AbilityManager");
   Bound<PlayManager>("PlayManager");
+  Bound<EnemyField>("EnemyField");
+  Plain<Drops>("Drops");
+  Bound<BossWarnings>("BossWarnings");
   Bound<FooterTabs>("FooterTabs");
   Bound<HeaderCounters>("HeaderCounters");
   Bound<TitleGUI>("TitleGUI");

@@ -32,6 +32,9 @@
 #include "engine/ui/Input.h"
 #include "engine/ui/Templates.h"
 #include "engine/ui/UiDump.h"
+#include "play/BossWarnings.h"
+#include "play/Drops.h"
+#include "play/EnemyField.h"
 #include "play/HeaderCounters.h"
 #include "play/PlayManager.h"
 #include "play/RangeManager.h"
@@ -86,6 +89,9 @@ class PlayFixture : public ::testing::Test {
     PoolCache::ResetInstance();
     FooterTabs::ResetInstance();
     HeaderCounters::ResetInstance();
+    EnemyField::ResetInstance();
+    Drops::ResetInstance();
+    BossWarnings::ResetInstance();
     Services::Reset();
   }
 
