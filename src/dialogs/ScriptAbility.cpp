@@ -71,6 +71,7 @@ void ScriptAbility::Bind(const nlohmann::json& p) {
       {"text_dia", &ScriptAbility::text_dia},
       {"image_lock", &ScriptAbility::image_lock},
       {"grid_layout_group_rare", &ScriptAbility::grid_layout_group_rare},
+      {"text_empty", &ScriptAbility::text_empty, Templates::Need::Optional},
       LinkTable<ScriptAbility>::Value("id")
   });
   links.Bind(*this, p);
@@ -109,6 +110,7 @@ void ScriptAbility::UpdateData() {
   for (const Ref<Image>& star : image_rare) Show(star, false);
 
   const AbilityData* a = GetAbilityData();
+  Show(text_empty, !a);
   if (!a) {
     Show(image_icon, false);
     Show(image_lock, false);

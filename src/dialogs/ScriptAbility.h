@@ -35,6 +35,7 @@ class ScriptAbility : public Component {
   Ref<Image> image_lock;
   Ref<GridLayoutGroup> grid_layout_group_rare;
   Ref<ScriptPlayer> script_player;
+  Ref<Text> text_empty;  // "未装備" over an empty slot (optional)
 
   // The price of a roll of slot `id`.
   static int GetUseDia(int id) { return id * DIA_PER_SLOT; }

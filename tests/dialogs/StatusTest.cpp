@@ -266,6 +266,7 @@ TEST_F(StatusTest, RollsFillTheSlotsInOrderAndAreSaved) {
   EXPECT_EQ(TextAt(WINDOW + "Ability1/ButtonGet/Dia"), "5");
   EXPECT_EQ(TextAt(WINDOW + "Ability1/No"), "装備1");
   EXPECT_FALSE(Shown(WINDOW + "Ability1/Lock"));
+  EXPECT_TRUE(Shown(WINDOW + "Ability1/Empty"));
 
   TapWidget(WINDOW + "Ability1/ButtonGet");
   const AbilityData* first = Unit(7)->GetAbilityData(1);
@@ -277,6 +278,7 @@ TEST_F(StatusTest, RollsFillTheSlotsInOrderAndAreSaved) {
   EXPECT_EQ(TextAt(WINDOW + "Ability1/Effect"), ScriptAbility::EffectText(first->GetKind(), first->GetValue()));
   EXPECT_TRUE(Shown(WINDOW + "Ability1/Lock"));
   EXPECT_TRUE(Shown(WINDOW + "Ability1/Frame/Icon"));
+  EXPECT_FALSE(Shown(WINDOW + "Ability1/Empty"));
   for (int star = 1; star <= 10; ++star)
     EXPECT_EQ(Shown(WINDOW + "Ability1/Stars/Star" + std::to_string(star)), star <= first->GetRare()) << star;
   // The unit carries the ability: its rarity total is the slot's.

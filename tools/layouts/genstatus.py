@@ -48,6 +48,7 @@ slot = N("Ability1", R((0, 0), (940, 140)), [IMG("Image/UI/row", sliced=True)], 
     N("Frame", R((-405, -14), (84, 84)), [IMG("Image/UI/frame", sliced=True)], [
         N("Icon", R((0, 0), (68, 68)), [IMG("Image/sword")], active=False)]),
     LABEL("Name", "", 34, (-340, 20), 480, align="MiddleLeft", pivot=(0, 0.5)),
+    LABEL("Empty", "未装備", 32, (-340, -14), 300, [0.55, 0.55, 0.65, 1], "MiddleLeft", (0, 0.5)),
     N("Stars", R((-340, -8), (8 * STAR + 7 * 3, 2 * STAR + 3), (0, 1)),
       [{"type": "GridLayoutGroup", "cellSize": [STAR, STAR], "spacing": [3, 3], "startCorner": "UpperLeft",
         "childAlignment": "UpperLeft", "constraint": "FixedColumnCount", "constraintCount": 8}],
@@ -62,7 +63,7 @@ def slot_script(i):
     return {"type": "ScriptAbility", "id": i, "text_no": "No", "image_icon": "Frame/Icon", "text_name": "Name",
             "image_rare": ["Stars/Star%d" % k for k in range(1, 11)], "text_ability": "Effect",
             "button_ability": "ButtonGet", "text_dia": "ButtonGet/Dia", "image_lock": "Lock",
-            "grid_layout_group_rare": "Stars"}
+            "grid_layout_group_rare": "Stars", "text_empty": "Empty"}
 
 # ---- the status screen ----
 def STAT(key, label, y):
