@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/PressScript.h"
+
 namespace {
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
@@ -60,6 +62,10 @@ std::optional<std::string> CommandLine::Parse(const std::vector<std::string>& ar
       std::uint64_t s = 0;
       if (!ParseNumber(v, s)) return "--seed wants a whole number, got \"" + v + "\"";
       out.seed = s;
+    } else if (a == "--press") {
+      if (auto e = value(v)) return e;
+      if (!PressScript::Parse(v)) return "--press wants WIDGET_PATH@SECONDS (e.g. PlayScreen/UICanvas/Footer/TabChara@3), got \"" + v + "\"";
+      out.presses.push_back(v);
     } else if (a == "--window") {
       if (auto e = value(v)) return e;
       const auto x = v.find('x');
@@ -87,6 +93,7 @@ std::string CommandLine::Usage() {
          "  --window WxH        window size in pixels (default 540x960)\n"
          "  --autoplay          a bot taps, buys and levels\n"
          "  --autoplay-tensei F the bot also answers the login dialog and takes the tensei from floor F\n"
+         "  --press PATH@S      press the widget at PATH (as in --dump-ui) S seconds into the run; repeatable\n"
          "  --server URL        backend address (default: none, play offline)\n"
          "  --seed N            fix the random source (replays a run exactly)\n";
 }

@@ -17,6 +17,7 @@ struct CommandLine {
   bool autoplay = false;
   // With the bot: from this floor on it also answers the login dialog and takes the tensei (0: never).
   int autoplay_tensei = 0;
+  std::vector<std::string> presses;  // "PATH@SECONDS": a scripted press on the widget at PATH
   std::string server;               // backend address; empty = play offline
   std::optional<std::uint64_t> seed;
   bool help = false;

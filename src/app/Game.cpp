@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/GameComponents.h"
 #include "app/GameServices.h"
+#include "app/PressScript.h"
 #include "core/GameRandom.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Application.h"
@@ -94,8 +95,17 @@ int GameMain(int argc, char** argv) {
   if (cl.autoplay) {
     bot = std::make_unique<Autoplay>(cl.seed.value_or(1));
     bot->SetTenseiFloor(cl.autoplay_tensei);
-    Engine::SetInputHook([&bot] { bot->Step(); });
   }
+  std::unique_ptr<PressScript> script;
+  if (!cl.presses.empty()) {
+    std::vector<PressScript::Press> presses;
+    for (const std::string& p : cl.presses) presses.push_back(*PressScript::Parse(p));
+    script = std::make_unique<PressScript>(std::move(presses));
+  }
+  if (bot || script) Engine::SetInputHook([&bot, &script] {
+    if (script) script->Step();
+    if (bot) bot->Step();
+  });
 
   long frames = cl.frames.value_or(0);
   double seconds = cl.seconds.value_or(0);

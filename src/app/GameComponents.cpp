@@ -6,9 +6,11 @@
 #include "core/CoreComponents.h"
 #include "core/TextManager.h"
 #include "dialogs/FooterTabs.h"
+#include "dialogs/ScriptAbility.h"
 #include "dialogs/ScriptChara.h"
 #include "dialogs/ScriptGacha.h"
 #include "dialogs/ScriptLogin.h"
+#include "dialogs/ScriptStatus.h"
 #include "dialogs/ScriptTensei.h"
 #include "play/BossWarnings.h"
 #include "play/Drops.h"
@@ -98,6 +100,8 @@ void RegisterGameComponents() {
   Bound<ScriptGacha>("ScriptGacha");
   Bound<ScriptTensei>("ScriptTensei");
   Bound<ScriptChara>("ScriptChara");
+  Bound<ScriptStatus>("ScriptStatus");
+  Bound<ScriptAbility>("ScriptAbility");
   Bound<ScriptTreasure>("ScriptTreasure");
   Plain<ScriptTapArea>("ScriptTapArea");
   Bound<ScriptSkillButton>("ScriptSkillButton");
