@@ -17,6 +17,9 @@
 #include "online/RankingManager.h"
 #include "online/ScriptRanking.h"
 #include "online/ScriptRankingDetail.h"
+#include "online/ScriptTakeOver.h"
+#include "online/ScriptTakeOverA.h"
+#include "online/ScriptTakeOverB.h"
 #include "play/PlayManager.h"
 #include "play/RangeManager.h"
 #include "play/ScriptCoin.h"
@@ -62,6 +65,9 @@ void RegisterGameComponents() {
   Plain<RankingManager>("RankingManager");
   Bound<ScriptRanking>("ScriptRanking");
   Bound<ScriptRankingDetail>("ScriptRankingDetail");
+  Bound<ScriptTakeOver>("ScriptTakeOver");
+  Bound<ScriptTakeOverA>("ScriptTakeOverA");
+  Bound<ScriptTakeOverB>("ScriptTakeOverB");
   Plain<TextManager>("TextManager");
   Plain<CharactorManager>("CharactorManager");
   Plain<SkillManager>("SkillManager");
