@@ -20,6 +20,7 @@
 #include "online/ScriptTakeOver.h"
 #include "online/ScriptTakeOverA.h"
 #include "online/ScriptTakeOverB.h"
+#include "online/SocialManager.h"
 #include "play/PlayManager.h"
 #include "play/RangeManager.h"
 #include "play/ScriptCoin.h"
@@ -68,6 +69,7 @@ void RegisterGameComponents() {
   Bound<ScriptTakeOver>("ScriptTakeOver");
   Bound<ScriptTakeOverA>("ScriptTakeOverA");
   Bound<ScriptTakeOverB>("ScriptTakeOverB");
+  Plain<SocialManager>("SocialManager");
   Plain<TextManager>("TextManager");
   Plain<CharactorManager>("CharactorManager");
   Plain<SkillManager>("SkillManager");

@@ -11,6 +11,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Templates.h"
 #include "online/RankingManager.h"
+#include "online/SocialManager.h"
 #include "play/PlayManager.h"
 #include "save/DataManager.h"
 
@@ -206,7 +207,8 @@ void ScriptRanking::OnRankingClose() {
 
 void ScriptRanking::OnTwitter() {
   const int kind =
-      ranking_type == RankingManager::TYPE_FLOOR ? TYPE_TWITTER_RANKING_FLOOR : TYPE_TWITTER_RANKING_TENSEI;
-  if (share) share(kind, 0, "");
-  else Log::Info("ScriptRanking: no share sheet yet (kind " + std::to_string(kind) + ")");
+      ranking_type == RankingManager::TYPE_FLOOR ? SocialManager::TYPE_TWITTER_RANKING_FLOOR
+                                                  : SocialManager::TYPE_TWITTER_RANKING_TENSEI;
+  if (SocialManager::HasInstance()) SocialManager::Instance()->Twitter(kind, 0, "");
+  else Log::Warning("ScriptRanking: no sharing manager; nothing shared");
 }
