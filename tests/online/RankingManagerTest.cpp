@@ -152,7 +152,7 @@ TEST_F(RankingManagerTest, ATakenIdIsReplacedByAFreshDraw) {
   EXPECT_EQ(ServerValue("select count(*) from accounts"), "int:2");
 }
 
-TEST_F(RankingManagerTest, IdsComeFromTheSecureSourceNotTheSeededOne) {
+TEST(RankingManagerIds, ComeFromTheSecureSourceNotTheSeededOne) {
   // Two installs started with the same game seed must not share an account.
   GameRandom::Seed(SEED);
   const std::string first = RankingManager::GenerateCustomID();
