@@ -27,6 +27,7 @@ namespace {
 EngineConfig g_config;
 bool g_ready = false;
 std::function<void()> g_input_hook;
+bool g_frame_drawn = false;  // the picture shows the last finished frame
 }  // namespace
 
 const EngineConfig& Engine::config() { return g_config; }
@@ -34,10 +35,11 @@ void Engine::SetInputHook(std::function<void()> hook) { g_input_hook = std::move
 
 bool Engine::Init(const EngineConfig& config) {
   g_config = config;
+  g_frame_drawn = false;
   Application::SetHeadless(config.headless);
   if (!Renderer::Init(config.headless, config.window_w, config.window_h)) return false;
   RegisterEngineComponents();
-  ScreenCapture::SetProvider([](const std::string& path) { return Renderer::SaveScreenshot(path); });
+  ScreenCapture::SetProvider([](const std::string& path) { return Engine::SaveScreenshot(path); });
   // Preferences reach the disk when the app goes to the background, as a phone may end it there.
   AppLifecycle::AddListener([](bool paused) {
     if (paused) PlayerPrefs::Save();
@@ -69,9 +71,16 @@ void Engine::RunFrame(float dt) {
   SceneManager::Step();
   World::EndOfFrame();
   LayoutSystem::Run();
-  Renderer::RenderFrame();
+  g_frame_drawn = false;
+  if (!g_config.headless) RequestFrame();
   ScreenCapture::EndOfFrame();  // captures asked for during the frame see the finished picture
-  Renderer::Present();
+  if (!g_config.headless) Renderer::Present();
+}
+
+void Engine::RequestFrame() {
+  if (g_frame_drawn) return;
+  Renderer::RenderFrame();
+  g_frame_drawn = true;
 }
 
 void Engine::Run(long max_frames, double max_seconds) {
@@ -101,7 +110,10 @@ void Engine::Run(long max_frames, double max_seconds) {
   }
 }
 
-bool Engine::SaveScreenshot(const std::string& path) { return Renderer::SaveScreenshot(path); }
+bool Engine::SaveScreenshot(const std::string& path) {
+  RequestFrame();
+  return Renderer::SaveScreenshot(path);
+}
 
 void Engine::Shutdown() {
   if (!g_ready) return;
@@ -109,5 +121,6 @@ void Engine::Shutdown() {
   DOTween::Clear();
   World::Clear();
   Renderer::Shutdown();
+  g_frame_drawn = false;
   g_ready = false;
 }

@@ -1,4 +1,5 @@
-// Owns the SDL renderer and draws the whole scene each frame: the world's sprites in sortingOrder,
+// Owns the SDL renderer and draws the whole scene when RenderFrame is called (the engine calls it every
+// window frame, and headless only when pixels are asked for): the world's sprites in sortingOrder,
 // then every canvas in sortingOrder with its widgets in hierarchy order. A real window letterboxes
 // the logical 1080 x 1920 screen into any window size (SDL_RenderGeometry on the window's renderer);
 // headless mode draws the same batches with our own CPU rasteriser into an off-screen surface of the

@@ -138,7 +138,8 @@ void PlayManager::Awake() {
   if (!KeepIfSingle()) return;
   Time::targetFrameRate = 60;
   for (auto& [name, count] : WarmUpList()) PoolExtensions::CreateInstance(PoolItem::FromName(name), count);
-  DOTween::SetTweensCapacity(500, 50);
+  // A busy field keeps about 180 tweeners and 50 sequences alive (coins, number pops, the boss warning).
+  DOTween::SetTweensCapacity(500, 200);
   // Notices float on the dialog layer.
   TextManager::dialog_layer = [] { return PlayManager::HasInstance() ? PlayManager::Instance()->GetFRCanvas() : nullptr; };
 }

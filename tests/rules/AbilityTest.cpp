@@ -29,38 +29,44 @@ double ChiSquared(const std::map<int, int>& seen, const std::map<int, double>& s
 }  // namespace
 
 TEST_F(AbilityTest, OrdinaryRollRates) {
-  SCOPED_TRACE("seed " + std::to_string(seed_));
   AbilityManager* am = StartAbilities();
-  const int n = 40000;
-  std::map<int, int> rares, kinds;
-  for (int i = 0; i < n; ++i) {
-    AbilityData a = am->GetData(1, nullptr);
-    ++rares[a.GetRare()];
-    ++kinds[a.GetKind()];
-    ASSERT_EQ(a.GetValue(), AbilityManager::TemplateValue(a.GetRare(), a.GetKind()));
-    ASSERT_EQ(a.GetNo(), 0);
-    ASSERT_EQ(a.GetLock(), 0);
+  for (unsigned seed : TEST_SEEDS) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    RuleRandom::Seed(seed);
+    const int n = 40000;
+    std::map<int, int> rares, kinds;
+    for (int i = 0; i < n; ++i) {
+      AbilityData a = am->GetData(1, nullptr);
+      ++rares[a.GetRare()];
+      ++kinds[a.GetKind()];
+      ASSERT_EQ(a.GetValue(), AbilityManager::TemplateValue(a.GetRare(), a.GetKind()));
+      ASSERT_EQ(a.GetNo(), 0);
+      ASSERT_EQ(a.GetLock(), 0);
+    }
+    // 6 degrees of freedom: 22.46 is the 0.1 % point; 3 degrees: 16.27.
+    EXPECT_LT(ChiSquared(rares, {{1, .25}, {2, .22}, {3, .20}, {4, .15}, {5, .10}, {6, .05}, {7, .03}}, n), 22.46);
+    EXPECT_LT(ChiSquared(kinds, {{0, .25}, {1, .25}, {2, .25}, {3, .25}}, n), 16.27);
   }
-  // 6 degrees of freedom: 22.46 is the 0.1 % point; 3 degrees: 16.27.
-  EXPECT_LT(ChiSquared(rares, {{1, .25}, {2, .22}, {3, .20}, {4, .15}, {5, .10}, {6, .05}, {7, .03}}, n), 22.46);
-  EXPECT_LT(ChiSquared(kinds, {{0, .25}, {1, .25}, {2, .25}, {3, .25}}, n), 16.27);
 }
 
 TEST_F(AbilityTest, ReRollNeverLowersTheRarityAndChangesTheKind) {
-  SCOPED_TRACE("seed " + std::to_string(seed_));
   AbilityManager* am = StartAbilities();
-  const int n = 20000;
   // A rarity-5 slot: 5 for draws 1..92, 6 for 93..97, 7 for 98..100.
   AbilityData five(2, 5, AbilityManager::ABILITY_SPEED, 100);
-  std::map<int, int> rares, kinds;
-  for (int i = 0; i < n; ++i) {
-    AbilityData a = am->GetData(2, &five);
-    ASSERT_NE(a.GetKind(), AbilityManager::ABILITY_SPEED);
-    ++rares[a.GetRare()];
-    ++kinds[a.GetKind()];
+  for (unsigned seed : TEST_SEEDS) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    RuleRandom::Seed(seed);
+    const int n = 20000;
+    std::map<int, int> rares, kinds;
+    for (int i = 0; i < n; ++i) {
+      AbilityData a = am->GetData(2, &five);
+      ASSERT_NE(a.GetKind(), AbilityManager::ABILITY_SPEED);
+      ++rares[a.GetRare()];
+      ++kinds[a.GetKind()];
+    }
+    EXPECT_LT(ChiSquared(rares, {{5, .92}, {6, .05}, {7, .03}}, n), 13.82);  // 2 degrees, 0.1 %
+    EXPECT_LT(ChiSquared(kinds, {{0, 1 / 3.0}, {2, 1 / 3.0}, {3, 1 / 3.0}}, n), 13.82);
   }
-  EXPECT_LT(ChiSquared(rares, {{5, .92}, {6, .05}, {7, .03}}, n), 13.82);  // 2 degrees, 0.1 %
-  EXPECT_LT(ChiSquared(kinds, {{0, 1 / 3.0}, {2, 1 / 3.0}, {3, 1 / 3.0}}, n), 13.82);
   // Rarity 8 and above come back as 7 through the ordinary roll; 7 stays 7.
   for (int r : {7, 8, 9, 10}) {
     AbilityData slot(1, r, AbilityManager::ABILITY_ATK, 0);
@@ -73,7 +79,6 @@ TEST_F(AbilityTest, ReRollNeverLowersTheRarityAndChangesTheKind) {
 }
 
 TEST_F(AbilityTest, OverLimitRoll) {
-  SCOPED_TRACE("seed " + std::to_string(seed_));
   AbilityManager* am = StartAbilities();
   // Keeping the rarity: same rarity, another kind, the over-limit value.
   AbilityData nine(1, 9, AbilityManager::ABILITY_CRI_SCALE, 13);
@@ -93,21 +98,25 @@ TEST_F(AbilityTest, OverLimitRoll) {
   }
   // Below 10 it succeeds one time in five, with any kind.
   AbilityData eight(1, 8, AbilityManager::ABILITY_SPEED, 240);
-  const int n = 10000;
-  std::map<int, int> outcome;
-  std::map<int, int> up_kinds;
-  for (int i = 0; i < n; ++i) {
-    AbilityData a = am->GetRareOver(1, &eight, true);
-    ASSERT_TRUE(a.GetRare() == 9 || a.GetRare() == 1);
-    if (a.GetRare() == 1) {
-      ASSERT_NE(a.GetKind(), AbilityManager::ABILITY_SPEED);
-    } else {
-      ++up_kinds[a.GetKind()];
+  for (unsigned seed : TEST_SEEDS) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    RuleRandom::Seed(seed);
+    const int n = 10000;
+    std::map<int, int> outcome;
+    std::map<int, int> up_kinds;
+    for (int i = 0; i < n; ++i) {
+      AbilityData a = am->GetRareOver(1, &eight, true);
+      ASSERT_TRUE(a.GetRare() == 9 || a.GetRare() == 1);
+      if (a.GetRare() == 1) {
+        ASSERT_NE(a.GetKind(), AbilityManager::ABILITY_SPEED);
+      } else {
+        ++up_kinds[a.GetKind()];
+      }
+      ++outcome[a.GetRare()];
     }
-    ++outcome[a.GetRare()];
+    EXPECT_LT(ChiSquared(outcome, {{9, .2}, {1, .8}}, n), 10.83);  // 1 degree, 0.1 %
+    EXPECT_EQ(up_kinds.size(), 4u);
   }
-  EXPECT_LT(ChiSquared(outcome, {{9, .2}, {1, .8}}, n), 10.83);  // 1 degree, 0.1 %
-  EXPECT_EQ(up_kinds.size(), 4u);
   // Rarity 9 of kind SPEED is worth 260.
   EXPECT_EQ(am->GetRareOverAbilityData(9, AbilityManager::ABILITY_SPEED).GetValue(), 260);
   EXPECT_EQ(am->GetRareOverAbilityData(9, AbilityManager::ABILITY_SPEED).GetLock(), 0);

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "rules/LevelCostTable.h"
+#include "tests/Seeds.h"
 
 namespace {
 const LevelCostTable& Table() {
@@ -36,13 +37,15 @@ TEST(LevelUpTest, BudgetExamples) {
 }
 
 TEST(LevelUpTest, FastFormEqualsTheWalk) {
-  const unsigned seed = std::random_device{}();
-  SCOPED_TRACE("seed " + std::to_string(seed));
-  std::mt19937 rng(seed);
-  gmp_randclass big_rng(gmp_randinit_default);
-  big_rng.seed(seed);
+  // The edge levels, and six random levels on each seed.
   std::vector<int> levels = {1, 2, 11, 500, 724, 5000, 9000, 9997, 9998, 9999};
-  for (int i = 0; i < 30; ++i) levels.push_back(std::uniform_int_distribution<int>(1, 9999)(rng));
+  for (unsigned seed : TEST_SEEDS) {
+    std::mt19937 rng(seed);
+    for (int i = 0; i < 6; ++i) levels.push_back(std::uniform_int_distribution<int>(1, 9999)(rng));
+  }
+  std::mt19937 rng(TEST_SEEDS[0]);
+  gmp_randclass big_rng(gmp_randinit_default);
+  big_rng.seed(TEST_SEEDS[0]);
   for (int level : levels) {
     // Budgets around the price of a few, many and all remaining levels, and exact prices.
     std::vector<BigInteger> budgets = {0, 1, 1000};

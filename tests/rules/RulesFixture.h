@@ -11,6 +11,7 @@
 #include "rules/EnemyManager.h"
 #include "rules/RuleRandom.h"
 #include "rules/SkillManager.h"
+#include "tests/Seeds.h"
 #include "tests/save/SaveFixture.h"
 
 class RulesFixture : public SaveFixture {
@@ -22,7 +23,7 @@ class RulesFixture : public SaveFixture {
     std::filesystem::create_directories(root_ + "/assets/names");
     Application::SetAssetsPath(root_ + "/assets");
     WriteNames({"ぽぷら", "ミント", "るるか"});
-    seed_ = std::random_device{}();
+    seed_ = TEST_SEEDS[0];
     RuleRandom::Seed(seed_);
     db_ = StartDb();
     dm_ = StartData();

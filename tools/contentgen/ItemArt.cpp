@@ -12,27 +12,7 @@ using namespace palette;
 
 namespace {
 
-Canvas Coin() {
-  Canvas c(16, 16);
-  c.ShadedEllipse(8, 8, 7, 7, GOLD, 0.2f);
-  c.Ring(8, 8, 5.2f, 4.2f, GOLD[1]);
-  // A little star stamped in the middle.
-  c.FillPolygon({{8, 4.5f}, {9, 7}, {11.5f, 7}, {9.5f, 8.6f}, {10.3f, 11.2f}, {8, 9.6f}, {5.7f, 11.2f}, {6.5f, 8.6f}, {4.5f, 7}, {7, 7}}, GOLD[3]);
-  c.Outline(INK);
-  return c;
-}
 
-Canvas Gem() {
-  Canvas c(16, 16);
-  c.FillPolygon({{4, 2}, {12, 2}, {15, 6}, {8, 15}, {1, 6}}, SKY[1]);
-  c.FillPolygon({{4, 2}, {8, 2}, {6, 6}, {1, 6}}, SKY[3]);
-  c.FillPolygon({{8, 2}, {12, 2}, {15, 6}, {10, 6}}, SKY[2]);
-  c.FillPolygon({{6, 6}, {10, 6}, {8, 15}}, SKY[2]);
-  c.FillPolygon({{10, 6}, {15, 6}, {8, 15}}, BLUE[2]);
-  c.Set(4, 4, WHITE), c.Set(5, 3, WHITE);
-  c.Outline(INK);
-  return c;
-}
 
 Canvas Bird() {
   // Our own share mark: a round sky badge with a small white bird in flight.
@@ -109,19 +89,6 @@ Canvas Necklace() {
 }
 
 // Card background: rarity colour with rays and a soft lighter middle.
-Canvas CardBack(const Ramp& r) {
-  Canvas c(48, 64);
-  c.VerticalGradient(0, 64, r[3], r[1], 6);
-  for (int k = 0; k < 12; ++k) {
-    float a = k * 3.14159265f / 6;
-    c.FillTriangle(24, 30, 24 + std::cos(a) * 60, 30 + std::sin(a) * 60, 24 + std::cos(a + 0.22f) * 60, 30 + std::sin(a + 0.22f) * 60, WHITE.WithAlpha(45));
-  }
-  c.FillEllipse(24, 30, 18, 20, WHITE.WithAlpha(60));
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 48; ++x)
-      if ((x + y) % 8 == 0 && (x / 8 + y / 8) % 2) c.Blend(x, y, WHITE.WithAlpha(40));
-  return c;
-}
 
 // Rarity frame: a border in the rarity colour, clear inside; rarer frames carry corner gems.
 Canvas RareFrame(const Ramp& r, int rarity) {
@@ -196,6 +163,42 @@ Canvas TitleLogo() {
 }
 
 }  // namespace
+
+Canvas ItemArt::Coin() {
+  Canvas c(16, 16);
+  c.ShadedEllipse(8, 8, 7, 7, GOLD, 0.2f);
+  c.Ring(8, 8, 5.2f, 4.2f, GOLD[1]);
+  // A little star stamped in the middle.
+  c.FillPolygon({{8, 4.5f}, {9, 7}, {11.5f, 7}, {9.5f, 8.6f}, {10.3f, 11.2f}, {8, 9.6f}, {5.7f, 11.2f}, {6.5f, 8.6f}, {4.5f, 7}, {7, 7}}, GOLD[3]);
+  c.Outline(INK);
+  return c;
+}
+
+Canvas ItemArt::Gem() {
+  Canvas c(16, 16);
+  c.FillPolygon({{4, 2}, {12, 2}, {15, 6}, {8, 15}, {1, 6}}, SKY[1]);
+  c.FillPolygon({{4, 2}, {8, 2}, {6, 6}, {1, 6}}, SKY[3]);
+  c.FillPolygon({{8, 2}, {12, 2}, {15, 6}, {10, 6}}, SKY[2]);
+  c.FillPolygon({{6, 6}, {10, 6}, {8, 15}}, SKY[2]);
+  c.FillPolygon({{10, 6}, {15, 6}, {8, 15}}, BLUE[2]);
+  c.Set(4, 4, WHITE), c.Set(5, 3, WHITE);
+  c.Outline(INK);
+  return c;
+}
+
+Canvas ItemArt::CardBack(const Ramp& r) {
+  Canvas c(48, 64);
+  c.VerticalGradient(0, 64, r[3], r[1], 6);
+  for (int k = 0; k < 12; ++k) {
+    float a = k * 3.14159265f / 6;
+    c.FillTriangle(24, 30, 24 + std::cos(a) * 60, 30 + std::sin(a) * 60, 24 + std::cos(a + 0.22f) * 60, 30 + std::sin(a + 0.22f) * 60, WHITE.WithAlpha(45));
+  }
+  c.FillEllipse(24, 30, 18, 20, WHITE.WithAlpha(60));
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 48; ++x)
+      if ((x + y) % 8 == 0 && (x / 8 + y / 8) % 2) c.Blend(x, y, WHITE.WithAlpha(40));
+  return c;
+}
 
 void ItemArt::Generate(ContentWriter& out) {
   out.Picture("Image/icon_Coin", Coin(), SCALE);

@@ -573,11 +573,16 @@ const Painter THEMES[StageArt::STAGE_COUNT] = {
 
 }  // namespace
 
+Canvas StageArt::Draw(int index) {
+  Canvas c(W, H, SKY[2]);
+  Rng rng(5000 + index);
+  THEMES[index](c, rng);
+  return c;
+}
+
 void StageArt::Generate(ContentWriter& out) {
   for (int i = 0; i < STAGE_COUNT; ++i) {
-    Canvas c(W, H, SKY[2]);
-    Rng rng(5000 + i);
-    THEMES[i](c, rng);
+    Canvas c = Draw(i);
     out.Picture(std::string("Image/Stage/") + STAGE_NAMES[i], c, SCALE, std::string(STAGE_NAMES[i]) + " " + STAGE_THEMES[i]);
   }
 }

@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "Canvas.h"
+
 class ContentWriter;
 
 class StageArt {
@@ -14,5 +16,7 @@ class StageArt {
   static const char* const STAGE_NAMES[STAGE_COUNT];
   static const char* const STAGE_THEMES[STAGE_COUNT];
 
+  // Background number index (0 .. STAGE_COUNT - 1) in art pixels; the same picture every call.
+  static Canvas Draw(int index);
   static void Generate(ContentWriter& out);
 };

@@ -17,29 +17,6 @@ namespace {
 
 constexpr float PI = 3.14159265f;
 
-// Rounded box with an ink rim, a light top edge and a darker bottom edge: panels, buttons, plates.
-Canvas Box(int w, int h, const Ramp& r, int radius, bool inner_line = false) {
-  Canvas c(w, h);
-  auto inside = [&](int x, int y, int inset) {
-    int rr = std::max(0, radius - inset);
-    int x0 = inset, y0 = inset, x1 = w - 1 - inset, y1 = h - 1 - inset;
-    if (x < x0 || y < y0 || x > x1 || y > y1) return false;
-    int cx = std::clamp(x, x0 + rr, x1 - rr), cy = std::clamp(y, y0 + rr, y1 - rr);
-    float dx = x - cx, dy = y - cy;
-    return dx * dx + dy * dy <= rr * rr + 0.5f;
-  };
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      if (!inside(x, y, 0)) continue;
-      Color col = INK;
-      if (inside(x, y, 1)) col = y < h / 2 ? r[2] : Color::Mix(r[2], r[1], 0.35f);
-      if (inside(x, y, 1) && !inside(x, y - 1, 1)) col = r[3];
-      if (inside(x, y, 1) && !inside(x, y + 2, 1)) col = r[0];
-      if (inner_line && inside(x, y, 3) && !inside(x, y, 4)) col = r[3];
-      c.Set(x, y, col);
-    }
-  return c;
-}
 
 Canvas Icon16(const std::function<void(Canvas&)>& paint) {
   Canvas c(16, 16);
@@ -124,6 +101,29 @@ Canvas Burst(const Ramp& r, int rays, float inner, int size = 32) {
 }
 
 }  // namespace
+
+Canvas UiArt::Box(int w, int h, const Ramp& r, int radius, bool inner_line) {
+  Canvas c(w, h);
+  auto inside = [&](int x, int y, int inset) {
+    int rr = std::max(0, radius - inset);
+    int x0 = inset, y0 = inset, x1 = w - 1 - inset, y1 = h - 1 - inset;
+    if (x < x0 || y < y0 || x > x1 || y > y1) return false;
+    int cx = std::clamp(x, x0 + rr, x1 - rr), cy = std::clamp(y, y0 + rr, y1 - rr);
+    float dx = x - cx, dy = y - cy;
+    return dx * dx + dy * dy <= rr * rr + 0.5f;
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (!inside(x, y, 0)) continue;
+      Color col = INK;
+      if (inside(x, y, 1)) col = y < h / 2 ? r[2] : Color::Mix(r[2], r[1], 0.35f);
+      if (inside(x, y, 1) && !inside(x, y - 1, 1)) col = r[3];
+      if (inside(x, y, 1) && !inside(x, y + 2, 1)) col = r[0];
+      if (inner_line && inside(x, y, 3) && !inside(x, y, 4)) col = r[3];
+      c.Set(x, y, col);
+    }
+  return c;
+}
 
 void UiArt::GenerateUi(ContentWriter& out) {
   const int S = SCALE;
@@ -280,6 +280,36 @@ void UiArt::GenerateUi(ContentWriter& out) {
     out.Picture("Image/UI/cutin_band", cut, S);
   }
   out.Picture("Image/UI/white", Canvas(8, 8, WHITE), S);
+  // Speech bubbles of the review prompt, tails at the lower left (the game mirrors the first).
+  {
+    Canvas c(64, 40);
+    c.FillEllipse(33, 17, 30.5f, 16.5f, INK);
+    c.FillPolygon({{11, 25}, {22, 29}, {3, 39}}, INK);
+    c.FillEllipse(33, 17, 29.5f, 15.5f, WHITE);
+    c.FillPolygon({{12.5f, 25.5f}, {20.5f, 28.5f}, {5.5f, 37}}, WHITE);
+    c.SetClip(0, 24, 64, 16);
+    c.Ring(33, 15, 29.5f, 27.5f, SNOW[1]);
+    c.ResetClip();
+    c.FillEllipse(16, 8, 4, 2, SNOW[2]);
+    out.Picture("Image/UI/hukidashi", c, S);
+  }
+  {
+    Canvas c(64, 40);
+    const float puffs[][3] = {{14, 18, 10}, {26, 11, 11}, {40, 10, 11}, {52, 17, 10}, {44, 25, 10}, {28, 25, 10}, {33, 18, 14}};
+    for (auto& p : puffs) c.FillCircle(p[0], p[1], p[2], CREAM);
+    c.FillCircle(9, 33, 3.2f, CREAM);
+    c.FillCircle(4, 38, 1.8f, CREAM);
+    for (auto& p : puffs) c.FillCircle(p[0] + 1, p[1] + 2, p[2] * 0.5f, Color::Mix(CREAM, SAND[2], 0.35f).WithAlpha(120));
+    c.Outline(INK);
+    out.Picture("Image/UI/hukidashi2", c, S);
+  }
+  // The consent dialog's mark: a shield with a tick.
+  out.Picture("Image/UI/consent", Icon16([](Canvas& c) {
+                c.FillPolygon({{8, 1}, {14, 3}, {14, 8}, {8, 15}, {2, 8}, {2, 3}}, BLUE[2]);
+                c.FillPolygon({{8, 2.5f}, {8, 13}, {3.5f, 8}, {3.5f, 4}}, SKY[2]);
+                c.ThickLine(5, 8, 7.5f, 10.5f, 1.8f, WHITE);
+                c.ThickLine(7.5f, 10.5f, 11.5f, 5, 1.8f, WHITE);
+              }), S);
 }
 
 void UiArt::GenerateEffects(ContentWriter& out) {

@@ -13,9 +13,12 @@
 #include <thread>
 #include <vector>
 
+#include "AdArt.h"
 #include "CharacterArt.h"
 #include "ContactSheet.h"
 #include "ContentWriter.h"
+#include "GuideArt.h"
+#include "HelpArt.h"
 #include "ItemArt.h"
 #include "MonsterArt.h"
 #include "NameTables.h"
@@ -84,6 +87,14 @@ int main(int argc, char** argv) {
         SoundBank::GenerateVoices(out);
       },
       [&] { SoundBank::GenerateMusic(out); },
+      [&] {
+        GuideArt::Generate(out);
+        AdArt::GenerateBanners(out);
+        HelpArt::Generate(out);
+      },
+      [&] { AdArt::GenerateVideo(out, 0); },
+      [&] { AdArt::GenerateVideo(out, 1); },
+      [&] { AdArt::GenerateVideo(out, 2); },
   };
   std::vector<std::thread> threads;
   for (auto& job : jobs) threads.emplace_back(job);

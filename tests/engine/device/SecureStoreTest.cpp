@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "engine/device/SecureStore.h"
-#include "tests/device/DeviceFixture.h"
+#include "tests/engine/device/DeviceFixture.h"
 
 namespace {
 using SecureStoreTest = DeviceFixture;

@@ -1,7 +1,7 @@
 // The local clock: the date-time text both ways, the login day, and the fixed clock of headless runs.
 #include "engine/core/Time.h"
 #include "engine/device/DeviceClock.h"
-#include "tests/device/DeviceFixture.h"
+#include "tests/engine/device/DeviceFixture.h"
 
 using DeviceClockTest = DeviceFixture;
 

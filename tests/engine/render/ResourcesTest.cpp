@@ -2,7 +2,7 @@
 // and what a missing or damaged resource gives.
 #include <gtest/gtest.h>
 
-#include "tests/render/RenderFixture.h"
+#include "tests/engine/render/RenderFixture.h"
 
 using ResourcesTest = RenderFixture;
 

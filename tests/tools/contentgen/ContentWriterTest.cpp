@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -56,6 +57,17 @@ fs::path FileOf(const Entry& e) {
   return CONTENT / (e.path + ".png");
 }
 
+// Width and height from a PNG's IHDR chunk (it follows the 8-byte signature); 0 x 0 when unreadable.
+std::pair<uint32_t, uint32_t> PngSize(const fs::path& file) {
+  std::string png = ReadAll(file);
+  if (png.size() < 24 || png.compare(12, 4, "IHDR") != 0) return {0, 0};
+  auto be32 = [&](size_t at) {
+    return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 | uint32_t(uint8_t(png[at + 2])) << 8 |
+           uint32_t(uint8_t(png[at + 3]));
+  };
+  return {be32(16), be32(20)};
+}
+
 bool NonEmptyFile(const fs::path& p) {
   std::error_code ec;
   return fs::is_regular_file(p, ec) && fs::file_size(p, ec) > 0;
@@ -106,15 +118,10 @@ TEST_F(ContentTest, EveryManifestLineHasItsFile) {
 
 TEST_F(ContentTest, SheetRectanglesLieInsideTheirPicture) {
   std::regex rect("\\{\"name\":\"([^\"]+)\",\"x\":(\\d+),\"y\":(\\d+),\"w\":(\\d+),\"h\":(\\d+)\\}");
-  for (const char* sheet : {"Image/kiridot", "Image/kirisd_16"}) {
+  for (const char* sheet : {"Image/kiridot", "Image/kirisd_16", "Image/Ad/video_0", "Image/Ad/video_1", "Image/Ad/video_2"}) {
     SCOPED_TRACE(sheet);
-    std::string png = ReadAll(CONTENT / (std::string(sheet) + ".png"));
-    ASSERT_GT(png.size(), 24u);
-    auto be32 = [&](size_t at) {
-      return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 | uint32_t(uint8_t(png[at + 2])) << 8 |
-             uint32_t(uint8_t(png[at + 3]));
-    };
-    uint32_t width = be32(16), height = be32(20);  // IHDR follows the 8-byte signature
+    auto [width, height] = PngSize(CONTENT / (std::string(sheet) + ".png"));
+    ASSERT_GT(width, 0u);
     std::string json = ReadAll(CONTENT / (std::string(sheet) + ".json"));
     int count = 0;
     for (std::sregex_iterator it(json.begin(), json.end(), rect), end; it != end; ++it, ++count) {
@@ -124,6 +131,50 @@ TEST_F(ContentTest, SheetRectanglesLieInsideTheirPicture) {
       EXPECT_LE(y + h, height) << (*it)[1];
     }
     EXPECT_GT(count, 0);
+  }
+}
+
+// The screens being built lay these pictures out by their size: the three moods of the guide swap
+// in place, the banners fill the strip at the bottom, the video frames fill a portrait screen.
+TEST_F(ContentTest, ScreenPicturesHaveTheSizesTheirScreensUse) {
+  struct Size {
+    const char* path;
+    uint32_t w, h;
+  };
+  const Size sizes[] = {
+      {"Image/Tutorial/guide_normal", 384, 512}, {"Image/Tutorial/guide_smile", 384, 512},
+      {"Image/Tutorial/guide_surprised", 384, 512}, {"Image/Tutorial/story", 540, 960},
+      {"Image/Tutorial/hand", 128, 128},          {"Image/Tutorial/window", 128, 96},
+      {"Image/Ad/banner_0", 1080, 168},           {"Image/Ad/banner_5", 1080, 168},
+      {"Image/Help/tap", 256, 192},               {"Image/Help/tensei", 256, 192},
+      {"Image/UI/hukidashi", 256, 160},           {"Image/UI/hukidashi2", 256, 160},
+      {"Image/UI/consent", 64, 64},
+  };
+  for (auto& s : sizes) {
+    SCOPED_TRACE(s.path);
+    auto [w, h] = PngSize(CONTENT / (std::string(s.path) + ".png"));
+    EXPECT_EQ(w, s.w);
+    EXPECT_EQ(h, s.h);
+  }
+  // The message window is drawn nine-sliced.
+  EXPECT_NE(ReadAll(CONTENT / "Image/Tutorial/window.json").find("\"border\":[24,24,24,24]"), std::string::npos);
+  // Every video has 16 frames of 270 x 480, numbered from 00.
+  std::regex frame("\"name\":\"(video_\\d_\\d\\d)\",\"x\":\\d+,\"y\":\\d+,\"w\":(\\d+),\"h\":(\\d+)");
+  for (int v = 0; v < 3; ++v) {
+    SCOPED_TRACE(v);
+    std::string json = ReadAll(CONTENT / ("Image/Ad/video_" + std::to_string(v) + ".json"));
+    std::set<std::string> names;
+    for (std::sregex_iterator it(json.begin(), json.end(), frame), end; it != end; ++it) {
+      names.insert((*it)[1]);
+      EXPECT_EQ((*it)[2], "270");
+      EXPECT_EQ((*it)[3], "480");
+    }
+    EXPECT_EQ(names.size(), 16u);
+    for (int f = 0; f < 16; ++f) {
+      char name[32];
+      std::snprintf(name, sizeof name, "video_%d_%02d", v, f);
+      EXPECT_TRUE(names.count(name)) << name;
+    }
   }
 }
 

@@ -4,7 +4,7 @@
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/VerticalLayoutGroup.h"
-#include "tests/ui/UiFixture.h"
+#include "tests/engine/ui/UiFixture.h"
 
 namespace {
 // The child's rectangle in its parent's space, measured from the parent's top-left corner (y down):

@@ -8,7 +8,7 @@
 #include "engine/device/Screen.h"
 #include "engine/device/ScreenCapture.h"
 #include "engine/device/Share.h"
-#include "tests/device/DeviceFixture.h"
+#include "tests/engine/device/DeviceFixture.h"
 
 namespace {
 struct DeviceServicesTest : DeviceFixture {

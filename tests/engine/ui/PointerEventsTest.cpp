@@ -6,7 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ScrollRect.h"
-#include "tests/ui/UiFixture.h"
+#include "tests/engine/ui/UiFixture.h"
 
 namespace {
 struct Clicks {

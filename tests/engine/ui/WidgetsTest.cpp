@@ -6,7 +6,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
-#include "tests/ui/UiFixture.h"
+#include "tests/engine/ui/UiFixture.h"
 
 namespace {
 // A 1000-pixel-wide volume slider 0..10 at the screen centre: background, fill area with fill, handle area

@@ -14,7 +14,7 @@
 #include "engine/render/Text.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ComponentRegistry.h"
-#include "tests/render/RenderFixture.h"
+#include "tests/engine/render/RenderFixture.h"
 
 using RenderComponentsTest = RenderFixture;
 

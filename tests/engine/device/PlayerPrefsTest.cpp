@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "engine/device/PlayerPrefs.h"
-#include "tests/device/DeviceFixture.h"
+#include "tests/engine/device/DeviceFixture.h"
 
 namespace {
 struct PlayerPrefsTest : DeviceFixture {

@@ -9,7 +9,7 @@
 #include "engine/ui/ComponentRegistry.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Templates.h"
-#include "tests/ui/UiFixture.h"
+#include "tests/engine/ui/UiFixture.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Text.h"
 #include "engine/ui/CanvasGroup.h"
-#include "tests/render/RenderFixture.h"
+#include "tests/engine/render/RenderFixture.h"
 
 namespace {
 const Rgba BLACK{0, 0, 0, 255}, RED{220, 30, 30, 255}, BLUE{30, 60, 220, 255}, GREEN{30, 200, 60, 255};

@@ -4,7 +4,7 @@
 #include "engine/render/GlyphCache.h"
 #include "engine/render/RichText.h"
 #include "engine/render/Text.h"
-#include "tests/render/RenderFixture.h"
+#include "tests/engine/render/RenderFixture.h"
 
 TEST(RichTextTest, MarkupBecomesStyledRuns) {
   const Color red{1, 0, 0, 1}, half_green{0, 1, 0, 0.5f}, yellow{1, 1, 0, 1};
