@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "core/Services.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -45,8 +46,18 @@ void BM_PeriodicSave(benchmark::State& state) {
     return;
   }
   save.dm->gold = BigInteger("123456789012345678901234567890123456789");
-  save.db->get_enemy_hp = [] { return BigInteger("98765432109876543210"); };
+  // The enemy's hit points go into the periodic save as they do in play.
+  struct EnemyOnField : IRunRules {
+    int CardPercent() override { return 0; }
+    bool SkillInEffect(int) override { return false; }
+    BigInteger SkillAtk(int) override { return BigInteger(0); }
+    std::optional<BigInteger> EnemyHp() override { return BigInteger("98765432109876543210"); }
+    void ResetCharactors() override {}
+    void ResetSkills() override {}
+  } rules;
+  Services::Get().rules = &rules;
   for (auto _ : state) save.db->SetSet();
+  Services::Reset();
 }
 BENCHMARK(BM_PeriodicSave)->Unit(benchmark::kMicrosecond);
 

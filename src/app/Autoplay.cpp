@@ -1,6 +1,7 @@
 #include "app/Autoplay.h"
 
 #include "core/BigText.h"
+#include "dialogs/FooterTabs.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -57,16 +58,16 @@ void Autoplay::TryLevelUp() {
 
 // Rolls the gacha whenever the dia allow it, puts the result away on the next try, and levels the roster.
 void Autoplay::TryGacha() {
-  PlayManager* pm = PlayManager::Instance();
-  DataManager* dm = DataManager::Instance();
-  if (!pm || !dm) return;
-  if (pm->gacha) {
-    pm->GachaClose();
+  FooterTabs* tabs = FooterTabs::Current();
+  DataManager* dm = DataManager::Current();
+  if (!tabs || !dm) return;
+  if (tabs->GetGacha()) {
+    tabs->GachaClose();
     return;
   }
-  if (dm->GetDia() >= PlayManager::USE_GACHA_DIA) {
+  if (dm->GetDia() >= FooterTabs::USE_GACHA_DIA) {
     const int before = dm->GetDia();
-    pm->OnGachaStart();
+    tabs->OnGachaStart();
     if (dm->GetDia() < before) ++rolls_;
   }
   if (CharactorManager::HasInstance() && CharactorManager::Instance()->AllLevelUp()) ++level_ups_;

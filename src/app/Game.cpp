@@ -6,6 +6,7 @@
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/GameComponents.h"
+#include "app/GameServices.h"
 #include "core/GameRandom.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Application.h"
@@ -45,6 +46,7 @@ int GameMain(int argc, char** argv) {
     return 1;
   }
   RegisterGameComponents();
+  InstallGameServices();
   for (const char* scene : {"title", "play"})
     SceneManager::RegisterScene(scene, [scene] { Templates::LoadScene(scene); });
 

@@ -3,8 +3,9 @@
 #include "core/AudioManager.h"
 #include "core/CommonManager.h"
 #include "core/CoreComponents.h"
-#include "core/StageManager.h"
+#include "rules/StageManager.h"
 #include "core/TextManager.h"
+#include "dialogs/FooterTabs.h"
 #include "dialogs/ScriptChara.h"
 #include "dialogs/ScriptGacha.h"
 #include "dialogs/ScriptTensei.h"
@@ -29,7 +30,6 @@
 #include "play/ScriptSkill.h"
 #include "play/ScriptSkillButton.h"
 #include "play/ScriptTapArea.h"
-#include "play/SkillStage.h"
 #include "rules/AbilityManager.h"
 #include "rules/CharactorManager.h"
 #include "rules/EnemyManager.h"
@@ -75,6 +75,7 @@ void RegisterGameComponents() {
   Plain<SkillManager>("SkillManager");
   Plain<AbilityManager>("AbilityManager");
   Bound<PlayManager>("PlayManager");
+  Bound<FooterTabs>("FooterTabs");
   Bound<TitleGUI>("TitleGUI");
   Bound<TimeManager>("TimeManager");
   Bound<ScriptLogin>("ScriptLogin");
@@ -86,7 +87,6 @@ void RegisterGameComponents() {
   Bound<ScriptSkillButton>("ScriptSkillButton");
   Bound<ScriptSkill>("ScriptSkill");
   Plain<ScriptCutin>("ScriptCutin");
-  SkillManager::attach_views = SkillStage::Attach;
   RegisterFieldActors();
   Bound<RangeManager>("RangeManager");
   Plain<ScriptCoin>("ScriptCoin");

@@ -8,9 +8,7 @@
 #include "engine/audio/MixerBackend.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-// The volumes live in the save's Main row. The save layer sits above this folder, so only this file
-// reaches into it; read_volume / write_volume replace it where no save is wanted.
-#include "save/DataBaseManager.h"
+#include "core/Services.h"
 
 namespace {
 int ClampVolume(int val) { return std::clamp(val, 0, 10); }
@@ -192,16 +190,7 @@ void AudioManager::SetVolumeVOICE(int val, bool db) {
 }
 
 int AudioManager::ReadVolume(const std::string& key) {
-  std::optional<int> value;
-  if (read_volume) {
-    value = read_volume(key);
-  } else if (DataBaseManager::HasInstance() && DataBaseManager::Instance()->IsReady()) {
-    try {
-      value = DataBaseManager::Instance()->GetInt(key);
-    } catch (const std::exception& e) {
-      Log::Warning("cannot read the volume " + key + " from the save: " + e.what());
-    }
-  }
+  std::optional<int> value = Services::Get().volumes->Read(key);
   if (!value) return DEFAULT_VOLUME;
   if (*value != ClampVolume(*value)) {
     Log::Warning("the saved volume " + key + " = " + std::to_string(*value) + " is outside 0..10; held to the range");
@@ -210,17 +199,5 @@ int AudioManager::ReadVolume(const std::string& key) {
 }
 
 void AudioManager::StoreVolume(const std::string& key, int value) {
-  if (write_volume) {
-    write_volume(key, value);
-    return;
-  }
-  if (!DataBaseManager::HasInstance() || !DataBaseManager::Instance()->IsReady()) {
-    Log::Warning("the volume " + key + " is not kept: no save database");
-    return;
-  }
-  try {
-    DataBaseManager::Instance()->SetData(key, value);
-  } catch (const std::exception& e) {
-    Log::Warning("cannot store the volume " + key + " in the save: " + e.what());
-  }
+  Services::Get().volumes->Write(key, value);
 }

@@ -47,12 +47,6 @@ class AudioManager : public SingletonBehaviour<AudioManager> {
   int se_source = 0;
   int voice_source = 0;
 
-  // Where the volumes "BGM", "SE" and "VOICE" are kept. Unset, they are the save database's Main values;
-  // tests and tools may plug in another store before the manager comes up. The reader gives no value
-  // when the store cannot answer.
-  static inline std::function<std::optional<int>(const std::string& key)> read_volume;
-  static inline std::function<void(const std::string& key, int value)> write_volume;
-
   void Awake() override;
   void Update() override;
   void OnDestroy() override;

@@ -1,7 +1,7 @@
 #include "core/ButtonExtension.h"
 
 #include "core/AudioManager.h"
-#include "core/EffectSpawner.h"
+#include "core/Services.h"
 #include "core/ImageExtension.h"
 #include "core/UGuiLongPress.h"
 #include "engine/core/GameObject.h"
@@ -28,7 +28,7 @@ TweenPtr ButtonExtension::Push(Button* button, float scale) {
 }
 
 void ButtonExtension::LevelUp(Button* button) {
-  EffectSpawner::SpawnEffect("Energy15", button->transform()->position(), 3.0f);
+  Services::Get().effects->Spawn("Energy15", button->transform()->position(), 3.0f);
   if (AudioManager* audio = AudioManager::Instance()) audio->PlaySE("se_levelup");
   Push(button, 1.1f);
   ImageExtension::Spread(button->GetComponent<Image>(), 1.8f, 0.5f);

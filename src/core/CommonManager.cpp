@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/BigText.h"
-#include "core/EffectSpawner.h"
+#include "core/Services.h"
 #include "core/GameRandom.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics2D.h"
@@ -25,7 +25,7 @@ void CommonManager::Update() {
     if (t.phase != TouchPhase::Began) continue;
     Vector3 world = Camera::ScreenToWorldPoint({t.position.x, t.position.y, 0});
     world.z = 0;
-    EffectSpawner::SpawnEffect(TOUCH_EFFECT, world, TOUCH_EFFECT_LIFETIME);
+    Services::Get().effects->Spawn(TOUCH_EFFECT, world, TOUCH_EFFECT_LIFETIME);
   }
 }
 

@@ -92,7 +92,6 @@ void PoolCache::Init() {
     d.cache.Reserve(QUEUE_RESERVE);
   }
   delayedFreeObjects.reserve(DELAYED_RESERVE);
-  PoolExtensions::InstallSeams();
   CacheUpdate();
 }
 

@@ -1,6 +1,5 @@
 #include "core/PoolExtensions.h"
 
-#include "core/EffectSpawner.h"
 #include "core/PoolCache.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -42,24 +41,34 @@ void PoolExtensions::CreateInstance(PoolItem entry, int count) {
     if (!pool->CreateInstance(entry.Id, true)) return;  // a broken template: said once already
 }
 
-void PoolExtensions::InstallSeams() {
-  EffectSpawner::spawn_effect = [](const std::string& name, Vector3 world_pos, float lifetime) {
+namespace {
+class PoolEffects : public IEffects {
+ public:
+  void Spawn(const std::string& name, Vector3 world_pos, float lifetime) override {
+    if (!PoolCache::Current()) return;
     const PoolItem entry = PoolItem::FromName(name);
     if (entry.IsNone()) {
       Log::Warning("no pool entry called " + name);
       return;
     }
-    GetInstance(entry, world_pos, lifetime);
-  };
-  EffectSpawner::take_text_error = []() -> Text* {
-    GameObject* obj = GetInstance(PoolItem::TextError);
+    PoolExtensions::GetInstance(entry, world_pos, lifetime);
+  }
+  Text* TakeNotice() override {
+    if (!PoolCache::Current()) return nullptr;
+    GameObject* obj = PoolExtensions::GetInstance(PoolItem::TextError);
     if (!obj) return nullptr;
     if (Text* t = obj->GetComponent<Text>()) return t;
     Log::Error("pool entry TextError has no Text on its root");
     PoolItem::FreeInstance(obj);
     return nullptr;
-  };
-  EffectSpawner::release_text_error = [](Text* label) {
+  }
+  void ReleaseNotice(Text* label) override {
     if (label) PoolItem::FreeInstance(label->gameObject());
-  };
+  }
+};
+}  // namespace
+
+IEffects& PoolExtensions::Effects() {
+  static PoolEffects effects;
+  return effects;
 }

@@ -1,8 +1,9 @@
 // The short ways to use the pool: take a live copy of an entry (placed, and released after a lifetime),
-// warm an entry up, and connect the common services' effect slots to the pool.
+// warm an entry up, and the pool as the game's effects service.
 #pragma once
 
 #include "core/PoolItem.h"
+#include "core/Services.h"
 #include "engine/core/Math.h"
 
 class GameObject;
@@ -18,6 +19,7 @@ class PoolExtensions {
   // Warm-up: `count` new inactive copies, kept by the pool; None does nothing.
   static void CreateInstance(PoolItem entry, int count);
 
-  // Lets the touch effect, the level-up burst and the notice text take their objects from the pool.
-  static void InstallSeams();
+  // The touch effect, the level-up burst and the notice text taken from the pool (nothing while there is
+  // no pool).
+  static IEffects& Effects();
 };

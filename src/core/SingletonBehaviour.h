@@ -34,6 +34,8 @@ class SingletonBehaviour : public Component {
     instance_ = Ref<T>(found);
     return found;
   }
+  // The instance in use, or nullptr while none has come up (never searches, never logs).
+  static T* Current() { return instance_.get(); }
   // True when some instance exists (never logs).
   static bool HasInstance() { return instance_.get() != nullptr; }
   // Forgets the instance (tests that build a fresh world).

@@ -1,6 +1,6 @@
 #include "core/TextManager.h"
 
-#include "core/EffectSpawner.h"
+#include "core/Services.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Text.h"
@@ -10,11 +10,10 @@ namespace {
 // The pool's "TextError" label, or a plain one made here while there is no pool.
 Text* MakeNotice(Transform* layer, bool& pooled) {
   pooled = false;
-  if (EffectSpawner::take_text_error)
-    if (Text* t = EffectSpawner::take_text_error()) {
-      pooled = true;
-      return t;
-    }
+  if (Text* t = Services::Get().effects->TakeNotice()) {
+    pooled = true;
+    return t;
+  }
   GameObject* obj = GameObject::Create("TextError", layer, true);
   obj->rectTransform()->SetSizeDelta({1000, 200});
   auto* t = obj->AddComponent<Text>();
@@ -29,7 +28,7 @@ Text* MakeNotice(Transform* layer, bool& pooled) {
 void TextManager::Awake() { KeepIfSingle(); }
 
 Text* TextManager::SetTextError(const std::string& text, float x, float y) {
-  Transform* layer = dialog_layer ? dialog_layer() : nullptr;
+  Transform* layer = Services::Get().layers->FrontLayer();
   if (!layer) {
     Log::Warning("notice not shown, there is no dialog layer: " + text);
     return nullptr;
@@ -45,7 +44,7 @@ Text* TextManager::SetTextError(const std::string& text, float x, float y) {
   DOMove(t, {0, 0.2f, 0}, 1.0f)->SetRelative();
   DOFade(label, 0, 0.2f)->SetDelay(0.8f)->OnComplete([label, pooled] {
     // The fade is tied to the label's life, so the label is still there when this runs.
-    if (pooled && EffectSpawner::release_text_error) EffectSpawner::release_text_error(label);
+    if (pooled) Services::Get().effects->ReleaseNotice(label);
     else Destroy(label->gameObject());
   });
   return label;

@@ -1,8 +1,7 @@
 // The floating notice of the play screen ("動画の在庫がありません…"): a grey line that rises a little and
-// fades out over the dialogs.
+// fades out over the dialogs (on the play screen's front layer; not shown while there is none).
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "core/SingletonBehaviour.h"
@@ -13,10 +12,6 @@ class Transform;
 
 class TextManager : public SingletonBehaviour<TextManager> {
  public:
-  // The play screen's dialog layer, set by the play screen when it comes up (nullptr or unset: no layer,
-  // and the notice is not shown).
-  static inline std::function<Transform*()> dialog_layer;
-
   static constexpr Color NOTICE_COLOR{0.7f, 0.7f, 0.7f, 1};
 
   void Awake() override;

@@ -7,6 +7,7 @@
 #include "core/PoolExtensions.h"
 #include "core/PoolItem.h"
 #include "core/TextExtension.h"
+#include "dialogs/FooterTabs.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
@@ -182,7 +183,7 @@ void ScriptChara::OnLevelUp(int val) {
       Log::Error(std::string("character row: the gold could not be saved: ") + e.what());
     }
   }
-  if (pm) pm->UpdateChara(false);
+  if (FooterTabs* tabs = FooterTabs::Current()) tabs->UpdateChara(false);
 }
 
 // The status screen is not on the play screen yet; the picture's press waits for it.

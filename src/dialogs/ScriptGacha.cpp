@@ -7,7 +7,9 @@
 #include "core/ImageExtension.h"
 #include "core/PoolExtensions.h"
 #include "core/PoolItem.h"
+#include "core/Services.h"
 #include "core/TransformExtension.h"
+#include "dialogs/FooterTabs.h"
 #include "dialogs/TimeManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -36,7 +38,7 @@ void PlaySE(const std::string& name) {
 void PlayVoice(const std::string& name) {
   if (AudioManager::HasInstance()) AudioManager::Instance()->PlayVOICE(name);
 }
-PlayManager* Play() { return PlayManager::HasInstance() ? PlayManager::Instance() : nullptr; }
+PlayManager* Play() { return PlayManager::Current(); }
 CharactorManager* Roster() { return CharactorManager::HasInstance() ? CharactorManager::Instance() : nullptr; }
 
 // The character's picture bounces: squashed, then a hop.
@@ -113,7 +115,7 @@ void ScriptGacha::SetData(int /*dia*/) {
 
   if (cm->GetPlayerData(no)) ShowCopy();
   else ShowNew();
-  if (PlayManager* pm = Play()) pm->UpdateChara(false);
+  if (FooterTabs* tabs = FooterTabs::Current()) tabs->UpdateChara(false);
 }
 
 void ScriptGacha::ShowNew() {
@@ -131,7 +133,7 @@ void ScriptGacha::ShowNew() {
       Log::Error("gacha result: character " + std::to_string(no) + " could not be saved: " + e.what());
     }
   }
-  if (PlayManager* pm = Play()) pm->AddChara(no);
+  if (FooterTabs* tabs = FooterTabs::Current()) tabs->AddChara(no);
   if (text_new) {
     text_new->color = NEW_RED;
     text_new->SetText("NEW!");
@@ -189,6 +191,6 @@ void ScriptGacha::OnClose() {
 void ScriptGacha::DestroyAndReview() {
   const bool tutorial = TimeManager::HasInstance() && TimeManager::Instance()->IsTutorial();
   const DataManager* dm = DataManager::HasInstance() ? DataManager::Instance() : nullptr;
-  if (is_new && !tutorial && dm && dm->GetReview() == 0 && CommonManager::GetRandom(1, 4) && open_review) open_review();
+  if (is_new && !tutorial && dm && dm->GetReview() == 0 && CommonManager::GetRandom(1, 4)) Services::Get().review->Open();
   Destroy(gameObject());
 }

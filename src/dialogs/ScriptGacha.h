@@ -31,8 +31,6 @@ class ScriptGacha : public Component {
   Ref<Image> image_window;  // the dialog's picture, spread when it opens
   Ref<Button> button_close;
 
-  // The review prompt, which the play screen opens when a result asks for it.
-  static inline std::function<void()> open_review;
 
   // A new dialog from its layout under `parent`; nullptr when it cannot be built (the log says why).
   static ScriptGacha* Create(Transform* parent);

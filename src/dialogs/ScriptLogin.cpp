@@ -26,7 +26,7 @@ void PlaySE(const std::string& name, float delay = 0) {
 }
 
 TimeManager* Timer() { return TimeManager::HasInstance() ? TimeManager::Instance() : nullptr; }
-PlayManager* Play() { return PlayManager::HasInstance() ? PlayManager::Instance() : nullptr; }
+PlayManager* Play() { return PlayManager::Current(); }
 }  // namespace
 
 ScriptLogin* ScriptLogin::Create() {

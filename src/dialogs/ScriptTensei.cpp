@@ -7,7 +7,9 @@
 #include "core/CommonManager.h"
 #include "core/PoolExtensions.h"
 #include "core/PoolItem.h"
+#include "core/Services.h"
 #include "core/TransformExtension.h"
+#include "dialogs/FooterTabs.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
@@ -32,7 +34,7 @@ constexpr const char* SHEET = "Image/kirisd_16";
 void PlaySE(const char* name) {
   if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE(name);
 }
-PlayManager* Play() { return PlayManager::HasInstance() ? PlayManager::Instance() : nullptr; }
+PlayManager* Play() { return PlayManager::Current(); }
 CharactorManager* Roster() { return CharactorManager::HasInstance() ? CharactorManager::Instance() : nullptr; }
 
 void SetReady() {
@@ -142,8 +144,9 @@ void ScriptTensei::OnOk2() {
     Log::Warning("tensei dialog: no card for floor " + std::to_string(last_floor));
     return;
   }
-  if (show_card_get) show_card_get(card);
-  else EnemyManager::Instance()->AddEnemy(card->name);
+  // The card goes into the collection, then the card-get dialog shows it.
+  EnemyManager::Instance()->AddEnemy(card->name);
+  Services::Get().card_get->Show(card);
 }
 
 Routine ScriptTensei::TenseiRoutine() {
@@ -205,7 +208,7 @@ Routine ScriptTensei::TenseiRoutine() {
   co_await Wait(1.5f);
 
   // The new run.
-  if (PlayManager* pm = Play()) pm->TenseiStart();
+  if (FooterTabs* tabs = FooterTabs::Current()) tabs->TenseiStart();
   if (DataManager::HasInstance()) {
     DataManager::Instance()->ResetGold();
     DataManager::Instance()->ResetCombo(true);

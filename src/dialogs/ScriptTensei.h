@@ -34,9 +34,6 @@ class ScriptTensei : public Component {
   int dia = 0;
   bool is_ok = false;
 
-  // The card-get dialog, once there is one: it shows the card and counts it into the collection. While
-  // it is empty the card goes straight into the collection.
-  static inline std::function<void(SpritePtr card)> show_card_get;
 
   // The dia a tensei from this floor brings.
   static int CalcDia(int floor);

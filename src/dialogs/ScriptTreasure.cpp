@@ -7,6 +7,7 @@
 #include "core/ImageExtension.h"
 #include "core/PoolExtensions.h"
 #include "core/PoolItem.h"
+#include "core/Services.h"
 #include "core/TransformExtension.h"
 #include "dialogs/TimeManager.h"
 #include "engine/core/GameObject.h"
@@ -187,8 +188,7 @@ Routine ScriptTreasure::TapRoutine() {
     }
   } else {
     if (Image* chara = image_chara.Get(me)) ImageExtension::Spread(chara, 1.8f, 0.5f);
-    if (open_offer) open_offer(treasure_type == TYPE_MOVIE);
-    else Log::Info("treasure: no offer dialog yet; the offer is spent");
+    Services::Get().offers->Open(treasure_type == TYPE_MOVIE);
   }
   if (Transform* effect = effect_bonus.Get(me)) effect->gameObject()->SetActive(false);
   if (CanvasGroup* g = canvas_group.Get(me)) DOFade(g, 0, 0.2f);

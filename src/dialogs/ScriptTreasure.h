@@ -39,8 +39,6 @@ class ScriptTreasure : public Component {
   WidgetRef<CanvasGroup> canvas_group;
   WidgetRef<Button> button;  // the press on the picture
 
-  // Hook: opens an offer, the video (true) or the share (false); nothing opens while unset.
-  static inline std::function<void(bool video)> open_offer;
 
   void Bind(const nlohmann::json& props);
   void Awake() override;

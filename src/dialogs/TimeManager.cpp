@@ -7,6 +7,7 @@
 
 #include "core/PoolExtensions.h"
 #include "core/PoolItem.h"
+#include "core/Services.h"
 #include "dialogs/ScriptLogin.h"
 #include "dialogs/ScriptTreasure.h"
 #include "engine/core/Time.h"
@@ -63,7 +64,7 @@ void TimeManager::Start() {
   int tutorial = TUTORIAL_OVER + 1;
   if (DataManager::HasInstance()) tutorial = DataManager::Instance()->GetTutorial();
   if (tutorial > TUTORIAL_OVER) {
-    if (show_banner) show_banner();
+    Services::Get().adverts->ShowBanner();
     if (GameObject* t = script_tutorial.get()) Destroy(t);
     script_tutorial = nullptr;
     Login(false);
@@ -216,6 +217,6 @@ std::optional<DateTime> TimeManager::ReadLastTime() {
 
 void TimeManager::ShowAd() {
   if (ad_rest >= 0) return;
-  if (is_review_open && is_review_open()) return;
-  if (show_banner) show_banner();
+  if (Services::Get().review->IsOpen()) return;
+  Services::Get().adverts->ShowBanner();
 }

@@ -33,9 +33,6 @@ class TimeManager : public SingletonBehaviour<TimeManager> {
   Ref<ScriptLogin> script_login;      // the login dialog while it is open
   Ref<GameObject> script_tutorial;    // the tutorial while it runs
 
-  // Hooks for the parts that come later; each does nothing while unset.
-  static inline std::function<void()> show_banner;     // advertising: show the banner
-  static inline std::function<bool()> is_review_open;  // play screen: the review prompt is on screen
 
   // Layout property "script_tutorial": the tutorial's object (absent while the game has no tutorial).
   void Bind(const nlohmann::json& props);

@@ -23,29 +23,11 @@ std::vector<RankingData>& NoList() {
 
 void RankingManager::Awake() {
   if (!KeepIfSingle()) return;
-  if (DataManager* dm = Data()) {
-    Ref<RankingManager> self(this);
-    dm->on_post_floor_score = [self](int) {
-      if (self) self->SaveHighScore(TYPE_FLOOR);
-    };
-    dm->on_post_tensei_score = [self](int) {
-      if (self) self->SaveHighScore(TYPE_TENSEI);
-    };
-    hooked_ = true;
-  }
   Login();
   RestoreTakeOverPsw();
 }
 
 void RankingManager::Update() { Client().Poll(); }
-
-void RankingManager::OnDestroy() {
-  if (hooked_ && DataManager::HasInstance()) {
-    DataManager* dm = DataManager::Instance();
-    dm->on_post_floor_score = nullptr;
-    dm->on_post_tensei_score = nullptr;
-  }
-}
 
 void RankingManager::Login() {
   if (!Network::IsReachable()) {

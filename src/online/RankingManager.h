@@ -56,7 +56,6 @@ class RankingManager : public SingletonBehaviour<RankingManager> {
 
   void Awake() override;
   void Update() override;
-  void OnDestroy() override;
 
   void Login();
   std::string LoadCustomID();
@@ -114,7 +113,6 @@ class RankingManager : public SingletonBehaviour<RankingManager> {
   static std::string KeepSaveAside();
 
   int create_attempts_ = 0;
-  bool hooked_ = false;
   bool new_account_ = false;  // the save's account is gone from the server: make a new one for it
   bool taking_over_ = false;
   std::string kept_aside_;

@@ -18,7 +18,6 @@
 #include "online/RankingManager.h"
 #include "online/SecureRandom.h"
 #include "online/TakeOverDump.h"
-#include "play/PlayManager.h"
 #include "save/DataBaseManager.h"
 #include "save/DataManager.h"
 
@@ -201,7 +200,8 @@ void RankingManager::ReplayTakeOver(const std::string& id, const std::string& ps
   db->SetTakeOver();
   kept_aside_ = aside;
   Log::Info("RankingManager: take-over done; this device's save before it is kept at " + aside);
-  if (PlayManager::HasInstance()) PlayManager::Instance()->SetGameType(GAME_STOP);
+  // Game time stops: no unit, clock or coin writes the old state over the replayed save meanwhile (the
+  // entry dialog's shade keeps taps off the field).
   Time::timeScale = 0;
   PlayerPrefs::SetString(PREF_DATE_B, TodayText());
   PlayerPrefs::Save();

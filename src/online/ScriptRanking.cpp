@@ -1,6 +1,7 @@
 #include "online/ScriptRanking.h"
 
 #include "core/AudioManager.h"
+#include "core/Services.h"
 #include "core/TransformExtension.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -11,8 +12,6 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Templates.h"
 #include "online/RankingManager.h"
-#include "online/SocialManager.h"
-#include "play/PlayManager.h"
 #include "save/DataManager.h"
 
 namespace {
@@ -35,7 +34,7 @@ void Listen(Button* button, Ref<T> self, void (T::*handler)()) {
 
 ScriptRanking* ScriptRanking::Open() {
   if (ScriptRanking* open = g_open.get(); open && !open->closing_) return open;
-  Transform* layer = PlayManager::HasInstance() ? PlayManager::Instance()->GetFRCanvas() : nullptr;
+  Transform* layer = Services::Get().layers->FrontLayer();
   GameObject* obj = Templates::Instantiate(TEMPLATE, layer);
   if (!obj) return nullptr;
   ScriptRanking* dialog = obj->GetComponent<ScriptRanking>();
@@ -123,8 +122,7 @@ void ScriptRanking::BuildRows() {
 
 void ScriptRanking::Show() {
   g_open = Ref<ScriptRanking>(this);
-  if (PlayManager::HasInstance())
-    if (Transform* layer = PlayManager::Instance()->GetFRCanvas()) transform()->SetParent(layer, false);
+  if (Transform* layer = Services::Get().layers->FrontLayer()) transform()->SetParent(layer, false);
   PlaySE("se_open");
   TransformExtension::DOLocalMoveFromToY(transform(), CLOSE_Y, 0, SLIDE_TIME, 0);
   if (Image* loading = image_loading.Get(gameObject()))
@@ -207,8 +205,6 @@ void ScriptRanking::OnRankingClose() {
 
 void ScriptRanking::OnTwitter() {
   const int kind =
-      ranking_type == RankingManager::TYPE_FLOOR ? SocialManager::TYPE_TWITTER_RANKING_FLOOR
-                                                  : SocialManager::TYPE_TWITTER_RANKING_TENSEI;
-  if (SocialManager::HasInstance()) SocialManager::Instance()->Twitter(kind, 0, "");
-  else Log::Warning("ScriptRanking: no sharing manager; nothing shared");
+      ranking_type == RankingManager::TYPE_FLOOR ? TYPE_TWITTER_RANKING_FLOOR : TYPE_TWITTER_RANKING_TENSEI;
+  Services::Get().sharing->Share(kind, 0, "");
 }

@@ -22,6 +22,8 @@ class CanvasGroup;
 class ScriptRanking : public Component {
  public:
   static constexpr const char* TEMPLATE = "pool/Ranking";
+  static constexpr int TYPE_TWITTER_RANKING_FLOOR = 5;
+  static constexpr int TYPE_TWITTER_RANKING_TENSEI = 6;
   static constexpr float CLOSE_Y = 1920;
   static constexpr float SLIDE_TIME = 0.2f;
   static constexpr float LOADING_TURN = 1.2f;  // seconds per turn of the loading indicator

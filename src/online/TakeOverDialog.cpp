@@ -6,11 +6,9 @@
 #include "engine/render/Image.h"
 #include "engine/tween/DOShortcuts.h"
 #include "engine/ui/Button.h"
-#include "play/PlayManager.h"
+#include "core/Services.h"
 
-Transform* TakeOverDialog::Layer() {
-  return PlayManager::HasInstance() ? PlayManager::Instance()->GetFRCanvas() : nullptr;
-}
+Transform* TakeOverDialog::Layer() { return Services::Get().layers->FrontLayer(); }
 
 void TakeOverDialog::Show(Component* dialog) {
   Transform* t = dialog->transform();

@@ -12,6 +12,4 @@ void RegisterFieldActors() {
   ComponentRegistry::Register("ScriptKnife", [](GameObject* obj, const nlohmann::json&) -> Component* {
     return obj->AddComponent<ScriptKnife>();
   });
-  ScriptPlayer::InstallFactory();
-  ScriptKnife::InstallThrower();
 }

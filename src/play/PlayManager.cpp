@@ -5,13 +5,13 @@
 
 #include "core/AudioManager.h"
 #include "core/CommonManager.h"
-#include "core/EffectSpawner.h"
+#include "core/Services.h"
 #include "core/GameRandom.h"
 #include "core/ImageExtension.h"
 #include "core/PoolExtensions.h"
 #include "core/PoolItem.h"
 #include "core/RichTextExtension.h"
-#include "core/StageManager.h"
+#include "rules/StageManager.h"
 #include "core/TextExtension.h"
 #include "core/TextManager.h"
 #include "core/TransformExtension.h"
@@ -113,14 +113,6 @@ void PlayManager::Bind(const nlohmann::json& p) {
   comp("text_warning1", text_warning1);
   comp("text_warning2", text_warning2);
   comp("text_warning3", text_warning3);
-  comp("canvas_group_skill", canvas_group_skill);
-  comp("canvas_group_chara", canvas_group_chara);
-  comp("canvas_group_gacha", canvas_group_gacha);
-  comp("canvas_group_tensei", canvas_group_tensei);
-  comp("canvas_group_other", canvas_group_other);
-  tr("content_chara", content_chara);
-  tr("content_other", content_other);
-  comp("image_other_scale_chara", image_other_scale_chara);
   auto list = [&](const char* key, auto& out, auto apply) {
     auto it = p.find(key);
     if (it == p.end() || !it->is_array()) return;
@@ -130,8 +122,6 @@ void PlayManager::Bind(const nlohmann::json& p) {
         Templates::Link(me, (*it)[i].template get<std::string>(), [&out, i, apply](GameObject* g) { apply(out[i], g); });
   };
   list("magic_circle", magic_circle, [](Ref<GameObject>& r, GameObject* g) { r = Ref<GameObject>(g); });
-  list("footer_list", footer_list, [](Ref<Button>& r, GameObject* g) { r = g->GetComponent<Button>(); });
-  BindFooter(p);
 }
 
 void PlayManager::Awake() {
@@ -140,25 +130,6 @@ void PlayManager::Awake() {
   for (auto& [name, count] : WarmUpList()) PoolExtensions::CreateInstance(PoolItem::FromName(name), count);
   // A busy field keeps about 180 tweeners and 50 sequences alive (coins, number pops, the boss warning).
   DOTween::SetTweensCapacity(500, 200);
-  // Notices float on the dialog layer.
-  TextManager::dialog_layer = [] { return PlayManager::HasInstance() ? PlayManager::Instance()->GetFRCanvas() : nullptr; };
-}
-
-// The managers that change what the screen shows tell it so.
-void PlayManager::ConnectManagers() {
-  Ref<PlayManager> self(this);
-  if (DataManager* dm = DataManager::Instance()) dm->on_combo_redraw = [self] {
-    if (self) self->UpdateCombo();
-  };
-  if (CharactorManager::HasInstance()) {
-    CharactorManager* cm = CharactorManager::Instance();
-    cm->spend_gold = [self](const BigInteger& total) {
-      if (self) self->UpdateGold(-total, 0);
-    };
-    cm->redraw_totals = [self] {
-      if (self) self->UpdateChara(false);
-    };
-  }
 }
 
 void PlayManager::Start() {
@@ -167,13 +138,9 @@ void PlayManager::Start() {
 }
 
 void PlayManager::Init() {
-  ConnectManagers();
-  WireFooter();
   if (image_bg && StageManager::HasInstance()) image_bg->SetSprite(StageManager::Instance()->GetSprite(0));
-  if (image_other_scale_chara) DOScaleY(image_other_scale_chara->transform(), 0.99f, 1)->SetLoops(-1, LoopType::Yoyo);
   // The card list comes first: it also builds the boss list CreateEnemy draws from, and the gold base.
-  UpdateOther(true);
-  UpdateChara(true);
+  if (footer) footer->Build();
   if (AudioManager::HasInstance()) AudioManager::Instance()->PlayBGM("bgm_play");
   UpdateGold();
   UpdateDia(0, 0);
@@ -188,20 +155,10 @@ void PlayManager::Init() {
   StartCoroutine(RealDpsSampler());
 }
 
-bool PlayManager::PanelOpen(const Ref<CanvasGroup>& group) const { return group && group->alpha == 1.0f; }
-
 void PlayManager::Update() {
+  // Skill 2's knife volley runs on the field's clock.
+  if (SkillManager* sm = SkillManager::Current()) sm->StepKnives(Time::deltaTime);
   tap_count = 0;
-  update_rest -= Time::deltaTime;
-  if (update_rest >= 0) return;
-  if (PanelOpen(canvas_group_skill)) {
-    if (SkillManager::HasInstance()) SkillManager::Instance()->UpdateScriptSkill();
-  } else if (PanelOpen(canvas_group_chara)) {
-    UpdateChara(false);
-  } else if (PanelOpen(canvas_group_gacha)) {
-    UpdateGacha();
-  }
-  update_rest = UPDATE_TIME;
 }
 
 Routine PlayManager::RealDpsSampler() {
@@ -229,7 +186,7 @@ void PlayManager::OnTap() {
                          : (tap_count_color % 3 == 0) ? "hit_blue_2"
                          : (tap_count_color % 3 == 1) ? "hit_yellow_2"
                                                       : "hit_orange_2";
-    EffectSpawner::SpawnEffect(effect, {pos.x, pos.y, 0}, 1.0f);
+    Services::Get().effects->Spawn(effect, {pos.x, pos.y, 0}, 1.0f);
   }
   SkillManager* sm = SkillManager::HasInstance() ? SkillManager::Instance() : nullptr;
   const BigInteger atk = sm ? sm->GetAtk(0) : BigInteger(1);
@@ -399,7 +356,7 @@ void PlayManager::CreateEnemy(bool first, bool tensei) {
   DOTween::DelayedCall(ENEMY_CREATE_TIME, [self] {
     if (self) self->game_type = GAME_PLAY;
   }, false);
-  EffectSpawner::SpawnEffect("Heal3", {-1.5f, -1.2f, 0}, 3.0f);
+  Services::Get().effects->Spawn("Heal3", {-1.5f, -1.2f, 0}, 3.0f);
   if (image_floor) ImageExtension::Spread(image_floor.get(), 1.5f, 0.5f);
   const int floor = dm->GetFloor();
   if (text_floor) text_floor->SetText(std::to_string(floor));
@@ -532,7 +489,7 @@ void PlayManager::Defeat(const BigInteger& gold) {
   if (boss && EnemyManager::HasInstance() && image_enemy && image_enemy->GetSprite())
     EnemyManager::Instance()->AddEnemy(image_enemy->GetSprite()->name);
   PlaySE("se_enemy_break");
-  if (dm->GetEffectAttack() == 1) EffectSpawner::SpawnEffect("Energy10", {-1.5f, 0, 0}, 3.0f);
+  if (dm->GetEffectAttack() == 1) Services::Get().effects->Spawn("Energy10", {-1.5f, 0, 0}, 3.0f);
   if (image_enemy) {
     ImageExtension::SpreadPivot0(image_enemy.get(), 2, 0.3f);
     image_enemy->color = Color{1, 1, 1, 0};

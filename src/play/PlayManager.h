@@ -1,6 +1,5 @@
-// The controller of the play screen: the game state that decides whether the enemy can be hit, the open
-// footer tab, the one-tap-per-frame limit, the 3-second refresh of the open list panel, the real-DPS
-// sample, the three display layers, and the enemy on the field with its hit-point bar and the header's
+// The controller of the play screen: the game state that decides whether the enemy can be hit, the
+// one-tap-per-frame limit, the real-DPS sample, the three display layers, and the enemy on the field with its hit-point bar and the header's
 // counters. Widgets are named in the play layout and linked here before the screen wakes.
 #pragma once
 
@@ -20,39 +19,32 @@ class CanvasGroup;
 class BrightnessEffect;
 class RectTransform;
 class Button;
-class ScriptChara;
-class ScriptGacha;
-class ScriptTensei;
 
 enum eGameType { GAME_PLAY = 0, GAME_READY = 1, GAME_STOP = 2 };
+
+// The footer tabs over the play screen (dialogs/FooterTabs), as the play screen sees them: their panels
+// are built when the screen starts, before the first enemy (the card panel also builds the boss list).
+class IPlayFooter {
+ public:
+  virtual ~IPlayFooter() = default;
+  virtual void Build() = 0;
+};
 
 class PlayManager : public SingletonBehaviour<PlayManager> {
  public:
   static constexpr float ENEMY_CREATE_TIME = 0.2f;
   static constexpr float ENEMY_DELETE_TIME = 0.2f;
-  static constexpr int TAB_NONE = -1;
-  static constexpr int TAB_SKILL = 0;
-  static constexpr int TAB_CHARA = 1;
-  static constexpr int TAB_GACHA = 2;
-  static constexpr int TAB_TENSEI = 3;
-  static constexpr int TAB_OTHER = 4;
-  static constexpr float UPDATE_TIME = 3.0f;
   static constexpr int COMBO_UNIT = 100;
-  static constexpr int USE_GACHA_DIA = 10;
 
   // The pool entries made ready at start, in this order, with their counts.
   static const std::vector<std::pair<const char*, int>>& WarmUpList();
 
   eGameType game_type = GAME_READY;
-  int tab_type = TAB_NONE;
-  float update_rest = 0;
   int tap_count = 0;
   int tap_count_color = 0;
   Vector2 enemy_pos;
   BigInteger real_dps;
   BigInteger real_dps_twitter;
-  bool skill_scale = false;
-  bool chara_scale = false;
   int bullet_color = 0;
   RoutineHandle enemy_damage_routine;
   TweenPtr enemy_tween, tween_enemy_hp, gold_tween, dia_tween, tween_combo;
@@ -79,15 +71,9 @@ class PlayManager : public SingletonBehaviour<PlayManager> {
   Ref<Image> image_warning1, image_warning2, warning_enemy;
   Ref<Text> text_warning1, text_warning2, text_warning3;
   std::vector<Ref<GameObject>> magic_circle;
-  // Footer and panels.
-  std::vector<Ref<Button>> footer_list;
-  Ref<CanvasGroup> canvas_group_skill, canvas_group_chara, canvas_group_gacha, canvas_group_tensei,
-      canvas_group_other;
-  Ref<Transform> content_chara, content_other;
-  std::vector<Ref<ScriptChara>> chara_list;  // the character rows, in list order
-  Ref<ScriptGacha> gacha;                   // the open gacha result
-  Ref<ScriptTensei> tensei;                 // the open tensei dialog
-  Ref<Image> image_other_scale_chara;
+
+  // The footer tabs on this object, set when they wake.
+  void SetFooter(IPlayFooter* f) { footer = f; }
 
   // Links the widget fields from the layout's properties (paths relative to this object).
   void Bind(const nlohmann::json& props);
@@ -124,43 +110,9 @@ class PlayManager : public SingletonBehaviour<PlayManager> {
   void CoinDrop(int val);
   void DiaDrop(int val);
 
-  // Panel refreshes the frame step calls.
-  void UpdateChara(bool create);
-  void UpdateGacha();
-  void UpdateOther(bool create);
-
-  // Footer tabs and their panels.
-  Ref<RectTransform> scroll_skill, view_skill, scroll_chara, view_chara, image_gacha, image_tensei, image_other;
-  Ref<Text> text_skill_updown, text_chara_updown, text_gacha_dia, text_gacha_count, text_tensei, text_tensei_tap,
-      text_other_count, text_other_all_count, text_other_total, text_other_coin;
-  Ref<Button> button_gacha, button_tensei, button_chara_all_level_up;
-  Ref<GameObject> image_other_scale;
-  // The timers' advert gate, asked when a tab is closed by pressing it again.
-  static inline std::function<void()> show_ad;
-  void OnTab(int tab);
-  void CloseTabAll();
-  void OnSkill();
-  void OnChara();
-  void OnGacha();
-  void OnTensei();
-  void OnOther();
-  void OnSkillUpDown(bool change);
-  void OnCharaUpDown(bool change);
-  void OnCharaAllLevelUp(Button* button);
-  // A row for a character that has just joined, before the first later non-favourite row.
-  void AddChara(int no);
-  void OnGachaStart();
-  void GachaClose();
-  void UpdateTensei();
-  void OnTenseiReady();
-  // The new run after tensei, once the dialog has stopped the play: floor 1, a clean field, the first enemy.
-  void TenseiStart();
-  void OnOtherScaleClose();
 
  private:
-  void ConnectManagers();
-  void WireFooter();
-  void BindFooter(const nlohmann::json& props);
+  IPlayFooter* footer = nullptr;
   Routine RealDpsSampler();
   Routine HighlightCombo();
   void Defeat(const BigInteger& gold);
@@ -178,5 +130,4 @@ class PlayManager : public SingletonBehaviour<PlayManager> {
   void PulseCounter(Image* icon, TweenPtr& tween, const char* effect, float effect_time);
   void ShowWarnings(bool great);
   void SetHpBar(bool animate);
-  bool PanelOpen(const Ref<CanvasGroup>& group) const;
 };

@@ -24,21 +24,7 @@ void PlaySE(const std::string& name) {
   if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE(name);
 }
 
-// What was attached to the skill manager before the knives joined in (the buttons and rows).
-std::function<void(SkillManager&)> g_attach_before;
-
-void AttachThrower(SkillManager& sm) {
-  if (g_attach_before) g_attach_before(sm);
-  sm.stage.take_knife = [](int slot) { ScriptKnife::Throw(slot); };
-}
 }  // namespace
-
-void ScriptKnife::InstallThrower() {
-  using Plain = void (*)(SkillManager&);
-  if (const Plain* f = SkillManager::attach_views.target<Plain>(); f && *f == &AttachThrower) return;
-  g_attach_before = SkillManager::attach_views;
-  SkillManager::attach_views = &AttachThrower;
-}
 
 void ScriptKnife::Throw(int slot) {
   GameObject* obj = PoolExtensions::GetInstance(PoolItem::Knife);

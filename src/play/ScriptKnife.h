@@ -19,8 +19,6 @@ class ScriptKnife : public Component {
 
   // Takes a knife from the pool and launches it from slot 0..3 (the skill manager's volley).
   static void Throw(int slot);
-  // Lets the skill manager throw knives while skill 2 is in effect.
-  static void InstallThrower();
 
   // The start point of a slot: x from 1 to the field's right edge (0.8 of it for slots 1 and 2), y in
   // the slot's band; any other slot starts at (0, 0).

@@ -118,10 +118,6 @@ ScriptPlayer* ScriptPlayer::Create(int no, int level, int count, int visible, in
   return unit;
 }
 
-void ScriptPlayer::InstallFactory() {
-  CharactorManager::create_unit = [](const DataBaseManager::CharaRow& row) -> CharactorUnit* { return Create(row); };
-}
-
 Component* ScriptPlayer::CloneTo(GameObject* target) const { return target->AddComponent<ScriptPlayer>(); }
 
 // ---- saved numbers ----

@@ -40,8 +40,6 @@ class ScriptPlayer : public Component, public CharactorUnit {
   // saved row (the start-up load) or from fresh numbers (the gacha). Nothing when the template is missing.
   static ScriptPlayer* Create(const DataBaseManager::CharaRow& row);
   static ScriptPlayer* Create(int no, int level, int count, int visible, int favorite, int target);
-  // Lets the roster make the saved characters' units when it starts.
-  static void InstallFactory();
 
   bool is_stop = false;
   int type = TYPE_NONE;

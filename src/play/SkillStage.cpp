@@ -8,17 +8,20 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/tween/DOTween.h"
 #include "play/PlayManager.h"
 #include "play/ScriptCutin.h"
+#include "play/ScriptKnife.h"
 #include "play/ScriptSkill.h"
 #include "play/ScriptSkillButton.h"
 #include "rules/SkillManager.h"
 
 namespace {
-PlayManager* Play() { return PlayManager::HasInstance() ? PlayManager::Instance() : nullptr; }
-AudioManager* Audio() { return AudioManager::HasInstance() ? AudioManager::Instance() : nullptr; }
+PlayManager* Play() { return PlayManager::Current(); }
+AudioManager* Audio() { return AudioManager::Current(); }
+}  // namespace
 
-GameObject* TakeCutin(int skill) {
+GameObject* SkillStage::TakeCutin(int skill) {
   PlayManager* pm = Play();
   Transform* layer = pm ? pm->GetFRCanvas() : nullptr;
   if (!layer) return nullptr;
@@ -31,7 +34,6 @@ GameObject* TakeCutin(int skill) {
   cutin->SetData(skill);
   return obj;
 }
-}  // namespace
 
 void SkillStage::Attach(SkillManager& sm) {
   // The rows and buttons of the scene being built (its roots are still asleep).
@@ -51,27 +53,35 @@ void SkillStage::Attach(SkillManager& sm) {
     sm.SetRow(r->skill, r);
   }
 
-  SkillManager::Stage& st = sm.stage;
-  st.take_cutin = TakeCutin;
-  st.take_effect = [](const std::string& entry, Vector3 pos, float lifetime) -> GameObject* {
-    const PoolItem item = PoolItem::FromName(entry);
-    if (item.IsNone()) {
-      Log::Warning("skill effect \"" + entry + "\" is not in the pool");
-      return nullptr;
-    }
-    return PoolExtensions::GetInstance(item, pos, lifetime);
-  };
-  st.play_se = [](const std::string& name) {
-    if (AudioManager* a = Audio()) a->PlaySE(name);
-  };
-  st.play_voice = [](const std::string& name) {
-    if (AudioManager* a = Audio()) a->PlayVOICE(name);
-  };
-  st.damage_enemy = [](const BigInteger& val, Vector2 pos, bool cri, bool tap, int font, bool combo) {
-    if (PlayManager* pm = Play()) pm->DamageEnemy(val, pos, cri, tap, font, combo);
-  };
-  st.redraw_tap = [] {
-    if (PlayManager* pm = Play()) pm->UpdateTap();
-  };
-  // The knives are the knife actor's: it adds its thrower after this.
+}
+
+GameObject* SkillStage::TakeEffect(const std::string& entry, Vector3 pos, float lifetime) {
+  const PoolItem item = PoolItem::FromName(entry);
+  if (item.IsNone()) {
+    Log::Warning("skill effect \"" + entry + "\" is not in the pool");
+    return nullptr;
+  }
+  return PoolExtensions::GetInstance(item, pos, lifetime);
+}
+
+void SkillStage::PlaySe(const std::string& name) {
+  if (AudioManager* a = Audio()) a->PlaySE(name);
+}
+
+void SkillStage::PlayVoice(const std::string& name) {
+  if (AudioManager* a = Audio()) a->PlayVOICE(name);
+}
+
+void SkillStage::DamageEnemy(const BigInteger& val, Vector2 pos, bool cri, bool tap, int font, bool combo) {
+  if (PlayManager* pm = Play()) pm->DamageEnemy(val, pos, cri, tap, font, combo);
+}
+
+void SkillStage::TakeKnife(int slot) { ScriptKnife::Throw(slot); }
+
+void SkillStage::RedrawTap() {
+  if (PlayManager* pm = Play()) pm->UpdateTap();
+}
+
+void SkillStage::After(float delay, std::function<void()> fn, bool ignore_time_scale) {
+  DOTween::DelayedCall(delay, std::move(fn), ignore_time_scale);
 }

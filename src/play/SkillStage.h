@@ -1,13 +1,19 @@
-// Connects the skill manager to the play screen when it starts: hands it the skill buttons and skill rows
-// found in the play layout, and fills its stage with the pool's cut-ins and effects, the audio manager's
-// sounds and voices, and the play screen's damage path and tap text. The knife actor adds its thrower on
-// top (ScriptKnife::InstallThrower).
+// The skill manager's stage on the play screen: hands it the skill buttons and skill rows found in the
+// play layout, and shows what a skill does with the pool's cut-ins, effects and knives, the audio
+// manager's sounds and voices, and the play screen's damage path and tap text.
 #pragma once
 
-class SkillManager;
+#include "rules/RulesStage.h"
 
-class SkillStage {
+class SkillStage : public ISkillStage {
  public:
-  // For SkillManager::attach_views.
-  static void Attach(SkillManager& sm);
+  void Attach(SkillManager& sm) override;
+  GameObject* TakeCutin(int skill) override;
+  GameObject* TakeEffect(const std::string& entry, Vector3 pos, float lifetime) override;
+  void PlaySe(const std::string& name) override;
+  void PlayVoice(const std::string& name) override;
+  void DamageEnemy(const BigInteger& val, Vector2 pos, bool cri, bool tap, int font, bool combo) override;
+  void TakeKnife(int slot) override;
+  void RedrawTap() override;
+  void After(float delay, std::function<void()> fn, bool ignore_time_scale) override;
 };

@@ -3,19 +3,17 @@
 #include <algorithm>
 #include <fstream>
 
+#include "core/Services.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/render/Resources.h"
 #include "save/DataManager.h"
+#include "rules/RulesStage.h"
 #include "save/SqliteException.h"
 
 void CharactorManager::Awake() {
   Init();
-  if (!KeepIfSingle()) return;
-  if (auto* dm = DataManager::Instance())
-    dm->on_reset_charactors = [] {
-      if (auto* cm = CharactorManager::Instance()) cm->ResetCharactorAll();
-    };
+  KeepIfSingle();
 }
 
 std::string CharactorManager::NamesPath() { return Application::assetsPath() + "/names/charactors.txt"; }
@@ -47,11 +45,11 @@ void CharactorManager::Init() {
   sprites = Resources::LoadAllSprites(SHEET);
   name_list = LoadNames(NamesPath());
   player_list.clear();
-  if (create_unit) {
+  if (ICharaStage* stage = Services::Get().chara_stage) {
     try {
       if (auto* db = DataBaseManager::Instance())
         for (const auto& row : db->GetCharaList())
-          if (CharactorUnit* unit = create_unit(row)) player_list.push_back(unit);
+          if (CharactorUnit* unit = stage->CreateUnit(row)) player_list.push_back(unit);
     } catch (const SqliteException& e) {
       Log::Error(std::string("CharactorManager: the owned characters could not be loaded: ") + e.what());
     }
@@ -139,8 +137,8 @@ bool CharactorManager::AllLevelUp() {
     raised.emplace_back(u->GetNo(), u->GetLevel());
   }
   if (total > 0) {
-    if (spend_gold)
-      spend_gold(total);
+    if (ICharaStage* stage = Services::Get().chara_stage)
+      stage->SpendGold(total);
     else
       dm->AddGold(-total);
   }
@@ -148,7 +146,7 @@ bool CharactorManager::AllLevelUp() {
     db->SetData("COIN", dm->GetGold());
     db->SetCharaLevels(raised);
   }
-  if (redraw_totals) redraw_totals();
+  if (ICharaStage* stage = Services::Get().chara_stage) stage->RedrawTotals();
   return !raised.empty();
 }
 

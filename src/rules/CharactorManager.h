@@ -66,13 +66,9 @@ class CharactorManager : public SingletonBehaviour<CharactorManager> {
   void SetNameList(std::vector<std::string> names) { name_list = std::move(names); }
   void SetSprites(std::vector<SpritePtr> list) { sprites = std::move(list); }
 
-  // Makes the unit of one saved character on the play screen's field (set by the field before the roster
-  // starts). Without it the saved characters are not loaded.
-  static inline std::function<CharactorUnit*(const DataBaseManager::CharaRow& row)> create_unit;
-
-  // The play screen: take gold at once (with its counter), and redraw the character totals.
-  std::function<void(const BigInteger& total)> spend_gold;
-  std::function<void()> redraw_totals;
+  // The units of the saved characters are made by the play screen's field (Services::chara_stage);
+  // without it the saved characters are not loaded, gold is taken from the player state directly and
+  // there is nothing to redraw.
 
  private:
   int IndexOf(int no) const;

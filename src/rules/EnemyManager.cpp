@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "core/Services.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/render/Resources.h"
 #include "rules/PowerTerm.h"
+#include "rules/RulesStage.h"
 #include "rules/RuleRandom.h"
 #include "save/DataBaseManager.h"
 #include "save/DataManager.h"
@@ -30,18 +32,7 @@ std::string EnemyManager::NormalizeName(const std::string& text) { return DataBa
 
 void EnemyManager::Awake() {
   LoadPictures();
-  if (!KeepIfSingle()) return;
-  // The player state's gold bonus and the save's enemy hit points come from here.
-  if (auto* dm = DataManager::Instance())
-    dm->get_card_percent = [] {
-      auto* em = EnemyManager::Instance();
-      return em ? em->GetCardPercent() : 0;
-    };
-  if (auto* db = DataBaseManager::Instance())
-    db->get_enemy_hp = [] {
-      auto* em = EnemyManager::Instance();
-      return em ? em->GetHp() : BigInteger(0);
-    };
+  KeepIfSingle();
 }
 
 std::string EnemyManager::NamesPath(int rare) {
@@ -166,7 +157,7 @@ void EnemyManager::CreateBossList(Transform* container) {
   for (int i = 0; i < static_cast<int>(sprite_list.size()); ++i) {
     const SpritePtr& s = sprite_list[i];
     boss_list.push_back(std::make_unique<CardData>(s->name, s, 0, RareOf(i)));
-    if (create_card_item) create_card_item(container, *boss_list.back());
+    if (ICardRows* rows = Services::Get().card_rows) rows->CreateRow(container, *boss_list.back());
   }
   AddSavedCounts();
   UpdateCardData();

@@ -80,8 +80,7 @@ class EnemyManager : public SingletonBehaviour<EnemyManager> {
   void SetPreNo(int no) { pre_no = no; }
   void SetBossNo(int no) { boss_no = no; }
 
-  // The card panel sets this to make a card row for each card (the row draws from the card).
-  std::function<void(Transform* container, CardData& card)> create_card_item;
+  // CreateBossList makes a card row for each card through Services::card_rows (the card panel).
 
  private:
   // Rarity of the picture at `index` of sprite_list: the first folder whose last index reaches it.

@@ -6,10 +6,9 @@
 #include <optional>
 
 #include "engine/core/GameObject.h"
+#include "core/Services.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/render/Resources.h"
-#include "engine/tween/DOTween.h"
 #include "save/DataBaseManager.h"
 #include "save/DataManager.h"
 #include "save/SqliteException.h"
@@ -70,22 +69,10 @@ void SkillManager::SetRow(int skill, SkillRowView* row) {
 }
 
 void SkillManager::Awake() {
-  if (attach_views) attach_views(*this);
+  stage = Services::Get().skill_stage;
+  if (stage) stage->Attach(*this);
   Init();
-  if (!KeepIfSingle()) return;
-  if (auto* dm = DataManager::Instance()) {
-    dm->is_skill_in_effect = [](int s) {
-      auto* sm = SkillManager::Instance();
-      return sm && sm->GetSkill(s);
-    };
-    dm->get_skill_atk = [](int s) {
-      auto* sm = SkillManager::Instance();
-      return sm ? sm->GetAtk(s) : BigInteger(0);
-    };
-    dm->on_reset_skills = [] {
-      if (auto* sm = SkillManager::Instance()) sm->SkillReset();
-    };
-  }
+  KeepIfSingle();
 }
 
 void SkillManager::Init() {
@@ -190,7 +177,7 @@ void SkillManager::UpdateScriptSkill() {
   for (SkillRowView* row : script_skill_list)
     if (row) row->UpdateData();
   CalcAllLevel();
-  if (stage.redraw_tap) stage.redraw_tap();
+  if (stage) stage->RedrawTap();
 }
 
 int SkillManager::CalcAllLevel() {
@@ -204,24 +191,24 @@ void SkillManager::UpdateAtkAll() {
 }
 
 void SkillManager::After(float delay, std::function<void()> fn, bool ignore_time_scale) {
+  if (!stage) return;
   std::weak_ptr<void> alive = token();
-  DOTween::DelayedCall(
+  stage->After(
       delay,
       [alive, fn = std::move(fn)] {
         if (!alive.expired()) fn();
       },
-      ignore_time_scale)
-      ->SetId(this);
+      ignore_time_scale);
 }
 
 void SkillManager::Effect(const std::string& entry, Vector3 pos, float lifetime, Vector3 euler) {
-  if (!stage.take_effect) return;
-  GameObject* obj = stage.take_effect(entry, pos, lifetime);
+  if (!stage) return;
+  GameObject* obj = stage->TakeEffect(entry, pos, lifetime);
   if (obj && !(euler == Vector3{})) obj->transform()->SetLocalEulerAngles(euler);
 }
 
 void SkillManager::Se(const std::string& name) {
-  if (stage.play_se) stage.play_se(name);
+  if (stage) stage->PlaySe(name);
 }
 
 void SkillManager::OnUseSkill(int skill) {
@@ -230,11 +217,11 @@ void SkillManager::OnUseSkill(int skill) {
     Vector3 p = old->transform()->localPosition();
     old->transform()->SetLocalPosition({p.x, 2000, p.z});
   }
-  cutin = stage.take_cutin ? Ref<GameObject>(stage.take_cutin(skill)) : Ref<GameObject>();
+  cutin = stage ? Ref<GameObject>(stage->TakeCutin(skill)) : Ref<GameObject>();
   Se("se_cutin");
 
   auto voice = [this](const char* name) {
-    if (stage.play_voice) stage.play_voice(name);
+    if (stage) stage->PlayVoice(name);
   };
   switch (skill) {
     case SKILL_TAVI: {
@@ -248,7 +235,7 @@ void SkillManager::OnUseSkill(int skill) {
       After(
           1.3f,
           [this, damage] {
-            if (stage.damage_enemy) stage.damage_enemy(damage, {-0.3f, 0}, true, true, 150, false);
+            if (stage) stage->DamageEnemy(damage, {-0.3f, 0}, true, true, 150, false);
           },
           true);
       break;
@@ -278,14 +265,12 @@ void SkillManager::OnUseSkill(int skill) {
   }
 }
 
-void SkillManager::Update() { StepKnives(Time::deltaTime); }
-
 void SkillManager::StepKnives(float dt) {
   if (!GetSkill(SKILL_KESTI)) return;
   kesti_time -= dt;
   if (kesti_time > 0) return;
   kesti_time = KNIFE_INTERVAL;
-  if (stage.take_knife) stage.take_knife(knife_count % 4);
+  if (stage) stage->TakeKnife(knife_count % 4);
   knife_count += 1;
 }
 

@@ -14,6 +14,7 @@
 #include "core/SingletonBehaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "rules/RulesStage.h"
 #include "rules/SkillButtonView.h"
 #include "rules/SkillData.h"
 #include "rules/SkillRowView.h"
@@ -34,26 +35,9 @@ class SkillManager : public SingletonBehaviour<SkillManager> {
   // Highest level a skill row sells: 1500 for skills 4 and 5, 10000 for the others.
   static int GetMaxLevel(int skill);
 
-  // What firing a skill does on the play screen. Each is optional; unset ones do nothing.
-  struct Stage {
-    // A cut-in from the pool, placed last under the dialog layer and started for the skill.
-    std::function<GameObject*(int skill)> take_cutin;
-    // A pool effect at a world position, released after `lifetime` seconds.
-    std::function<GameObject*(const std::string& entry, Vector3 pos, float lifetime)> take_effect;
-    std::function<void(const std::string& name)> play_se;
-    std::function<void(const std::string& name)> play_voice;
-    // The play screen's single damage path: value, world point, critical, tap, font size, combo.
-    std::function<void(const BigInteger& val, Vector2 pos, bool cri, bool tap, int font, bool combo)> damage_enemy;
-    // A knife from the pool, launched from slot 0..3.
-    std::function<void(int slot)> take_knife;
-    // Redraw the tap attack text.
-    std::function<void()> redraw_tap;
-  };
-  Stage stage;
-
-  // Set by the play screen before the manager starts: hands over the seven buttons, the eight rows and
-  // the stage hooks.
-  static inline std::function<void(SkillManager&)> attach_views;
+  // What firing a skill does on the play screen is the skill stage's (Services::skill_stage, read when
+  // the manager comes up): it hands over the seven buttons and the eight rows, and shows the cut-ins,
+  // effects, sounds, damage and knives. Without a stage a skill changes the numbers only.
   void SetButton(int index, SkillButtonView* button);
   void SetRow(int skill, SkillRowView* row);
   SkillButtonView* GetButton(int index) const { return index >= 0 && index < BUTTON_MAX ? button_list[index] : nullptr; }
@@ -62,9 +46,7 @@ class SkillManager : public SingletonBehaviour<SkillManager> {
   // Builds the records from the save, then keeps this instance.
   void Awake() override;
   void Init();
-  // The knife volley of skill 2.
-  void Update() override;
-  // The same volley step for a frame of `dt` seconds.
+  // The knife volley of skill 2, one frame of `dt` seconds (stepped by the play screen).
   void StepKnives(float dt);
 
   int GetLevel(int skill) const;
@@ -116,6 +98,7 @@ class SkillManager : public SingletonBehaviour<SkillManager> {
   void Effect(const std::string& entry, Vector3 pos, float lifetime, Vector3 euler = {});
   void Se(const std::string& name);
 
+  ISkillStage* stage = nullptr;
   std::array<SkillButtonView*, BUTTON_MAX> button_list{};
   Ref<GameObject> cutin;
   std::vector<SkillData> skill_list;

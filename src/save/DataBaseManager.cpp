@@ -8,6 +8,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "core/Services.h"
 #include "engine/core/Log.h"
 #include "save/DataManager.h"
 
@@ -337,11 +338,7 @@ std::string DataBaseManager::GetCoolTime(int no) {
 // ---- Saves during play ----
 
 void DataBaseManager::SetCreateEnemy(bool crush) {
-  if (get_enemy_hp) {
-    SaveNewEnemy(crush, get_enemy_hp());
-  } else {
-    SaveNewEnemy(crush, std::nullopt);  // no enemy manager yet: the stored ENEMYHP stays
-  }
+  SaveNewEnemy(crush, Services::Get().rules->EnemyHp());  // no enemy manager yet: the stored ENEMYHP stays
 }
 
 void DataBaseManager::SetCreateEnemy(bool crush, const BigInteger& enemy_hp) { SaveNewEnemy(crush, enemy_hp); }
@@ -386,9 +383,9 @@ void DataBaseManager::SetSet() {
   if (!dm) return;
   std::string sql = "update Main set COIN = ?";
   std::vector<DbValue> params{BigToString(dm->gold)};
-  if (get_enemy_hp) {
+  if (std::optional<BigInteger> hp = Services::Get().rules->EnemyHp()) {
     sql += ", ENEMYHP = ?";
-    params.emplace_back(BigToString(get_enemy_hp()));
+    params.emplace_back(BigToString(*hp));
   }
   sql += ", LASTTIME = ?, PLAYTIME = ?";
   params.emplace_back(DateTimeText(get_now ? get_now() : Clock::now()));

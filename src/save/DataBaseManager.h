@@ -110,9 +110,8 @@ class DataBaseManager : public SingletonBehaviour<DataBaseManager> {
   // "yyyy/MM/dd HH:mm:ss" in local time.
   static std::string DateTimeText(Clock::time_point time);
 
-  // Hook: the current enemy's hit points, supplied by the enemy manager. While unset, SetSet and
-  // SetCreateEnemy(crush) leave the stored ENEMYHP as it is.
-  std::function<BigInteger()> get_enemy_hp;
+  // The current enemy's hit points come from the rules (Services::rules); while there is no enemy
+  // manager, SetSet and SetCreateEnemy(crush) leave the stored ENEMYHP as it is.
   // Hook: the local clock for LASTTIME (tests and the device clock plug in here).
   std::function<Clock::time_point()> get_now = [] { return Clock::now(); };
 

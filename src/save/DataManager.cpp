@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "core/Services.h"
 #include "engine/core/Log.h"
 #include "save/DataBaseManager.h"
 
@@ -116,7 +117,7 @@ void DataManager::AddCombo(int val) { combo += val; }
 
 void DataManager::ResetCombo(bool update) {
   combo = 0;
-  if (update && on_combo_redraw) on_combo_redraw();
+  if (update) Services::Get().events->ComboChanged();
 }
 
 void DataManager::ResetGold() {
@@ -177,7 +178,7 @@ void DataManager::SetReview() {
 
 void DataManager::SetBestFloor() {
   best_floor = floor;
-  if (floor >= 100 && floor % 10 == 0 && on_post_floor_score) on_post_floor_score(best_floor);
+  if (floor >= 100 && floor % 10 == 0) Services::Get().events->FloorScore(best_floor);
 }
 
 void DataManager::SetCheatFlag(int val) { cheat_flag = val; }
@@ -186,10 +187,10 @@ void DataManager::Tensei() {
   floor = 1;
   tensei += 1;
   CalcBaseGold();
-  if (on_reset_charactors) on_reset_charactors();
-  if (on_reset_skills) on_reset_skills();
+  Services::Get().rules->ResetCharactors();
+  Services::Get().rules->ResetSkills();
   if (auto* db = Db()) db->SetData("TENSEI", tensei);
-  if (on_post_tensei_score) on_post_tensei_score(tensei);
+  Services::Get().events->TenseiScore(tensei);
 }
 
 BigInteger DataManager::CalcDefaultGold(int floor) {
@@ -201,13 +202,14 @@ BigInteger DataManager::CalcDefaultGold(int floor) {
 
 void DataManager::CalcBaseGold() {
   default_gold = CalcDefaultGold(floor);
-  const int card_percent = get_card_percent ? get_card_percent() : 0;
+  const int card_percent = Services::Get().rules->CardPercent();
   base_gold = default_gold + default_gold * BigFromInt(card_percent) / 100;
 }
 
 BigInteger DataManager::GetGetGold() const {
-  if (is_skill_in_effect && is_skill_in_effect(SKILL_RISKA)) {
-    const BigInteger atk = get_skill_atk ? get_skill_atk(SKILL_RISKA) : BigInteger(0);
+  IRunRules& rules = *Services::Get().rules;
+  if (rules.SkillInEffect(SKILL_RISKA)) {
+    const BigInteger atk = rules.SkillAtk(SKILL_RISKA);
     return base_gold + base_gold * atk / 10000;
   }
   return base_gold;

@@ -37,15 +37,8 @@ class DataManager : public SingletonBehaviour<DataManager> {
   int combo = 0;
   int cheat_flag = 0;
 
-  // Hooks into managers that come later; each is optional and does nothing while unset.
-  std::function<int()> get_card_percent;              // enemy manager: card bonus in percent
-  std::function<bool(int)> is_skill_in_effect;        // skill manager: skill no has effect time left
-  std::function<BigInteger(int)> get_skill_atk;       // skill manager: the skill's attack value
-  std::function<void()> on_combo_redraw;              // play screen: redraw the combo display
-  std::function<void(int)> on_post_floor_score;       // backend: post the best floor to its leaderboard
-  std::function<void(int)> on_post_tensei_score;      // backend: post the tensei count to its leaderboard
-  std::function<void()> on_reset_charactors;          // character manager: every character back to start
-  std::function<void()> on_reset_skills;              // skill manager: every skill back to start
+  // The rules above (card bonus, skills, the tensei resets) and the screens and backend told of the
+  // combo, the floor and the tensei count are reached through Services (rules, events).
 
   void Awake() override;
   void Init();

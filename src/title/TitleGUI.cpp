@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/AudioManager.h"
-#include "core/StageManager.h"
+#include "rules/StageManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"

@@ -2,6 +2,9 @@
 // are kept, missing names, delays in game time, the music channel, and the fall-back when no device opens.
 #include <gtest/gtest.h>
 
+#include "save/SaveVolumes.h"
+#include "tests/TestServices.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -34,6 +37,7 @@ void WriteClip(const std::string& path, double seconds, int channels = 1) {
 // a volume store the test can read.
 class AudioManagerTest : public SaveFixture {
  protected:
+  TestVolumes volumes_;
   void SetUp() override {
     SaveFixture::SetUp();
     old_headless_ = Application::headless();
@@ -49,11 +53,11 @@ class AudioManagerTest : public SaveFixture {
     Application::SetHeadless(true);
 
     saved_ = {{"BGM", 7}, {"SE", 7}, {"VOICE", 7}};
-    AudioManager::read_volume = [this](const std::string& key) -> std::optional<int> {
+    volumes_.Use().read = [this](const std::string& key) -> std::optional<int> {
       auto it = saved_.find(key);
       return it == saved_.end() ? std::nullopt : std::optional<int>(it->second);
     };
-    AudioManager::write_volume = [this](const std::string& key, int value) {
+    volumes_.write = [this](const std::string& key, int value) {
       saved_[key] = value;
       stores_.push_back(key + "=" + std::to_string(value));
     };
@@ -62,8 +66,7 @@ class AudioManagerTest : public SaveFixture {
   void TearDown() override {
     SaveFixture::TearDown();
     AudioManager::ResetInstance();
-    AudioManager::read_volume = {};
-    AudioManager::write_volume = {};
+    Services::Reset();
     Application::SetHeadless(old_headless_);
   }
 
@@ -326,8 +329,8 @@ TEST_F(AudioManagerTest, NoSoundDeviceFallsBackToTheSilentOutput) {
 // With no store plugged in the volumes are the save's: a fresh save gives 7, a stored value is there after
 // a restart, a value set without storing is not.
 TEST_F(AudioManagerTest, VolumesComeFromTheSaveAndGoBackToIt) {
-  AudioManager::read_volume = {};
-  AudioManager::write_volume = {};
+  SaveVolumes save_volumes;  // the game's store: the save's Main row
+  Services::Get().volumes = &save_volumes;
   StartDb();
   AudioManager* m = Start();
   EXPECT_EQ(m->GetVolumeBGM(), 7);

@@ -173,7 +173,7 @@ TEST_F(CommonManagerTest, EveryNewTouchShowsTheSparkAtItsWorldPointForOneSecond)
     float lifetime;
   };
   std::vector<Spawn> spawns;
-  EffectSpawner::spawn_effect = [&](const std::string& name, Vector3 pos, float lifetime) {
+  effects_.Use().spawn = [&](const std::string& name, Vector3 pos, float lifetime) {
     spawns.push_back({name, pos, lifetime});
   };
   MakeManager();

@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "core/CommonManager.h"
-#include "core/EffectSpawner.h"
+#include "core/Services.h"
 #include "core/GameRandom.h"
-#include "core/StageManager.h"
+#include "rules/StageManager.h"
 #include "core/TextManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
@@ -20,10 +20,15 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Input.h"
 #include "save/DataManager.h"
+#include "tests/TestServices.h"
 
 class CoreFixture : public ::testing::Test {
  protected:
   static constexpr std::uint64_t SEED = 20240611;
+
+  // What a test wants the effects and the front layer to be (Use() puts them in).
+  TestEffects effects_;
+  TestLayers layers_;
 
   void SetUp() override { Fresh(); }
   void TearDown() override { Fresh(); }
@@ -41,8 +46,7 @@ class CoreFixture : public ::testing::Test {
     TextManager::ResetInstance();
     StageManager::ResetInstance();
     DataManager::ResetInstance();
-    EffectSpawner::Reset();
-    TextManager::dialog_layer = nullptr;
+    Services::Reset();
     GameRandom::Seed(SEED);
   }
 

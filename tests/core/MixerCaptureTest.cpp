@@ -1,6 +1,8 @@
 // The real mixer makes sound: the game's audio manager on SDL_mixer with SDL's "disk" driver (no sound
 // hardware needed), the mixed output captured after every mix and measured, and SDL's own output file read back.
 #include <gtest/gtest.h>
+
+#include "tests/TestServices.h"
 #include <stdlib.h>
 
 #include <SDL.h>
@@ -42,6 +44,7 @@ Level Measure(const std::vector<std::int16_t>& samples) {
 
 class MixerCaptureTest : public ::testing::Test {
  protected:
+  TestVolumes volumes_;
   void SetUp() override {
     for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE"})
       if (const char* v = std::getenv(name)) old_env_[name] = v;
@@ -50,8 +53,8 @@ class MixerCaptureTest : public ::testing::Test {
     setenv("SDL_DISKAUDIOFILE", disk_file_.c_str(), 1);
     old_headless_ = Application::headless();
     Application::SetHeadless(false);
-    AudioManager::read_volume = [](const std::string& key) -> std::optional<int> { return key == "SE" ? 10 : 0; };
-    AudioManager::write_volume = [](const std::string&, int) {};
+    volumes_.Use().read = [](const std::string& key) -> std::optional<int> { return key == "SE" ? 10 : 0; };
+    volumes_.write = [](const std::string&, int) {};
     Log::SetQuiet(true);
     Log::SetSink([this](LogLevel, const std::string& line) { log_.push_back(line); });
     World::Clear();
@@ -61,8 +64,7 @@ class MixerCaptureTest : public ::testing::Test {
   void TearDown() override {
     World::Clear();  // closes the mixer
     AudioManager::ResetInstance();
-    AudioManager::read_volume = {};
-    AudioManager::write_volume = {};
+    Services::Reset();
     Log::SetSink({});
     Log::SetQuiet(false);
     Application::SetHeadless(old_headless_);

@@ -261,7 +261,7 @@ TEST_F(MotionTest, FadeFromToStartsAtOnceAndKeepsTheColour) {
 
 TEST_F(MotionTest, LevelUpSparklesPlaysItsSoundPushesAndSpreads) {
   std::vector<std::string> effects;
-  EffectSpawner::spawn_effect = [&](const std::string& name, Vector3 pos, float lifetime) {
+  effects_.Use().spawn = [&](const std::string& name, Vector3 pos, float lifetime) {
     effects.push_back(name + " " + std::to_string(pos.x) + " " + std::to_string(lifetime));
   };
   // A headless audio manager over a content folder holding the one sound asked for.
@@ -274,7 +274,8 @@ TEST_F(MotionTest, LevelUpSparklesPlaysItsSoundPushesAndSpreads) {
   Application::SetContentPath(content.string());
   const bool headless = Application::headless();
   Application::SetHeadless(true);
-  AudioManager::read_volume = [](const std::string&) { return std::optional<int>(7); };
+  TestVolumes volumes;
+  volumes.Use().read = [](const std::string&) { return std::optional<int>(7); };
   AudioManager::ResetInstance();
   auto* audio = GameObject::Create("AudioManager")->AddComponent<AudioManager>();
   auto* out = dynamic_cast<HeadlessBackend*>(audio->GetBackend());
@@ -295,7 +296,7 @@ TEST_F(MotionTest, LevelUpSparklesPlaysItsSoundPushesAndSpreads) {
   EXPECT_NEAR(g->transform()->localScale().x, 1.1f, EPS);
 
   World::Clear();
-  AudioManager::read_volume = {};
+  Services::Reset();
   AudioManager::ResetInstance();
   Application::SetHeadless(headless);
   Application::SetContentPath(saved_content);
@@ -409,7 +410,7 @@ TEST_F(MotionTest, LabelSpreadIsACopyThatGrowsFadesLateAndGoes) {
 TEST_F(MotionTest, NoticeRisesGreyOverTheDialogsFadesAndGoes) {
   GameObject* layer = MakeUI("fr_canvas");
   layer->transform()->SetLocalPosition({0, 1, 0});
-  TextManager::dialog_layer = [layer] { return layer->transform(); };
+  layers_.Use().front = layer->transform();
   auto* tm = GameObject::Create("TextManager")->AddComponent<TextManager>();
   Text* label = tm->SetTextError("動画の在庫がありません\nしばらくお待ちください", 0.5f, -1);
   ASSERT_NE(label, nullptr);
@@ -428,11 +429,11 @@ TEST_F(MotionTest, NoticeRisesGreyOverTheDialogsFadesAndGoes) {
 
 TEST_F(MotionTest, NoticeFromThePoolGoesBackToThePool) {
   GameObject* layer = MakeUI("fr_canvas");
-  TextManager::dialog_layer = [layer] { return layer->transform(); };
+  layers_.Use().front = layer->transform();
   auto* pooled = MakeUI("TextError")->AddComponent<Text>();
   std::vector<Text*> released;
-  EffectSpawner::take_text_error = [pooled] { return pooled; };
-  EffectSpawner::release_text_error = [&](Text* t) { released.push_back(t); };
+  effects_.Use().take_notice = [pooled] { return pooled; };
+  effects_.release_notice = [&](Text* t) { released.push_back(t); };
   auto* tm = GameObject::Create("TextManager")->AddComponent<TextManager>();
   EXPECT_EQ(tm->SetTextError("x", 0, 0), pooled);
   EXPECT_EQ(pooled->transform()->parent(), layer->transform());
@@ -444,7 +445,7 @@ TEST_F(MotionTest, NoticeFromThePoolGoesBackToThePool) {
 TEST_F(MotionTest, NoticeWithoutADialogLayerIsSkipped) {
   auto* tm = GameObject::Create("TextManager")->AddComponent<TextManager>();
   EXPECT_EQ(tm->SetTextError("x", 0, 0), nullptr);
-  TextManager::dialog_layer = [] { return static_cast<Transform*>(nullptr); };
+  layers_.Use().front = nullptr;
   EXPECT_EQ(tm->SetTextError("x", 0, 0), nullptr);
 }
 

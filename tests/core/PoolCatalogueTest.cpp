@@ -87,23 +87,23 @@ TEST_F(PoolCatalogueTest, TheFieldPiecesCarryTheirTagsAndTriggers) {
 }
 
 TEST_F(PoolCatalogueTest, TheCommonServicesTakeTheirEffectsAndNoticeFromThePool) {
-  Pool();  // coming up fills the slots
-  ASSERT_TRUE(EffectSpawner::spawn_effect && EffectSpawner::take_text_error && EffectSpawner::release_text_error);
-  EffectSpawner::SpawnEffect("_3D_Hit_03", {1, 1, 0}, 1.0f);
+  Pool();
+  ASSERT_EQ(Services::Get().effects, &PoolExtensions::Effects());  // the game's services hand out the pool
+  Services::Get().effects->Spawn("_3D_Hit_03", {1, 1, 0}, 1.0f);
   ASSERT_EQ(Desc(PoolItem::_3D_Hit_03).ActualCacheSize(), 1);
   GameObject* touch = Desc(PoolItem::_3D_Hit_03).cache.At(0).obj;
   EXPECT_TRUE(touch->activeSelf());
   Run(1.1f, 0.05f);
   EXPECT_FALSE(touch->activeSelf());
 
-  Text* notice = EffectSpawner::take_text_error();
+  Text* notice = Services::Get().effects->TakeNotice();
   ASSERT_TRUE(notice);
   EXPECT_TRUE(notice->gameObject()->activeSelf());
-  EffectSpawner::release_text_error(notice);
+  Services::Get().effects->ReleaseNotice(notice);
   EXPECT_FALSE(notice->gameObject()->activeSelf());
   EXPECT_TRUE(problems.empty());
 
-  EffectSpawner::SpawnEffect("NoSuchEffect", {0, 0, 0}, 1.0f);
+  Services::Get().effects->Spawn("NoSuchEffect", {0, 0, 0}, 1.0f);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(problems[0].find("NoSuchEffect"), std::string::npos);
 }

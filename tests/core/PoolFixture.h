@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "app/GameComponents.h"
-#include "core/EffectSpawner.h"
+#include "app/GameServices.h"
+#include "core/Services.h"
 #include "core/PoolCache.h"
 #include "core/PoolExtensions.h"
 #include "core/PoolIndex.h"
@@ -30,6 +31,7 @@ class PoolFixture : public ::testing::Test {
     Fresh();
     RegisterEngineComponents();
     RegisterGameComponents();  // the templates carry the game's scripts (coins, units, dialogs)
+    InstallGameServices();
     Camera::pixelWidth = 1080;
     Camera::pixelHeight = 1920;
     Log::SetQuiet(true);
@@ -48,7 +50,7 @@ class PoolFixture : public ::testing::Test {
     DOTween::Clear();
     Time::Reset();
     PoolCache::ResetInstance();
-    EffectSpawner::Reset();
+    Services::Reset();
   }
 
   static void Frame(float dt) {

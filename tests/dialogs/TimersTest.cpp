@@ -32,8 +32,6 @@ class TimersTest : public PlayFixture {
   void TearDown() override {
     PlayFixture::TearDown();
     AppLifecycle::Reset();
-    TimeManager::show_banner = nullptr;
-    TimeManager::is_review_open = nullptr;
   }
   // Ends the run, changes the save file with `sql`, and starts the game again on the device clock `now`.
   void Restart(const std::string& sql, DateTime now = START) {
@@ -48,6 +46,7 @@ class TimersTest : public PlayFixture {
     ASSERT_TRUE(Engine::Init(config));
     DeviceClock::SetFixed(now);
     RegisterGameComponents();
+    InstallGameServices();
     for (const char* scene : {"title", "play"})
       SceneManager::RegisterScene(scene, [scene] { Templates::LoadScene(scene); });
     SceneManager::LoadScene("title");

@@ -9,6 +9,7 @@
 #include "../save/SaveFixture.h"
 #include "DrawnDetail.h"
 #include "app/GameComponents.h"
+#include "app/GameServices.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Canvas.h"
 #include "engine/render/Renderer.h"
@@ -26,6 +27,7 @@ class RankingLooksTest : public SaveFixture {
     SaveFixture::SetUp();
     RegisterEngineComponents();
     RegisterGameComponents();
+    InstallGameServices();
     ASSERT_TRUE(Renderer::Init(true));
     Renderer::clearColor = {0.12f, 0.14f, 0.2f, 1};
   }

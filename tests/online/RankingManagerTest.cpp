@@ -10,6 +10,7 @@
 #include "../save/SaveFixture.h"
 #include "OnlineHelpers.h"
 #include "app/GameComponents.h"
+#include "app/GameServices.h"
 #include "core/GameRandom.h"
 #include "engine/core/Routine.h"
 #include "engine/device/Network.h"
@@ -31,6 +32,7 @@ class RankingManagerTest : public SaveFixture {
  protected:
   void SetUp() override {
     SaveFixture::SetUp();
+    InstallGameServices();  // the player state posts its scores through the game's services
     store_ = root_ + "/server.db";
     ASSERT_TRUE(server_.Start(store_));
     Network::SetServerConfigured(true);
@@ -274,6 +276,7 @@ TEST_F(RankingManagerTest, ListsShareRanksOnTiesAndFindTheOwnRank) {
 TEST_F(RankingManagerTest, TheDialogPostsThenShowsTheRowsOfTheTabInView) {
   RegisterEngineComponents();
   RegisterGameComponents();
+  InstallGameServices();
   const int others[] = {300, 200, 200, 150, 100, 50};
   for (int i = 0; i < 6; ++i) OtherPlayer(i + 1, FLOOR, others[i]);
   OtherPlayer(7, TENSEI, 4);
@@ -364,6 +367,7 @@ TEST_F(RankingManagerTest, ABarredAccountPostsNothing) {
 TEST_F(RankingManagerTest, WithoutAServerTheGameOnlyLogs) {
   RegisterEngineComponents();
   RegisterGameComponents();
+  InstallGameServices();
   struct Case {
     const char* url;
     const char* logged;

@@ -13,6 +13,7 @@
 #include "../save/SaveFixture.h"
 #include "OnlineHelpers.h"
 #include "app/GameComponents.h"
+#include "app/GameServices.h"
 #include "core/CommonManager.h"
 #include "engine/core/Routine.h"
 #include "engine/device/Clipboard.h"
@@ -67,8 +68,9 @@ class TakeOverTest : public SaveFixture {
     SaveFixture::SetUp();
     RegisterEngineComponents();
     RegisterGameComponents();
+    InstallGameServices();  // the player state posts its scores through the game's services
     store_ = root_ + "/server.db";
-    ASSERT_TRUE(server_.Start(store_));
+    ASSERT_TRUE(server_.Start(store_, server_args_));
     Network::SetServerConfigured(true);
     BackendClient::SetServerUrl(server_.Url());
     DeviceClock::SetFixed(DAY_D);
@@ -179,8 +181,15 @@ class TakeOverTest : public SaveFixture {
   }
 
   std::string store_;
+  std::vector<std::string> server_args_;  // extra flags of the server, set before SetUp
   ServerProcess server_;
   DataManager* dm_ = nullptr;
+};
+
+// Sessions that expire after 3 s.
+class TakeOverShortSessionTest : public TakeOverTest {
+ protected:
+  TakeOverShortSessionTest() { server_args_ = {"--session-ttl", "3"}; }
 };
 
 TEST_F(TakeOverTest, ASaveMovesToASecondDeviceWhichKeepsItsOwnAside) {
@@ -392,10 +401,7 @@ TEST_F(TakeOverTest, NothingLocalChangesWhenTheServerGoesOrTheStoredSaveWouldNot
   EXPECT_EQ(PlayerPrefs::GetString(RankingManager::PREF_DATE_B), "");
 }
 
-TEST_F(TakeOverTest, AnExpiredSessionIsRenewedAndTheScoreStillArrives) {
-  server_.Stop();
-  ASSERT_TRUE(server_.Start(store_, {"--session-ttl", "3"}));
-  BackendClient::SetServerUrl(server_.Url());
+TEST_F(TakeOverShortSessionTest, AnExpiredSessionIsRenewedAndTheScoreStillArrives) {
   Boot("a");
   ASSERT_TRUE(Game().IsClientLoggedIn());
   std::this_thread::sleep_for(std::chrono::milliseconds(3500));

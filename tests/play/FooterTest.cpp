@@ -36,7 +36,7 @@ TEST_F(FooterTest, TabsOpenOnePanelAtATimeAndPressingAgainCloses) {
   PlayManager* pm = PlayManager::Instance();
   TapWidget(UI + "Footer/TabGacha");
   Seconds(0.3f);
-  EXPECT_EQ(pm->tab_type, PlayManager::TAB_GACHA);
+  EXPECT_EQ(Tabs()->GetOpenTab(), FooterTabs::TAB_GACHA);
   EXPECT_EQ(Alpha(UI + "GachaPanel"), 1.0f);
   EXPECT_FLOAT_EQ(Size(UI + "GachaPanel").y, 490);
   EXPECT_EQ(TextAt(UI + "GachaPanel/Count"), "0/110");
@@ -45,7 +45,7 @@ TEST_F(FooterTest, TabsOpenOnePanelAtATimeAndPressingAgainCloses) {
   // Another tab closes the open panel first.
   TapWidget(UI + "Footer/TabTensei");
   Seconds(0.3f);
-  EXPECT_EQ(pm->tab_type, PlayManager::TAB_TENSEI);
+  EXPECT_EQ(Tabs()->GetOpenTab(), FooterTabs::TAB_TENSEI);
   EXPECT_EQ(Alpha(UI + "GachaPanel"), 0.0f);
   EXPECT_FLOAT_EQ(Size(UI + "GachaPanel").y, 0);
   EXPECT_EQ(Alpha(UI + "TenseiPanel"), 1.0f);
@@ -55,25 +55,25 @@ TEST_F(FooterTest, TabsOpenOnePanelAtATimeAndPressingAgainCloses) {
   // The same tab again closes it.
   TapWidget(UI + "Footer/TabTensei");
   Seconds(0.3f);
-  EXPECT_EQ(pm->tab_type, PlayManager::TAB_NONE);
+  EXPECT_EQ(Tabs()->GetOpenTab(), FooterTabs::TAB_NONE);
   EXPECT_EQ(Alpha(UI + "TenseiPanel"), 0.0f);
 }
 
 TEST_F(FooterTest, AnExpandedListReopensExpanded) {
   ASSERT_TRUE(UntilPlayClear());
   PlayManager* pm = PlayManager::Instance();
-  pm->OnTab(PlayManager::TAB_CHARA);
+  Tabs()->OnTab(FooterTabs::TAB_CHARA);
   Seconds(0.3f);
   EXPECT_FLOAT_EQ(Size(UI + "CharaPanel").y, 670);
   EXPECT_FLOAT_EQ(Size(UI + "CharaPanel/View").y, 460);
   TapWidget(UI + "CharaPanel/UpDown");
   Seconds(0.3f);
-  EXPECT_TRUE(pm->chara_scale);
+  EXPECT_TRUE(Tabs()->IsCharaExpanded());
   EXPECT_EQ(TextAt(UI + "CharaPanel/UpDown/Text"), "↓");
   EXPECT_FLOAT_EQ(Size(UI + "CharaPanel").y, 1490);
-  pm->CloseTabAll();
+  Tabs()->CloseTabAll();
   Seconds(0.3f);
-  pm->OnTab(PlayManager::TAB_CHARA);
+  Tabs()->OnTab(FooterTabs::TAB_CHARA);
   Seconds(0.3f);
   EXPECT_FLOAT_EQ(Size(UI + "CharaPanel").y, 1490);
   EXPECT_FLOAT_EQ(Size(UI + "CharaPanel/View").y, 1260);
@@ -87,9 +87,9 @@ TEST_F(FooterTest, TheTenseiButtonWaitsForFloor501) {
     return UiDump::FindByPath(UI + "TenseiPanel/Button")->GetComponent<Button>()->interactable;
   };
   dm->floor = 500;
-  pm->UpdateTensei();
+  Tabs()->UpdateTensei();
   EXPECT_FALSE(enabled());
   dm->floor = 501;
-  pm->UpdateTensei();
+  Tabs()->UpdateTensei();
   EXPECT_TRUE(enabled());
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PlayFixture.h"
+#include "core/NotYet.h"
 #include "dialogs/ScriptChara.h"
 #include "dialogs/ScriptGacha.h"
 #include "dialogs/TimeManager.h"
@@ -54,18 +55,18 @@ class GachaTest : public PlayFixture {
     return out ? static_cast<int>(out->EventsOf(HeadlessBackend::EventKind::Play, clip).size()) : -1;
   }
   static ScriptPlayer* Unit(int no) { return dynamic_cast<ScriptPlayer*>(CharactorManager::Instance()->GetPlayerData(no)); }
-  static bool GachaEnabled() { return PlayManager::Instance()->button_gacha->IsInteractable(); }
+  static bool GachaEnabled() { return Tabs()->button_gacha->IsInteractable(); }
   // The numbers of the character rows in the order the panel draws them.
   static std::vector<int> RowOrder() {
     std::vector<int> order;
-    for (Transform* child : PlayManager::Instance()->content_chara->children())
+    for (Transform* child : Tabs()->content_chara->children())
       if (auto* row = child->gameObject()->GetComponent<ScriptChara>(); row && !child->gameObject()->destroyed())
         order.push_back(row->GetNo());
     return order;
   }
   static std::vector<int> ListOrder() {
     std::vector<int> order;
-    for (const auto& row : PlayManager::Instance()->chara_list) order.push_back(row ? row->GetNo() : -1);
+    for (const auto& row : Tabs()->GetCharaRows()) order.push_back(row ? row->GetNo() : -1);
     return order;
   }
   static int Results() {
@@ -75,7 +76,7 @@ class GachaTest : public PlayFixture {
     return n;
   }
   static void OpenTab(int tab) {
-    PlayManager::Instance()->OnTab(tab);
+    Tabs()->OnTab(tab);
     Seconds(0.3f);
   }
 };
@@ -86,9 +87,9 @@ TEST_F(GachaTest, TenDiaBuyANewCharacterWhoJoinsTheFieldAndTheList) {
   PlayManager* pm = PlayManager::Instance();
   CharactorManager* cm = CharactorManager::Instance();
   SetDia(9);
-  OpenTab(PlayManager::TAB_GACHA);
+  OpenTab(FooterTabs::TAB_GACHA);
   EXPECT_FALSE(GachaEnabled());
-  pm->OnGachaStart();
+  Tabs()->OnGachaStart();
   TapWidget(UI + "GachaPanel/Button");
   EXPECT_EQ(DataManager::Instance()->GetDia(), 9);
   EXPECT_EQ(Results(), 0);
@@ -96,7 +97,7 @@ TEST_F(GachaTest, TenDiaBuyANewCharacterWhoJoinsTheFieldAndTheList) {
 
   Seconds(0.6f);  // past the button gate the presses above may have started
   SetDia(10);
-  pm->UpdateGacha();
+  Tabs()->UpdateGacha();
   ASSERT_TRUE(GachaEnabled());
   TapWidget(UI + "GachaPanel/Button");
   EXPECT_EQ(DataManager::Instance()->GetDia(), 0);
@@ -104,8 +105,8 @@ TEST_F(GachaTest, TenDiaBuyANewCharacterWhoJoinsTheFieldAndTheList) {
   ASSERT_EQ(Results(), 1);
   ASSERT_EQ(cm->GetPlayerList().size(), 1u);
   const int no = cm->GetPlayerList()[0]->GetNo();
-  EXPECT_EQ(pm->gacha->no, no);
-  EXPECT_TRUE(pm->gacha->is_new);
+  EXPECT_EQ(Tabs()->GetGacha()->no, no);
+  EXPECT_TRUE(Tabs()->GetGacha()->is_new);
   EXPECT_EQ(TextAt(RESULT + "No"), "No." + std::to_string(no));
   EXPECT_EQ(TextAt(RESULT + "Name"), cm->GetName(no));
   EXPECT_FALSE(cm->GetName(no).empty());
@@ -129,7 +130,7 @@ TEST_F(GachaTest, TenDiaBuyANewCharacterWhoJoinsTheFieldAndTheList) {
   EXPECT_EQ(rows[0].level, 1);
   EXPECT_EQ(DataBaseManager::Instance()->GetInt("DIA"), 0);
   EXPECT_EQ(RowOrder(), std::vector<int>{no});
-  OpenTab(PlayManager::TAB_CHARA);
+  OpenTab(FooterTabs::TAB_CHARA);
   EXPECT_EQ(TextAt(UI + "CharaPanel/View/Content/Chara/Name"), cm->GetName(no));
 
   // The close button slides the result away.
@@ -138,14 +139,14 @@ TEST_F(GachaTest, TenDiaBuyANewCharacterWhoJoinsTheFieldAndTheList) {
   EXPECT_EQ(Played("se_close"), closes + 1);
   Seconds(0.3f);
   EXPECT_EQ(Results(), 0);
-  EXPECT_FALSE(pm->gacha);
+  EXPECT_FALSE(Tabs()->GetGacha());
 }
 
 TEST_F(GachaTest, TheButtonGateRefusesASecondRollWithinHalfASecondAndANewResultReplacesTheOld) {
   ASSERT_NO_FATAL_FAILURE(StartWith({}));
-  OpenTab(PlayManager::TAB_GACHA);
+  OpenTab(FooterTabs::TAB_GACHA);
   SetDia(30);
-  PlayManager::Instance()->UpdateGacha();
+  Tabs()->UpdateGacha();
   TapWidget(UI + "GachaPanel/Button");
   Seconds(0.3f);
   TapWidget(UI + "GachaPanel/Button");
@@ -153,12 +154,12 @@ TEST_F(GachaTest, TheButtonGateRefusesASecondRollWithinHalfASecondAndANewResultR
   EXPECT_EQ(CharactorManager::Instance()->GetPlayerList().size(), 1u);
 
   Seconds(0.3f);
-  GameObject* first = PlayManager::Instance()->gacha->gameObject();
+  GameObject* first = Tabs()->GetGacha()->gameObject();
   Ref<GameObject> first_ref(first);
   TapWidget(UI + "GachaPanel/Button");
   EXPECT_EQ(DataManager::Instance()->GetDia(), 10);
   EXPECT_EQ(CharactorManager::Instance()->GetPlayerList().size(), 2u);
-  EXPECT_NE(PlayManager::Instance()->gacha->gameObject(), first);
+  EXPECT_NE(Tabs()->GetGacha()->gameObject(), first);
   Seconds(0.3f);
   EXPECT_FALSE(first_ref);  // slid away and gone
   EXPECT_EQ(Results(), 1);
@@ -170,7 +171,13 @@ TEST_F(GachaTest, TheButtonGateRefusesASecondRollWithinHalfASecondAndANewResultR
 TEST_F(GachaTest, ClosingANewResultSometimesAsksForAReview) {
   ASSERT_NO_FATAL_FAILURE(StartWith({}));
   int asked = 0;
-  ScriptGacha::open_review = [&asked] { ++asked; };
+  struct Review : IReviewPrompt {
+    int* asked;
+    void Open() override { ++*asked; }
+    bool IsOpen() const override { return false; }
+  } review;
+  review.asked = &asked;
+  Services::Get().review = &review;
   GameObject* tutorial = GameObject::Create("tutorial");
   struct Case {
     const char* what;
@@ -200,7 +207,7 @@ TEST_F(GachaTest, ClosingANewResultSometimesAsksForAReview) {
     EXPECT_LE(asked, c.max);
     EXPECT_EQ(Results(), 0);
   }
-  ScriptGacha::open_review = nullptr;
+  Services::Get().review = &NotYet::Review();
 }
 
 // The first ten characters are always new ones; from ten owned on a draw may repeat one.
@@ -224,9 +231,9 @@ TEST_F(GachaTest, WithEveryCharacterOwnedARollGivesACopy) {
   ASSERT_NO_FATAL_FAILURE(StartWith(all));
   CharactorManager* cm = CharactorManager::Instance();
   SetDia(10);
-  PlayManager::Instance()->UpdateGacha();
-  PlayManager::Instance()->OnGachaStart();
-  ScriptGacha* result = PlayManager::Instance()->gacha.get();
+  Tabs()->UpdateGacha();
+  Tabs()->OnGachaStart();
+  ScriptGacha* result = Tabs()->GetGacha();
   ASSERT_NE(result, nullptr);
   EXPECT_FALSE(result->is_new);
   const int no = result->no;
@@ -236,7 +243,7 @@ TEST_F(GachaTest, WithEveryCharacterOwnedARollGivesACopy) {
   EXPECT_EQ(UiDump::FindByPath(RESULT + "New")->GetComponent<Text>()->color, (Color{0, 0.5f, 1, 1}));
   EXPECT_FALSE(UiDump::FindByPath(RESULT + "Effect")->activeSelf());
   EXPECT_EQ(cm->GetPlayerList().size(), 110u);
-  EXPECT_EQ(PlayManager::Instance()->chara_list.size(), 110u);
+  EXPECT_EQ(Tabs()->GetCharaRows().size(), 110u);
   EXPECT_EQ(Played("se_get_levelup"), 1);
   EXPECT_EQ(Played("voice_powerup"), 1);
   for (const auto& row : DataBaseManager::Instance()->GetCharaList())
@@ -273,13 +280,13 @@ TEST_F(GachaTest, ANewRowTakesItsPlaceBelowTheFavourites) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.no);
     cm->AddPlayer(ScriptPlayer::Create(c.no, 1, 1, 1, 0, 0));
-    pm->AddChara(c.no);
+    Tabs()->AddChara(c.no);
     Frame();
     EXPECT_EQ(ListOrder(), c.order);
     EXPECT_EQ(RowOrder(), c.order);
   }
   // A rebuild draws the roster's own order, which agrees.
-  pm->UpdateChara(true);
+  Tabs()->UpdateChara(true);
   Frame();
   EXPECT_EQ(RowOrder(), (std::vector<int>{8, 1, 3, 5, 7, 9, 12}));
 }
@@ -287,7 +294,7 @@ TEST_F(GachaTest, ANewRowTakesItsPlaceBelowTheFavourites) {
 TEST_F(GachaTest, ARowsLevelButtonLevelsTheCharacterAndSpendsGold) {
   ASSERT_NO_FATAL_FAILURE(StartWith({{4}}));
   SetGold(1000);
-  OpenTab(PlayManager::TAB_CHARA);
+  OpenTab(FooterTabs::TAB_CHARA);
   const std::string row = UI + "CharaPanel/View/Content/Chara/";
   EXPECT_EQ(TextAt(row + "Level"), "1");
   EXPECT_EQ(TextAt(row + "ButtonLevel/Cost"), "10");
@@ -317,7 +324,7 @@ TEST_F(GachaTest, ARowsLevelButtonLevelsTheCharacterAndSpendsGold) {
 TEST_F(GachaTest, TheLevelButtonsShowOnlyWhatTheGoldBuys) {
   ASSERT_NO_FATAL_FAILURE(StartWith({{2}}));
   PlayManager* pm = PlayManager::Instance();
-  ScriptChara* row = pm->chara_list.at(0).get();
+  ScriptChara* row = Tabs()->GetCharaRows().at(0).get();
   ASSERT_NE(row, nullptr);
   ScriptPlayer* unit = Unit(2);
   const BigInteger plenty("1" + std::string(200, '0'));
@@ -367,12 +374,12 @@ TEST_F(GachaTest, TheLevelButtonsShowOnlyWhatTheGoldBuys) {
 
 TEST_F(GachaTest, ARowShowsCopiesAndTheShadowOfAHiddenCharacter) {
   ASSERT_NO_FATAL_FAILURE(StartWith({{6, 1, 0, 3}}));
-  ScriptChara* row = PlayManager::Instance()->chara_list.at(0).get();
+  ScriptChara* row = Tabs()->GetCharaRows().at(0).get();
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->text_count->GetText(), "+2%");
   EXPECT_FALSE(row->image_shadow->gameObject()->activeSelf());
   Unit(6)->SetVisible(0);
-  PlayManager::Instance()->UpdateChara(false);
+  Tabs()->UpdateChara(false);
   EXPECT_TRUE(row->image_shadow->gameObject()->activeSelf());
 }
 
@@ -400,7 +407,7 @@ TEST_F(GachaTest, TheResultAndTheCharacterListAreDrawn) {
   ASSERT_NO_FATAL_FAILURE(StartWith({{2, 40}, {5, 1, 1, 3}, {7, 9999}, {11, 250}}));
   SetGold(100000);
   SetDia(10);
-  OpenTab(PlayManager::TAB_GACHA);
+  OpenTab(FooterTabs::TAB_GACHA);
   TapWidget(UI + "GachaPanel/Button");
   Seconds(1.0f);
   Renderer::RenderFrame();
@@ -411,9 +418,9 @@ TEST_F(GachaTest, TheResultAndTheCharacterListAreDrawn) {
     EXPECT_GT(Colours(shot, RESULT + part), 10) << part;
   SDL_FreeSurface(shot);
 
-  PlayManager::Instance()->GachaClose();
-  OpenTab(PlayManager::TAB_CHARA);
-  PlayManager::Instance()->OnCharaUpDown(true);
+  Tabs()->GachaClose();
+  OpenTab(FooterTabs::TAB_CHARA);
+  Tabs()->OnCharaUpDown(true);
   Seconds(0.5f);
   Renderer::RenderFrame();
   Renderer::SaveScreenshot(::testing::TempDir() + "gacha_chara_panel.png");

@@ -12,10 +12,12 @@
 #include "app/GameComponents.h"
 #include "core/AudioManager.h"
 #include "core/CommonManager.h"
-#include "core/EffectSpawner.h"
+#include "app/GameServices.h"
+#include "core/Services.h"
+#include "dialogs/FooterTabs.h"
 #include "core/GameRandom.h"
 #include "core/PoolCache.h"
-#include "core/StageManager.h"
+#include "rules/StageManager.h"
 #include "core/TextManager.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Application.h"
@@ -52,6 +54,7 @@ class PlayFixture : public ::testing::Test {
     config.headless = true;
     ASSERT_TRUE(Engine::Init(config));
     RegisterGameComponents();
+    InstallGameServices();
     for (const char* scene : {"title", "play"})
       SceneManager::RegisterScene(scene, [scene] { Templates::LoadScene(scene); });
     SceneManager::LoadScene("title");
@@ -78,8 +81,12 @@ class PlayFixture : public ::testing::Test {
     PlayManager::ResetInstance();
     RangeManager::ResetInstance();
     PoolCache::ResetInstance();
-    EffectSpawner::Reset();
+    FooterTabs::ResetInstance();
+    Services::Reset();
   }
+
+  // The footer tabs of the play screen.
+  static FooterTabs* Tabs() { return FooterTabs::Current(); }
 
   static void Frame() { Engine::RunFrame(1.0f / 60); }
   // Steps frames until the condition holds; a hang becomes a clear failure.

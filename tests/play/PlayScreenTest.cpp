@@ -14,7 +14,7 @@ TEST_F(PlayScreenTest, ComesUpFromTheTitleAndTakesOneTapAFrame) {
   EXPECT_EQ(TextAt("PlayScreen/UICanvas/Header/RealDps"), "実DPS：0");
   EXPECT_EQ(TextAt("PlayScreen/UICanvas/Header/Gold"), "0");
   EXPECT_EQ(TextAt("PlayScreen/UICanvas/Header/Floor/Text"), "1");
-  EXPECT_EQ(pm->tab_type, PlayManager::TAB_NONE);
+  EXPECT_EQ(Tabs()->GetOpenTab(), FooterTabs::TAB_NONE);
 
   // Two taps arrive in the same frame: only the first is taken.
   const BigInteger hp_before = em->GetHp();
@@ -37,10 +37,10 @@ TEST_F(PlayScreenTest, ComesUpFromTheTitleAndTakesOneTapAFrame) {
   EXPECT_EQ(pm->real_dps, 0);
 
   // With no list panel open the refresh does nothing and waits three seconds again.
-  ASSERT_TRUE(FramesUntil([pm] { return pm->update_rest < 1.0f / 60; }, 200));
+  ASSERT_TRUE(FramesUntil([] { return Tabs()->GetRefreshRest() < 1.0f / 60; }, 200));
   Frame();
-  EXPECT_GT(pm->update_rest, 2.9f);
-  EXPECT_LE(pm->update_rest, PlayManager::UPDATE_TIME);
+  EXPECT_GT(Tabs()->GetRefreshRest(), 2.9f);
+  EXPECT_LE(Tabs()->GetRefreshRest(), FooterTabs::UPDATE_TIME);
 }
 
 TEST_F(PlayScreenTest, DefeatsClimbFloorsAndTheSaveFollows) {

@@ -52,6 +52,7 @@ class SkillsTest : public PlayFixture {
     config.headless = true;
     ASSERT_TRUE(Engine::Init(config));
     RegisterGameComponents();
+    InstallGameServices();
     for (const char* scene : {"title", "play"})
       SceneManager::RegisterScene(scene, [scene] { Templates::LoadScene(scene); });
     SceneManager::LoadScene("title");
@@ -130,7 +131,7 @@ TEST_F(SkillsTest, ARowBuysLevelsForGoldAndTheCostLeavesTheCounter) {
 TEST_F(SkillsTest, ATapOnALevelButtonBuysOnceAndHoldingItKeepsBuying) {
   SkillManager* sm = SkillManager::Instance();
   SetGold(BigInteger(100000));
-  PlayManager::Instance()->OnTab(PlayManager::TAB_SKILL);
+  Tabs()->OnTab(FooterTabs::TAB_SKILL);
   Wait(0.5f);
   TapWidget(Row(0, "ButtonLevel"));
   EXPECT_EQ(sm->GetLevel(0), 2);
@@ -415,8 +416,8 @@ TEST_F(SkillsTest, TheBarAndThePanelAreDrawn) {
   SDL_FreeSurface(shot);
 
   // Opened and stretched to show the covered rows too.
-  PlayManager::Instance()->OnTab(PlayManager::TAB_SKILL);
-  PlayManager::Instance()->OnSkillUpDown(true);
+  Tabs()->OnTab(FooterTabs::TAB_SKILL);
+  Tabs()->OnSkillUpDown(true);
   Wait(1);
   Renderer::RenderFrame();
   Renderer::SaveScreenshot(::testing::TempDir() + "skills_panel.png");

@@ -30,7 +30,7 @@ class TenseiTest : public PlayFixture {
     ASSERT_TRUE(UntilPlay());
     CloseDialogs();
     DataManager::Instance()->AddFloor(floor - DataManager::Instance()->GetFloor());
-    PlayManager::Instance()->UpdateTensei();
+    Tabs()->UpdateTensei();
   }
   // The footer's tensei tab, then its button.
   static void OpenDialog() {
@@ -39,7 +39,7 @@ class TenseiTest : public PlayFixture {
     TapWidget(UI + "TenseiPanel/Button");
     Seconds(0.5f);  // the window pops in
   }
-  static ScriptTensei* Dialog() { return PlayManager::Instance()->tensei.get(); }
+  static ScriptTensei* Dialog() { return Tabs()->GetTensei(); }
   static int Coins() {
     int n = 0;
     World::ForEachObject([&](GameObject* obj) {
@@ -63,7 +63,7 @@ TEST_F(TenseiTest, ConfirmingStartsTheRunAgainFromFloorOne) {
   PlayManager* pm = PlayManager::Instance();
   DataManager* dm = DataManager::Instance();
   DataBaseManager* db = DataBaseManager::Instance();
-  ASSERT_TRUE(pm->button_tensei->IsInteractable());
+  ASSERT_TRUE(Tabs()->button_tensei->IsInteractable());
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
   ASSERT_NE(Dialog(), nullptr);
   EXPECT_EQ(Dialog()->dia, 40);
@@ -97,7 +97,7 @@ TEST_F(TenseiTest, ConfirmingStartsTheRunAgainFromFloorOne) {
     EXPECT_EQ(db->GetSkill(s), s == 0 ? 1 : 0) << s;
   }
   EXPECT_EQ(TextAt(UI + "TenseiPanel/Level"), "転生Lv.1");
-  EXPECT_FALSE(pm->button_tensei->IsInteractable());
+  EXPECT_FALSE(Tabs()->button_tensei->IsInteractable());
 
   // The dialog waits with the card; the reward falls as stones.
   EXPECT_EQ(TextAt(DIALOG + "Window/Title/TextTitle"), "転生完了");
@@ -108,7 +108,7 @@ TEST_F(TenseiTest, ConfirmingStartsTheRunAgainFromFloorOne) {
   EXPECT_EQ(EnemyManager::Instance()->GetCardAllCount(), cards + 1);
   Seconds(40 * 0.2f + 6);
   EXPECT_EQ(dm->GetDia(), dia + 40);
-  EXPECT_EQ(pm->tensei.get(), nullptr);
+  EXPECT_EQ(Tabs()->GetTensei(), nullptr);
 }
 
 TEST_F(TenseiTest, OkIsRefusedWhileABossFallsAndForASecondAfterAPress) {
@@ -140,7 +140,7 @@ TEST_F(TenseiTest, CancelChangesNothing) {
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
   TapWidget(DIALOG + "Window/ButtonClose");
   Seconds(0.5f);
-  EXPECT_EQ(PlayManager::Instance()->tensei.get(), nullptr);
+  EXPECT_EQ(Tabs()->GetTensei(), nullptr);
   EXPECT_EQ(DataManager::Instance()->GetFloor(), 800);
   EXPECT_EQ(DataManager::Instance()->GetTensei(), 0);
   EXPECT_EQ(CharactorManager::Instance()->GetPlayerData(3)->GetLevel(), 120);

@@ -5,13 +5,15 @@
 #include <deque>
 
 #include "tests/rules/FakeUnit.h"
+#include "tests/TestServices.h"
 #include "tests/rules/RulesFixture.h"
 
 namespace {
 class CharactorManagerTest : public RulesFixture {
  protected:
+  TestCharaStage stage_;  // the field: units, gold with its counter, totals
   CharactorManager* StartRoster() {
-    CharactorManager::create_unit = [this](const DataBaseManager::CharaRow& row) {
+    stage_.Use().make_unit = [this](const DataBaseManager::CharaRow& row) {
       units_.emplace_back(row.no, row.level, row.sub1, row.sub2 == 0 ? 1 : 0);
       return &units_.back();
     };
@@ -59,7 +61,7 @@ TEST_F(CharactorManagerTest, AllLevelUpSharesTheGoldAndSavesOnce) {
   CharactorManager* cm = StartRoster();
   dm_->gold = 1000;
   int redraws = 0;
-  cm->redraw_totals = [&] { ++redraws; };
+  stage_.totals_redrawn = [&] { ++redraws; };
   ASSERT_TRUE(cm->AllLevelUp());
   // 500 each: both reach level 12 for 499; 998 spent, 2 left.
   EXPECT_EQ(dm_->GetGold(), 2);
@@ -82,7 +84,7 @@ TEST_F(CharactorManagerTest, AllLevelUpTakesGoldThroughThePlayScreen) {
   CharactorManager* cm = StartRoster();
   dm_->gold = 418;
   BigInteger asked;
-  cm->spend_gold = [&](const BigInteger& total) {
+  stage_.take_gold = [&](const BigInteger& total) {
     asked = total;
     dm_->AddGold(-total);
   };

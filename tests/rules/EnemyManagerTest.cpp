@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "tests/TestServices.h"
 #include "tests/rules/RulesFixture.h"
 
 namespace {
@@ -52,8 +53,7 @@ TEST_F(EnemyManagerTest, HitPointsOfTheCurrentEnemy) {
   em->SetHp(BigInteger(7));
   EXPECT_EQ(em->GetHp(), 7);
   // The save reads the enemy's hit points from here.
-  ASSERT_TRUE(db_->get_enemy_hp);
-  EXPECT_EQ(db_->get_enemy_hp(), 7);
+  EXPECT_EQ(Services::Get().rules->EnemyHp(), BigInteger(7));
 }
 
 TEST_F(EnemyManagerTest, RarityListAndCardRarities) {
@@ -61,7 +61,8 @@ TEST_F(EnemyManagerTest, RarityListAndCardRarities) {
   EXPECT_EQ(em->GetRareList(), (std::array<int, 6>{4, 8, 11, 14, 16, 17}));
   EXPECT_EQ(em->GetCardMax(), 18);
   int made = 0;
-  em->create_card_item = [&](Transform*, CardData&) { ++made; };
+  TestCardRows rows;
+  rows.Use().create_row = [&](Transform*, CardData&) { ++made; };
   em->CreateBossList();
   ASSERT_EQ(em->GetBossList().size(), 18u);
   EXPECT_EQ(made, 18);

@@ -10,6 +10,7 @@
 #include "rules/CharactorManager.h"
 #include "rules/EnemyManager.h"
 #include "rules/RuleRandom.h"
+#include "rules/RunRules.h"
 #include "rules/SkillManager.h"
 #include "tests/Seeds.h"
 #include "tests/save/SaveFixture.h"
@@ -25,13 +26,12 @@ class RulesFixture : public SaveFixture {
     WriteNames({"ぽぷら", "ミント", "るるか"});
     seed_ = TEST_SEEDS[0];
     RuleRandom::Seed(seed_);
+    Services::Get().rules = &run_rules_;  // the player state and the save reach the rules as in the game
     db_ = StartDb();
     dm_ = StartData();
   }
   void TearDown() override {
     ForgetRules();
-    CharactorManager::create_unit = nullptr;
-    SkillManager::attach_views = nullptr;
     Application::SetAssetsPath(old_assets_);
     SaveFixture::TearDown();
   }
@@ -57,6 +57,7 @@ class RulesFixture : public SaveFixture {
   DataBaseManager* db_ = nullptr;
   DataManager* dm_ = nullptr;
   unsigned seed_ = 0;
+  RunRules run_rules_;
 
  private:
   std::string old_assets_;

@@ -25,7 +25,7 @@ class FakeRow : public SkillRowView {
   int inits = 0, updates = 0, unlocks = 0;
 };
 
-class SkillManagerTest : public RulesFixture {
+class SkillManagerTest : public RulesFixture, public ISkillStage {
  protected:
   void SetUp() override {
     RulesFixture::SetUp();
@@ -36,41 +36,45 @@ class SkillManagerTest : public RulesFixture {
     DOTween::Clear();
     RulesFixture::TearDown();
   }
+  // The test is the manager's stage: it hands over the fake buttons and rows and records every call.
   SkillManager* StartSkills() {
-    SkillManager::attach_views = [this](SkillManager& sm) {
-      for (int i = 0; i < SkillManager::BUTTON_MAX; ++i) sm.SetButton(i, &buttons_[i]);
-      for (int s = 0; s < SkillManager::SKILL_MAX; ++s) sm.SetRow(s, &rows_[s]);
-      Record(sm);
-    };
+    Services::Get().skill_stage = this;
     return Start<SkillManager>("SkillManager");
   }
+  void Attach(SkillManager& sm) override {
+    for (int i = 0; i < SkillManager::BUTTON_MAX; ++i) sm.SetButton(i, &buttons_[i]);
+    for (int s = 0; s < SkillManager::SKILL_MAX; ++s) sm.SetRow(s, &rows_[s]);
+  }
   // Every stage call as "<time> <what>", time in game seconds (real seconds when the clock stands).
-  void Record(SkillManager& sm) {
-    auto at = [this] { return std::to_string(static_cast<int>(std::lround(clock_ * 10))) + " "; };
-    sm.stage.take_cutin = [this, at](int s) {
-      events_.push_back(at() + "cutin " + std::to_string(s));
-      cutins_.push_back(GameObject::Create("Cutin"));
-      return cutins_.back();
-    };
-    sm.stage.take_effect = [this, at](const std::string& e, Vector3 p, float life) {
-      char buf[96];
-      std::snprintf(buf, sizeof buf, "effect %s (%.1f,%.1f) %.0fs", e.c_str(), p.x, p.y, life);
-      events_.push_back(at() + buf);
-      effects_.push_back(GameObject::Create(e));
-      return effects_.back();
-    };
-    sm.stage.play_se = [this, at](const std::string& n) { events_.push_back(at() + "se " + n); };
-    sm.stage.play_voice = [this, at](const std::string& n) { events_.push_back(at() + "voice " + n); };
-    sm.stage.damage_enemy = [this, at](const BigInteger& v, Vector2 p, bool cri, bool tap, int font, bool combo) {
-      char buf[96];
-      std::snprintf(buf, sizeof buf, "damage %s (%.1f,%.1f) %d%d %d %d", v.get_str().c_str(), p.x, p.y, cri, tap,
-                    font, combo);
-      events_.push_back(at() + buf);
-    };
-    sm.stage.take_knife = [this](int slot) {
-      knives_.push_back(slot);
-      knife_times_.push_back(clock_);
-    };
+  std::string At() const { return std::to_string(static_cast<int>(std::lround(clock_ * 10))) + " "; }
+  GameObject* TakeCutin(int s) override {
+    events_.push_back(At() + "cutin " + std::to_string(s));
+    cutins_.push_back(GameObject::Create("Cutin"));
+    return cutins_.back();
+  }
+  GameObject* TakeEffect(const std::string& e, Vector3 p, float life) override {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "effect %s (%.1f,%.1f) %.0fs", e.c_str(), p.x, p.y, life);
+    events_.push_back(At() + buf);
+    effects_.push_back(GameObject::Create(e));
+    return effects_.back();
+  }
+  void PlaySe(const std::string& n) override { events_.push_back(At() + "se " + n); }
+  void PlayVoice(const std::string& n) override { events_.push_back(At() + "voice " + n); }
+  void DamageEnemy(const BigInteger& v, Vector2 p, bool cri, bool tap, int font, bool combo) override {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "damage %s (%.1f,%.1f) %d%d %d %d", v.get_str().c_str(), p.x, p.y, cri, tap,
+                  font, combo);
+    events_.push_back(At() + buf);
+  }
+  void TakeKnife(int slot) override {
+    knives_.push_back(slot);
+    knife_times_.push_back(clock_);
+  }
+  void RedrawTap() override { ++tap_redraws_; }
+  // The play screen's delayed calls are tweens; the same here.
+  void After(float delay, std::function<void()> fn, bool ignore_time_scale) override {
+    DOTween::DelayedCall(delay, std::move(fn), ignore_time_scale);
   }
   // Runs `seconds` of frames at 60 per second; the time scale decides whether game time passes.
   void Run(SkillManager* sm, double seconds, float time_scale = 1) {
@@ -88,6 +92,7 @@ class SkillManagerTest : public RulesFixture {
   std::vector<GameObject*> cutins_, effects_;
   std::vector<int> knives_;
   std::vector<double> knife_times_;
+  int tap_redraws_ = 0;
   double clock_ = 0;
 };
 }  // namespace
@@ -141,10 +146,9 @@ TEST_F(SkillManagerTest, LevelsAreWrittenThrough) {
   EXPECT_EQ(Raw("select LEVEL from Skill where NO = 1"), (std::vector<std::string>{"int:10"}));
   EXPECT_EQ(sm->GetAtkPlus(1, 10), 1000);
   EXPECT_EQ(sm->GetAtkPlus(3, 1), 5030);  // buying skill 3
-  int redraws = 0;
-  sm->stage.redraw_tap = [&] { ++redraws; };
+  const int redraws = tap_redraws_;
   sm->UpdateScriptSkill();
-  EXPECT_EQ(redraws, 1);
+  EXPECT_EQ(tap_redraws_ - redraws, 1);
   EXPECT_EQ(sm->GetAllLevel(), 11);
   for (auto& r : rows_) EXPECT_EQ(r.updates, 1);
 }
@@ -272,9 +276,8 @@ TEST_F(SkillManagerTest, InEffectAndInUse) {
   EXPECT_TRUE(sm->GetSkill(6));
   EXPECT_TRUE(sm->GetUse());
   // The player state asks here whether the gold skill is on.
-  ASSERT_TRUE(dm_->is_skill_in_effect);
-  EXPECT_TRUE(dm_->is_skill_in_effect(6));
-  EXPECT_FALSE(dm_->is_skill_in_effect(5));
+  EXPECT_TRUE(Services::Get().rules->SkillInEffect(6));
+  EXPECT_FALSE(Services::Get().rules->SkillInEffect(5));
   sm->SetButtonEnable(3);
   EXPECT_EQ(buttons_[3].inits, std::vector<bool>{true});
   sm->Unlock();

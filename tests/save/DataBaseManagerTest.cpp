@@ -1,6 +1,7 @@
 // The save manager's statements, its repair step, name normalization and the take-over dump with its
 // guarded restore.
 #include "SaveFixture.h"
+#include "tests/TestServices.h"
 
 namespace {
 std::string Join(const std::vector<std::string>& lines) {
@@ -80,7 +81,8 @@ TEST_F(DataBaseManagerTest, SetDiaWritesTheTotalOnlyWhenAboveZero) {
 
 TEST_F(DataBaseManagerTest, SetCreateEnemyWritesOneOfFourShapes) {
   DataManager* dm = StartData();
-  db->get_enemy_hp = [] { return BigInteger("5000000000000000000000"); };
+  TestRules rules;
+  rules.Use().enemy_hp = [] { return BigInteger("5000000000000000000000"); };
   struct Case {
     int floor;
     bool crush;
@@ -104,14 +106,15 @@ TEST_F(DataBaseManagerTest, SetCreateEnemyWritesOneOfFourShapes) {
     EXPECT_EQ(dm->total_enemy, c.crush ? 41 : 40);
   }
   // Without an enemy manager the stored hit points stay.
-  db->get_enemy_hp = nullptr;
+  rules.enemy_hp = nullptr;
   db->SetCreateEnemy(false);
   EXPECT_EQ(MainValue("ENEMYHP"), "text:5000000000000000000000");
 }
 
 TEST_F(DataBaseManagerTest, SetSetSavesPeriodicallyUntilATakeOverRestore) {
   DataManager* dm = StartData();
-  db->get_enemy_hp = [] { return BigInteger(777); };
+  TestRules rules;
+  rules.Use().enemy_hp = [] { return BigInteger(777); };
   const auto now = DataBaseManager::Clock::now();
   db->get_now = [now] { return now; };
   dm->gold = BigInteger("31415926535897932384626");

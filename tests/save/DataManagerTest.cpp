@@ -2,6 +2,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "SaveFixture.h"
+#include "tests/TestServices.h"
 
 class DataManagerTest : public SaveFixture {
  protected:
@@ -128,9 +129,10 @@ TEST_F(DataManagerTest, CardBonusAndTheGoldSkill) {
   DataManager* dm = Load();
   int percent = 50;
   bool riska = false;
-  dm->get_card_percent = [&] { return percent; };
-  dm->is_skill_in_effect = [&](int no) { return no == DataManager::SKILL_RISKA && riska; };
-  dm->get_skill_atk = [](int no) { return BigInteger(no == DataManager::SKILL_RISKA ? 5000 : 0); };
+  TestRules rules;
+  rules.Use().card_percent = [&] { return percent; };
+  rules.skill_in_effect = [&](int no) { return no == DataManager::SKILL_RISKA && riska; };
+  rules.skill_atk = [](int no) { return BigInteger(no == DataManager::SKILL_RISKA ? 5000 : 0); };
   dm->floor = 1000;
   dm->CalcBaseGold();
   EXPECT_EQ(dm->GetBaseGold(), BigInteger(14683030 + 7341515));
@@ -195,7 +197,8 @@ TEST_F(DataManagerTest, OperationsWriteThroughAtOnce) {
   EXPECT_EQ(MainValue("FLOOR"), "int:1");
   EXPECT_EQ(MainValue("TOTAL_ENEMY"), "int:0");
   int redraws = 0;
-  dm->on_combo_redraw = [&] { ++redraws; };
+  TestEvents events;
+  events.Use().combo_changed = [&] { ++redraws; };
   dm->ResetCombo(false);
   dm->ResetCombo(true);
   EXPECT_EQ(dm->GetCombo(), 0);
@@ -205,7 +208,8 @@ TEST_F(DataManagerTest, OperationsWriteThroughAtOnce) {
 TEST_F(DataManagerTest, BestFloorPostsOnTenthFloorsFromOneHundred) {
   DataManager* dm = Load();
   std::vector<int> posted;
-  dm->on_post_floor_score = [&](int f) { posted.push_back(f); };
+  TestEvents events;
+  events.Use().floor_score = [&](int f) { posted.push_back(f); };
   for (int f : {99, 100, 101, 105, 110, 250}) {
     dm->floor = f;
     dm->SetBestFloor();
@@ -217,9 +221,11 @@ TEST_F(DataManagerTest, BestFloorPostsOnTenthFloorsFromOneHundred) {
 TEST_F(DataManagerTest, TenseiStartsOverAndSavesTheCount) {
   DataManager* dm = Load();
   std::vector<std::string> calls;
-  dm->on_reset_charactors = [&] { calls.push_back("charactors"); };
-  dm->on_reset_skills = [&] { calls.push_back("skills"); };
-  dm->on_post_tensei_score = [&](int n) { calls.push_back("post " + std::to_string(n)); };
+  TestRules rules;
+  rules.Use().reset_charactors = [&] { calls.push_back("charactors"); };
+  rules.reset_skills = [&] { calls.push_back("skills"); };
+  TestEvents events;
+  events.Use().tensei_score = [&](int n) { calls.push_back("post " + std::to_string(n)); };
   dm->floor = 500;
   dm->tensei = 2;
   dm->gold = 12345;

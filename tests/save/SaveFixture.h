@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "core/Services.h"
 #include "save/DataBaseManager.h"
 #include "save/DataManager.h"
 
@@ -39,9 +40,11 @@ class SaveFixture : public ::testing::Test {
     Log::SetQuiet(true);
     Log::SetSink([this](LogLevel, const std::string& line) { log_.push_back(line); });
     Fresh();
+    Services::Reset();
   }
   void TearDown() override {
     Fresh();
+    Services::Reset();
     Log::SetSink({});
     Log::SetQuiet(false);
     Application::SetPersistentDataPath(old_data_);

@@ -1,4 +1,4 @@
-#include "core/StageManager.h"
+#include "rules/StageManager.h"
 
 #include <algorithm>
 

@@ -1,4 +1,5 @@
-// The play screen's footer: five tabs whose panels rise from the footer, and what the panels show.
+#include "dialogs/FooterTabs.h"
+
 #include <typeinfo>
 
 #include "core/AudioManager.h"
@@ -6,7 +7,8 @@
 #include "core/CommonManager.h"
 #include "core/ImageExtension.h"
 #include "core/PoolItem.h"
-#include "core/StageManager.h"
+#include "core/Services.h"
+#include "rules/StageManager.h"
 #include "core/TextExtension.h"
 #include "core/TransformExtension.h"
 #include "dialogs/ScriptChara.h"
@@ -15,6 +17,8 @@
 #include "dialogs/ScriptTreasure.h"
 #include "dialogs/TimeManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/Image.h"
 #include "engine/render/Text.h"
@@ -22,7 +26,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Templates.h"
-#include "play/PlayManager.h"
 #include "rules/CharactorManager.h"
 #include "rules/EnemyManager.h"
 #include "rules/SkillManager.h"
@@ -61,12 +64,67 @@ void SizeTo(const Ref<RectTransform>& rt, float height, float time) {
 bool Open(const Ref<CanvasGroup>& group) { return group && group->alpha == 1.0f; }
 }  // namespace
 
-void PlayManager::BindFooter(const nlohmann::json& p) {
+void FooterTabs::Bind(const nlohmann::json& p) {
+  GameObject* me = gameObject();
+  auto tr = [&](const char* key, Ref<Transform>& out) {
+    Templates::Link(me, p, key, [&out](GameObject* g) { out = Ref<Transform>(g->transform()); });
+  };
+  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "footer tabs"); };
+  comp("canvas_group_skill", canvas_group_skill);
+  comp("canvas_group_chara", canvas_group_chara);
+  comp("canvas_group_gacha", canvas_group_gacha);
+  comp("canvas_group_tensei", canvas_group_tensei);
+  comp("canvas_group_other", canvas_group_other);
+  tr("content_chara", content_chara);
+  tr("content_other", content_other);
+  comp("image_other_scale_chara", image_other_scale_chara);
+  auto list = [&](const char* key, auto& out, auto apply) {
+    auto it = p.find(key);
+    if (it == p.end() || !it->is_array()) return;
+    out.resize(it->size());
+    for (std::size_t i = 0; i < it->size(); ++i)
+      if ((*it)[i].is_string())
+        Templates::Link(me, (*it)[i].template get<std::string>(), [&out, i, apply](GameObject* g) { apply(out[i], g); });
+  };
+  list("footer_list", footer_list, [](Ref<Button>& r, GameObject* g) { r = g->GetComponent<Button>(); });
+  BindFooter(p);
+}
+
+void FooterTabs::Awake() {
+  if (!KeepIfSingle()) return;
+  play = Ref<PlayManager>(GetComponent<PlayManager>());
+  if (PlayManager* pm = Play()) pm->SetFooter(this);
+  else Log::Error("FooterTabs: no play screen on " + gameObject()->name);
+}
+
+void FooterTabs::Build() {
+  WireFooter();
+  if (image_other_scale_chara) DOScaleY(image_other_scale_chara->transform(), 0.99f, 1)->SetLoops(-1, LoopType::Yoyo);
+  UpdateOther(true);
+  UpdateChara(true);
+}
+
+bool FooterTabs::PanelOpen(const Ref<CanvasGroup>& group) const { return group && group->alpha == 1.0f; }
+
+void FooterTabs::Update() {
+  update_rest -= Time::deltaTime;
+  if (update_rest >= 0) return;
+  if (PanelOpen(canvas_group_skill)) {
+    if (SkillManager::HasInstance()) SkillManager::Instance()->UpdateScriptSkill();
+  } else if (PanelOpen(canvas_group_chara)) {
+    UpdateChara(false);
+  } else if (PanelOpen(canvas_group_gacha)) {
+    UpdateGacha();
+  }
+  update_rest = UPDATE_TIME;
+}
+
+void FooterTabs::BindFooter(const nlohmann::json& p) {
   GameObject* me = gameObject();
   auto rect = [&](const char* key, Ref<RectTransform>& out) {
     Templates::Link(me, p, key, [&out](GameObject* g) { out = Ref<RectTransform>(g->rectTransform()); });
   };
-  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "play screen"); };
+  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "footer tabs"); };
   rect("scroll_skill", scroll_skill);
   rect("view_skill", view_skill);
   rect("scroll_chara", scroll_chara);
@@ -90,8 +148,8 @@ void PlayManager::BindFooter(const nlohmann::json& p) {
   Templates::Link(me, p, "image_other_scale", [this](GameObject* g) { image_other_scale = Ref<GameObject>(g); });
 }
 
-void PlayManager::WireFooter() {
-  Ref<PlayManager> self(this);
+void FooterTabs::WireFooter() {
+  Ref<FooterTabs> self(this);
   for (int i = 0; i < static_cast<int>(footer_list.size()); ++i)
     if (footer_list[i]) footer_list[i]->onClick.AddListener([self, i] {
       if (self) self->OnTab(i);
@@ -121,7 +179,7 @@ void PlayManager::WireFooter() {
   });
 }
 
-void PlayManager::OnTab(int tab) {
+void FooterTabs::OnTab(int tab) {
   const int was_open = tab_type;
   CloseTabAll();
   if (tab < 0 || tab >= static_cast<int>(footer_list.size())) return;
@@ -129,7 +187,7 @@ void PlayManager::OnTab(int tab) {
   if (tab == was_open) {
     ResetTab(button);
     PlaySE("se_close");
-    if (show_ad) show_ad();
+    Services::Get().adverts->ShowInterstitial();
     return;
   }
   switch (tab) {
@@ -148,7 +206,7 @@ void PlayManager::OnTab(int tab) {
   PlaySE("se_ok");
 }
 
-void PlayManager::CloseTabAll() {
+void FooterTabs::CloseTabAll() {
   struct Panel {
     Ref<CanvasGroup>* group;
     std::vector<Ref<RectTransform>*> rects;
@@ -178,7 +236,7 @@ void PlayManager::CloseTabAll() {
   tab_type = TAB_NONE;
 }
 
-void PlayManager::OnSkill() {
+void FooterTabs::OnSkill() {
   if (text_skill_updown) text_skill_updown->SetText("↑");
   if (canvas_group_skill) canvas_group_skill->alpha = 1;
   SizeTo(scroll_skill, 0, 0);
@@ -187,7 +245,7 @@ void PlayManager::OnSkill() {
   OnSkillUpDown(false);
 }
 
-void PlayManager::OnChara() {
+void FooterTabs::OnChara() {
   if (canvas_group_chara) canvas_group_chara->alpha = 1;
   SizeTo(scroll_chara, 0, 0);
   SizeTo(view_chara, 0, 0);
@@ -195,21 +253,21 @@ void PlayManager::OnChara() {
   OnCharaUpDown(false);
 }
 
-void PlayManager::OnGacha() {
+void FooterTabs::OnGacha() {
   if (canvas_group_gacha) canvas_group_gacha->alpha = 1;
   SizeTo(image_gacha, 0, 0);
   UpdateGacha();
   SizeTo(image_gacha, 490, 0.2f);
 }
 
-void PlayManager::OnTensei() {
+void FooterTabs::OnTensei() {
   if (canvas_group_tensei) canvas_group_tensei->alpha = 1;
   SizeTo(image_tensei, 0, 0);
   UpdateTensei();
   SizeTo(image_tensei, 1060, 0.2f);
 }
 
-void PlayManager::OnOther() {
+void FooterTabs::OnOther() {
   if (canvas_group_other) canvas_group_other->alpha = 1;
   SizeTo(image_other, 0, 0);
   UpdateOther(false);
@@ -217,27 +275,29 @@ void PlayManager::OnOther() {
 }
 
 // An expanded list keeps its size between openings.
-void PlayManager::OnSkillUpDown(bool change) {
+void FooterTabs::OnSkillUpDown(bool change) {
   if (change) skill_scale = !skill_scale;
   if (text_skill_updown) text_skill_updown->SetText(skill_scale ? "↓" : "↑");
   SizeTo(scroll_skill, skill_scale ? 1490 : 670, 0.2f);
   SizeTo(view_skill, skill_scale ? 1260 : 460, 0.2f);
 }
 
-void PlayManager::OnCharaUpDown(bool change) {
+void FooterTabs::OnCharaUpDown(bool change) {
   if (change) chara_scale = !chara_scale;
   if (text_chara_updown) text_chara_updown->SetText(chara_scale ? "↓" : "↑");
   SizeTo(scroll_chara, chara_scale ? 1490 : 670, 0.2f);
   SizeTo(view_chara, chara_scale ? 1260 : 460, 0.2f);
 }
 
-void PlayManager::OnCharaAllLevelUp(Button* button) {
+void FooterTabs::OnCharaAllLevelUp(Button* button) {
   if (!CommonManager::HasInstance() || CommonManager::Instance()->IsButton(0.2f)) return;
   if (CharactorManager::HasInstance() && CharactorManager::Instance()->AllLevelUp() && button)
     ButtonExtension::LevelUp(button);
 }
 
-void PlayManager::UpdateChara(bool create) {
+void FooterTabs::UpdateChara(bool create) {
+  PlayManager* play = Play();
+  if (!play) return;
   CharactorManager* cm = CharactorManager::HasInstance() ? CharactorManager::Instance() : nullptr;
   if (create) {
     chara_list.clear();
@@ -254,13 +314,13 @@ void PlayManager::UpdateChara(bool create) {
   }
   if (cm) {
     cm->CalcDPS();
-    if (text_dps) TextExtension::SetText(text_dps.get(), cm->GetDPS(), "全DPS：", "");
+    if (play->text_dps) TextExtension::SetText(play->text_dps.get(), cm->GetDPS(), "全DPS：", "");
   }
-  UpdateComboAtk();
+  play->UpdateComboAtk();
 }
 
 // Favourites keep the top; the newcomer goes before the first later character below them.
-void PlayManager::AddChara(int no) {
+void FooterTabs::AddChara(int no) {
   if (!content_chara) return;
   ScriptChara* row = ScriptChara::Create(content_chara.get());
   if (!row) return;
@@ -279,7 +339,9 @@ void PlayManager::AddChara(int no) {
   chara_list.insert(chara_list.begin() + static_cast<std::ptrdiff_t>(index), Ref<ScriptChara>(row));
 }
 
-void PlayManager::OnGachaStart() {
+void FooterTabs::OnGachaStart() {
+  PlayManager* play = Play();
+  if (!play) return;
   if (!CommonManager::HasInstance() || CommonManager::Instance()->IsButton(0.5f)) return;
   if (!button_gacha || !button_gacha->IsInteractable()) return;
   DataManager* dm = DataManager::Instance();
@@ -291,21 +353,21 @@ void PlayManager::OnGachaStart() {
       if (obj) Destroy(obj.get());
     });
   }
-  gacha = Ref<ScriptGacha>(ScriptGacha::Create(fr_canvas.get()));
+  gacha = Ref<ScriptGacha>(ScriptGacha::Create(play->GetFRCanvas()));
   ScriptGacha* g = gacha.get();
   if (!g) return;  // no result dialog (the log says why): nothing is spent
   TransformExtension::SetLocalPosY(g->transform(), 100);
   g->SetData(USE_GACHA_DIA);
   if (Image* face = button_gacha->gameObject()->GetComponent<Image>()) ImageExtension::Spread(face, 1.8f, 0.5f);
-  UpdateDia(-USE_GACHA_DIA, 0);
+  play->UpdateDia(-USE_GACHA_DIA, 0);
   UpdateGacha();
 }
 
-void PlayManager::GachaClose() {
+void FooterTabs::GachaClose() {
   if (ScriptGacha* g = gacha.get()) g->OnClose();
 }
 
-void PlayManager::UpdateGacha() {
+void FooterTabs::UpdateGacha() {
   const int owned = CharactorManager::HasInstance()
                         ? static_cast<int>(CharactorManager::Instance()->GetPlayerList().size())
                         : 0;
@@ -315,7 +377,7 @@ void PlayManager::UpdateGacha() {
   if (text_gacha_dia) text_gacha_dia->SetText(std::to_string(USE_GACHA_DIA));
 }
 
-void PlayManager::UpdateTensei() {
+void FooterTabs::UpdateTensei() {
   DataManager* dm = DataManager::Instance();
   if (!dm) return;
   const std::string tensei = std::to_string(dm->GetTensei());
@@ -324,7 +386,9 @@ void PlayManager::UpdateTensei() {
   if (button_tensei) ButtonExtension::SetEnable(button_tensei.get(), dm->GetFloor() > 500);
 }
 
-void PlayManager::OnTenseiReady() {
+void FooterTabs::OnTenseiReady() {
+  PlayManager* play = Play();
+  if (!play) return;
   CloseTabAll();
   // The dialog on show makes way for the new one.
   if (ScriptTensei* old = tensei.get()) {
@@ -333,12 +397,14 @@ void PlayManager::OnTenseiReady() {
       if (obj) Destroy(obj.get());
     });
   }
-  tensei = Ref<ScriptTensei>(ScriptTensei::Create(fr_canvas.get()));
+  tensei = Ref<ScriptTensei>(ScriptTensei::Create(play->GetFRCanvas()));
   if (CommonManager::GetRandom(1, 5) && TimeManager::HasInstance()) TimeManager::Instance()->ShowAd();
 }
 
-void PlayManager::TenseiStart() {
-  if (enemy_damage_routine.running()) enemy_damage_routine.Stop();  // a falling boss pays nothing more
+void FooterTabs::TenseiStart() {
+  PlayManager* play = Play();
+  if (!play) return;
+  if (play->enemy_damage_routine.running()) play->enemy_damage_routine.Stop();  // a falling boss pays nothing more
   if (DataManager* dm = DataManager::Instance()) dm->Tensei();
   // Coins, treasures and friends leave the field; the units stay.
   World::ForEachObject([](GameObject* obj) {
@@ -351,16 +417,16 @@ void PlayManager::TenseiStart() {
     }
   });
   UpdateTensei();
-  for (auto& circle : magic_circle)
+  for (auto& circle : play->magic_circle)
     if (circle) circle->SetActive(false);
-  CreateEnemy(false, true);
+  play->CreateEnemy(false, true);
   if (SkillManager::HasInstance()) SkillManager::Instance()->UpdateScriptSkill();
   UpdateChara(false);
   CloseTabAll();
-  if (image_bg && StageManager::HasInstance()) image_bg->SetSprite(StageManager::Instance()->GetSprite(0));
+  if (play->image_bg && StageManager::HasInstance()) play->image_bg->SetSprite(StageManager::Instance()->GetSprite(0));
 }
 
-void PlayManager::UpdateOther(bool create) {
+void FooterTabs::UpdateOther(bool create) {
   if (!EnemyManager::HasInstance()) return;
   EnemyManager* em = EnemyManager::Instance();
   if (create) {
@@ -377,7 +443,7 @@ void PlayManager::UpdateOther(bool create) {
     text_other_coin->SetText(CommonManager::GetText(dm->GetBaseGold()) + "←" + CommonManager::GetText(dm->GetDefaultGold()));
 }
 
-void PlayManager::OnOtherScaleClose() {
+void FooterTabs::OnOtherScaleClose() {
   if (!image_other_scale || !image_other_scale->activeSelf()) return;
   PlaySE("se_close");
   image_other_scale->SetActive(false);

@@ -1,0 +1,81 @@
+#include "app/GameServices.h"
+
+#include "core/NotYet.h"
+#include "core/PoolExtensions.h"
+#include "core/Services.h"
+#include "dialogs/FooterTabs.h"
+#include "online/RankingManager.h"
+#include "online/SocialManager.h"
+#include "play/PlayLayers.h"
+#include "play/PlayManager.h"
+#include "play/ScriptPlayer.h"
+#include "play/SkillStage.h"
+#include "rules/RulesStage.h"
+#include "rules/RunRules.h"
+#include "save/DataManager.h"
+#include "save/SaveVolumes.h"
+
+namespace {
+// The character field: units on the play screen, gold taken with the header's counter, the totals and
+// the character rows of the footer redrawn.
+class GameCharaStage : public ICharaStage {
+ public:
+  CharactorUnit* CreateUnit(const DataBaseManager::CharaRow& row) override { return ScriptPlayer::Create(row); }
+  void SpendGold(const BigInteger& total) override {
+    if (PlayManager* pm = PlayManager::Current()) pm->UpdateGold(-total, 0);
+    else if (DataManager* dm = DataManager::Current()) dm->AddGold(-total);  // no counter to move
+  }
+  void RedrawTotals() override {
+    if (FooterTabs* tabs = FooterTabs::Current()) tabs->UpdateChara(false);
+  }
+};
+
+// What the player state tells: the combo display, and the leaderboard posts.
+class GameEvents : public IRunEvents {
+ public:
+  void ComboChanged() override {
+    if (PlayManager* pm = PlayManager::Current()) pm->UpdateCombo();
+  }
+  void FloorScore(int) override {
+    if (RankingManager* rm = RankingManager::Current()) rm->SaveHighScore(RankingManager::TYPE_FLOOR);
+  }
+  void TenseiScore(int) override {
+    if (RankingManager* rm = RankingManager::Current()) rm->SaveHighScore(RankingManager::TYPE_TENSEI);
+  }
+};
+// Sharing: the title's sharing manager, once it is up.
+class GameSharing : public ISharing {
+ public:
+  void Share(int kind, int no, const std::string& text) override {
+    if (SocialManager* sm = SocialManager::Current()) sm->Twitter(kind, no, text);
+    else NotYet::Sharing().Share(kind, no, text);
+  }
+};
+}  // namespace
+
+void InstallGameServices() {
+  static SaveVolumes volumes;
+  static RunRules rules;
+  static GameEvents events;
+  static PlayLayers layers;
+  static GameCharaStage chara_stage;
+  static SkillStage skill_stage;
+  static GameSharing sharing;
+
+  Services& s = Services::Get();
+  // Not built yet: each says so once when reached.
+  s.adverts = &NotYet::Adverts();
+  s.review = &NotYet::Review();
+  s.card_get = &NotYet::CardGet();
+  s.offers = &NotYet::Offers();
+  s.card_rows = &RulesNotYet::CardRows();
+  // The game's own parts.
+  s.effects = &PoolExtensions::Effects();
+  s.volumes = &volumes;
+  s.rules = &rules;
+  s.events = &events;
+  s.layers = &layers;
+  s.sharing = &sharing;
+  s.chara_stage = &chara_stage;
+  s.skill_stage = &skill_stage;
+}

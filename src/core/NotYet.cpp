@@ -1,0 +1,71 @@
+#include "core/NotYet.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+
+namespace {
+// One line the first time the feature is reached.
+class Once {
+ public:
+  explicit Once(const char* what) : what_(what) {}
+  void Say() {
+    if (said_) return;
+    said_ = true;
+    Log::Info(std::string(what_) + " is not available yet");
+  }
+  void Rearm() { said_ = false; }
+
+ private:
+  const char* what_;
+  bool said_ = false;
+};
+
+class NoAdverts : public IAdverts, public Once {
+ public:
+  NoAdverts() : Once("advertising") {}
+  void ShowBanner() override { Say(); }
+  void ShowInterstitial() override { Say(); }
+};
+class NoReview : public IReviewPrompt, public Once {
+ public:
+  NoReview() : Once("the review prompt") {}
+  void Open() override { Say(); }
+  bool IsOpen() const override { return false; }
+};
+class NoSharing : public ISharing, public Once {
+ public:
+  NoSharing() : Once("sharing") {}
+  void Share(int, int, const std::string&) override { Say(); }
+};
+class NoCardGet : public ICardGet, public Once {
+ public:
+  NoCardGet() : Once("the card-get dialog") {}
+  void Show(SpritePtr) override { Say(); }
+};
+class NoOffers : public IOffers, public Once {
+ public:
+  NoOffers() : Once("the treasure offer") {}
+  void Open(bool) override { Say(); }
+};
+
+NoAdverts g_adverts;
+NoReview g_review;
+NoSharing g_sharing;
+NoCardGet g_card_get;
+NoOffers g_offers;
+}  // namespace
+
+IAdverts& NotYet::Adverts() { return g_adverts; }
+IReviewPrompt& NotYet::Review() { return g_review; }
+ISharing& NotYet::Sharing() { return g_sharing; }
+ICardGet& NotYet::CardGet() { return g_card_get; }
+IOffers& NotYet::Offers() { return g_offers; }
+
+void NotYet::Rearm() {
+  g_adverts.Rearm();
+  g_review.Rearm();
+  g_sharing.Rearm();
+  g_card_get.Rearm();
+  g_offers.Rearm();
+}

@@ -1,0 +1,131 @@
+// The game's services: what a lower layer asks of a feature that lives above it, or that is not built
+// yet. app/ fills the holder in one place when the game starts (InstallGameServices); each interface is
+// declared in the lowest layer that calls it (here for core and save, rules/RulesStage.h for the rules).
+// A feature not built yet is an implementation that says so once in the log, never a silent no-op.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/BigInteger.h"
+#include "engine/core/Math.h"
+#include "engine/render/Sprite.h"
+
+class Text;
+class Transform;
+class ICharaStage;
+class ICardRows;
+class ISkillStage;
+
+// Adverts: the banner under the play screen and the rewarded video.
+class IAdverts {
+ public:
+  virtual ~IAdverts() = default;
+  virtual void ShowBanner() = 0;
+  // The advert shown when a footer tab is closed again.
+  virtual void ShowInterstitial() = 0;
+};
+
+// The prompt asking the player to review the game.
+class IReviewPrompt {
+ public:
+  virtual ~IReviewPrompt() = default;
+  virtual void Open() = 0;
+  virtual bool IsOpen() const = 0;
+};
+
+// The share sheet (kind, number, text).
+class ISharing {
+ public:
+  virtual ~ISharing() = default;
+  virtual void Share(int kind, int no, const std::string& text) = 0;
+};
+
+// The dialog showing a card just won.
+class ICardGet {
+ public:
+  virtual ~ICardGet() = default;
+  virtual void Show(SpritePtr card) = 0;
+};
+
+// The treasure's offer: a rewarded video (true) or a share (false).
+class IOffers {
+ public:
+  virtual ~IOffers() = default;
+  virtual void Open(bool video) = 0;
+};
+
+// Pool effects and the pooled notice labels.
+class IEffects {
+ public:
+  virtual ~IEffects() = default;
+  // Pool entry `name` (e.g. "_3D_Hit_03") at a world point, released after `lifetime` seconds.
+  virtual void Spawn(const std::string& name, Vector3 world_pos, float lifetime) = 0;
+  // One "TextError" label from the pool (or nullptr), and its return once its fade has ended.
+  virtual Text* TakeNotice() = 0;
+  virtual void ReleaseNotice(Text* label) = 0;
+};
+
+// The play screen's layers.
+class IScreenLayers {
+ public:
+  virtual ~IScreenLayers() = default;
+  // The front layer over the dialogs (nullptr while there is no play screen).
+  virtual Transform* FrontLayer() = 0;
+};
+
+// Where the sound volumes are kept (the save's Main row in the game).
+class IVolumeStore {
+ public:
+  virtual ~IVolumeStore() = default;
+  virtual std::optional<int> Read(const std::string& key) = 0;
+  virtual void Write(const std::string& key, int value) = 0;
+};
+
+// What the player state and the save ask of the rules above them.
+class IRunRules {
+ public:
+  virtual ~IRunRules() = default;
+  virtual int CardPercent() = 0;            // the cards' gold bonus in percent
+  virtual bool SkillInEffect(int skill) = 0;
+  virtual BigInteger SkillAtk(int skill) = 0;
+  virtual std::optional<BigInteger> EnemyHp() = 0;  // nullopt while there is no enemy manager
+  virtual void ResetCharactors() = 0;       // tensei: every character back to the start
+  virtual void ResetSkills() = 0;           // tensei: every skill back to the start
+};
+
+// What the player state tells the screens and the backend.
+class IRunEvents {
+ public:
+  virtual ~IRunEvents() = default;
+  virtual void ComboChanged() = 0;
+  virtual void FloorScore(int best_floor) = 0;  // every tenth floor from 100
+  virtual void TenseiScore(int tensei) = 0;
+};
+
+struct Services {
+  // Features not built yet (each logs once when first reached).
+  IAdverts* adverts = nullptr;
+  IReviewPrompt* review = nullptr;
+  ISharing* sharing = nullptr;
+  ICardGet* card_get = nullptr;
+  IOffers* offers = nullptr;
+  // The game's own parts, reached from below.
+  IEffects* effects = nullptr;
+  IScreenLayers* layers = nullptr;
+  IVolumeStore* volumes = nullptr;
+  IRunRules* rules = nullptr;
+  IRunEvents* events = nullptr;
+  // The play screen as the rules see it (rules/RulesStage.h); nullptr while there is no play screen
+  // (the rules tests), and the rules then do without it.
+  ICharaStage* chara_stage = nullptr;
+  ICardRows* card_rows = nullptr;
+  ISkillStage* skill_stage = nullptr;
+
+  // The holder in use. Every slot above the stages starts filled with a stand-in (features: the
+  // "not available yet" ones of core/NotYet.h; game parts: answers as if that part were absent), so their
+  // callers never check for an empty slot.
+  static Services& Get();
+  // Puts every slot back to its stand-in (tests).
+  static void Reset();
+};

@@ -1,0 +1,102 @@
+// The play screen's footer: five tabs whose panels rise from the footer (skills, characters, gacha,
+// tensei, cards), what the panels show, the 3-second refresh of the open list panel, and the dialogs the
+// panels open (gacha result, tensei). Lives beside the play screen's controller on the same object.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <vector>
+
+#include "core/SingletonBehaviour.h"
+#include "play/PlayManager.h"
+
+class Button;
+class CanvasGroup;
+class Image;
+class RectTransform;
+class ScriptChara;
+class ScriptGacha;
+class ScriptTensei;
+class Text;
+
+class FooterTabs : public SingletonBehaviour<FooterTabs>, public IPlayFooter {
+ public:
+  static constexpr int TAB_NONE = -1;
+  static constexpr int TAB_SKILL = 0;
+  static constexpr int TAB_CHARA = 1;
+  static constexpr int TAB_GACHA = 2;
+  static constexpr int TAB_TENSEI = 3;
+  static constexpr int TAB_OTHER = 4;
+  static constexpr float UPDATE_TIME = 3.0f;
+  static constexpr int USE_GACHA_DIA = 10;
+
+  // Links the widget fields from the layout's properties (paths relative to this object).
+  void Bind(const nlohmann::json& props);
+
+  void Awake() override;
+  void Update() override;
+  // The card panel and the character rows, and the tabs' buttons wired (the play screen's start).
+  void Build() override;
+
+  int GetOpenTab() const { return tab_type; }
+  // Seconds until the open list panel is refreshed again.
+  float GetRefreshRest() const { return update_rest; }
+  // Whether the skill list and the character list are expanded.
+  bool IsSkillExpanded() const { return skill_scale; }
+  bool IsCharaExpanded() const { return chara_scale; }
+  const std::vector<Ref<ScriptChara>>& GetCharaRows() const { return chara_list; }
+  ScriptGacha* GetGacha() const { return gacha.get(); }
+  ScriptTensei* GetTensei() const { return tensei.get(); }
+
+  // Panel refreshes the frame step calls.
+  void UpdateChara(bool create);
+  void UpdateGacha();
+  void UpdateOther(bool create);
+
+  void OnTab(int tab);
+  void CloseTabAll();
+  void OnSkill();
+  void OnChara();
+  void OnGacha();
+  void OnTensei();
+  void OnOther();
+  void OnSkillUpDown(bool change);
+  void OnCharaUpDown(bool change);
+  void OnCharaAllLevelUp(Button* button);
+  // A row for a character that has just joined, before the first later non-favourite row.
+  void AddChara(int no);
+  void OnGachaStart();
+  void GachaClose();
+  void UpdateTensei();
+  void OnTenseiReady();
+  // The new run after tensei, once the dialog has stopped the play: floor 1, a clean field, the first enemy.
+  void TenseiStart();
+  void OnOtherScaleClose();
+
+  // Footer and panels.
+  std::vector<Ref<Button>> footer_list;
+  Ref<CanvasGroup> canvas_group_skill, canvas_group_chara, canvas_group_gacha, canvas_group_tensei,
+      canvas_group_other;
+  Ref<Transform> content_chara, content_other;
+  Ref<Image> image_other_scale_chara;
+  Ref<RectTransform> scroll_skill, view_skill, scroll_chara, view_chara, image_gacha, image_tensei, image_other;
+  Ref<Text> text_skill_updown, text_chara_updown, text_gacha_dia, text_gacha_count, text_tensei, text_tensei_tap,
+      text_other_count, text_other_all_count, text_other_total, text_other_coin;
+  Ref<Button> button_gacha, button_tensei, button_chara_all_level_up;
+  Ref<GameObject> image_other_scale;
+
+ private:
+  PlayManager* Play() const { return play.get(); }
+  void WireFooter();
+  void BindFooter(const nlohmann::json& props);
+  bool PanelOpen(const Ref<CanvasGroup>& group) const;
+
+  Ref<PlayManager> play;
+  int tab_type = TAB_NONE;
+  float update_rest = 0;
+  bool skill_scale = false;
+  bool chara_scale = false;
+  std::vector<Ref<ScriptChara>> chara_list;  // the character rows, in list order
+  Ref<ScriptGacha> gacha;                   // the open gacha result
+  Ref<ScriptTensei> tensei;                 // the open tensei dialog
+};
