@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -19,4 +20,9 @@ class ComponentRegistry {
   static Component* Create(const std::string& type, GameObject* obj, const nlohmann::json& props);
   static bool Has(const std::string& type);
   static std::vector<std::string> Types();
+  // The name a layout gives a component class ("Text", "Button", "ScriptRankingDetail"), for error
+  // lines: the type the class was made under, else its own class name.
+  static std::string NameOf(std::type_index type);
+  // Names a class before any layout has made one.
+  static void Name(std::type_index type, const std::string& name);
 };

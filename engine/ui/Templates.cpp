@@ -22,6 +22,7 @@ struct PendingLink {
   std::string path;
   std::function<void(GameObject*)> apply;
   std::string file;  // context for the error line
+  std::string what;  // who asked, for the error line ("PlayManager \"text_floor\"")
 };
 
 struct Frame {
@@ -304,7 +305,8 @@ std::vector<GameObject*> Build(const std::vector<const json*>& nodes, Transform*
     if (!from) continue;
     GameObject* target = Templates::Resolve(from, l.path, l.layout_root.get());
     if (!target) {
-      Log::Error(l.file + ", node \"" + from->Path() + "\": no node at \"" + l.path + "\"");
+      Log::Error(l.file + ", node \"" + from->Path() + "\": " + (l.what.empty() ? "" : l.what + ": ") +
+                 "no node at \"" + l.path + "\"");
       continue;
     }
     l.apply(target);
@@ -378,12 +380,14 @@ GameObject* Templates::Resolve(GameObject* from, const std::string& path, GameOb
   return cur ? cur->gameObject() : nullptr;
 }
 
-void Templates::Link(GameObject* from, const std::string& path, std::function<void(GameObject*)> apply) {
+namespace {
+void LinkFor(GameObject* from, const std::string& path, std::function<void(GameObject*)> apply, std::string what) {
   if (!from || !apply) return;
   BuildState* b = Current();
   if (!b) {
-    if (GameObject* target = Resolve(from, path)) apply(target);
-    else Log::Error("node \"" + from->Path() + "\": no node at \"" + path + "\"");
+    if (GameObject* target = Templates::Resolve(from, path)) apply(target);
+    else
+      Log::Error("node \"" + from->Path() + "\": " + (what.empty() ? "" : what + ": ") + "no node at \"" + path + "\"");
     return;
   }
   // The root of the layout file the node belongs to: the innermost frame that has made its root.
@@ -395,7 +399,12 @@ void Templates::Link(GameObject* from, const std::string& path, std::function<vo
       file = Where(*it);
       break;
     }
-  b->links.push_back({from, layout_root, path, std::move(apply), file});
+  b->links.push_back({from, layout_root, path, std::move(apply), file, std::move(what)});
+}
+}  // namespace
+
+void Templates::Link(GameObject* from, const std::string& path, std::function<void(GameObject*)> apply) {
+  LinkFor(from, path, std::move(apply), {});
 }
 
 void Templates::Link(GameObject* from, const json& props, const char* key, std::function<void(GameObject*)> apply) {
@@ -409,4 +418,64 @@ std::string Templates::Context(GameObject* node) {
   BuildState* b = Current();
   if (!b || b->frames.empty()) return {};
   return Where(b->frames.back()) + ", node \"" + (node ? node->Path() : std::string("?")) + "\"";
+}
+
+void Templates::LinkAll(GameObject* from, const json& props, const char* script, const std::vector<LinkRow>& rows,
+                        std::function<void(std::size_t, std::size_t)> resize,
+                        std::function<bool(std::size_t, std::size_t, GameObject*)> apply) {
+  if (!from) return;
+  std::string where = Context(from);
+  if (where.empty()) where = "node \"" + from->Path() + "\"";
+  const std::string who = std::string(script);
+  auto error = [&](const std::string& what) { Log::Error(where + ", " + who + ": " + what); };
+  if (!props.is_object()) {
+    error("its properties must be an object");
+    return;
+  }
+  for (auto it = props.begin(); it != props.end(); ++it) {
+    if (it.key() == "type") continue;
+    bool known = false;
+    for (const LinkRow& r : rows) known = known || it.key() == r.key;
+    if (!known) error("\"" + it.key() + "\" is not a key " + who + " links");
+  }
+  auto shared_apply = std::make_shared<std::function<bool(std::size_t, std::size_t, GameObject*)>>(std::move(apply));
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    const LinkRow& r = rows[row];
+    if (r.value) continue;
+    const std::string key = r.key;
+    auto it = props.find(key);
+    if (it == props.end() || it->is_null()) {
+      if (r.need == Need::Required) error("\"" + key + "\" is missing (wants a " + r.type + ")");
+      continue;
+    }
+    std::vector<std::string> paths;
+    if (r.list) {
+      if (!it->is_array()) {
+        error("\"" + key + "\" must be a list of paths to nodes");
+        continue;
+      }
+      for (const json& e : *it) paths.push_back(e.is_string() ? e.get<std::string>() : std::string());
+      if (resize) resize(row, paths.size());
+    } else if (it->is_string()) {
+      paths.push_back(it->get<std::string>());
+    } else {
+      error("\"" + key + "\" must be a path to a node");
+      continue;
+    }
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      const std::string label = r.list ? key + "[" + std::to_string(i) + "]" : key;
+      if (paths[i].empty() && r.list) {
+        error("\"" + label + "\" must be a path to a node");
+        continue;
+      }
+      const std::string type = r.list ? r.type.substr(r.type.find(" of ") + 4) : r.type;
+      LinkFor(
+          from, paths[i],
+          [shared_apply, row, i, where, who, label, type](GameObject* g) {
+            if (!(*shared_apply)(row, i, g))
+              Log::Error(where + ", " + who + ": \"" + label + "\" names node \"" + g->Path() + "\", which has no " + type);
+          },
+          who + " \"" + label + "\"");
+    }
+  }
 }

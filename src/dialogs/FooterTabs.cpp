@@ -65,29 +65,40 @@ bool Open(const Ref<CanvasGroup>& group) { return group && group->alpha == 1.0f;
 }  // namespace
 
 void FooterTabs::Bind(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  auto tr = [&](const char* key, Ref<Transform>& out) {
-    Templates::Link(me, p, key, [&out](GameObject* g) { out = Ref<Transform>(g->transform()); });
-  };
-  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "footer tabs"); };
-  comp("canvas_group_skill", canvas_group_skill);
-  comp("canvas_group_chara", canvas_group_chara);
-  comp("canvas_group_gacha", canvas_group_gacha);
-  comp("canvas_group_tensei", canvas_group_tensei);
-  comp("canvas_group_other", canvas_group_other);
-  tr("content_chara", content_chara);
-  tr("content_other", content_other);
-  comp("image_other_scale_chara", image_other_scale_chara);
-  auto list = [&](const char* key, auto& out, auto apply) {
-    auto it = p.find(key);
-    if (it == p.end() || !it->is_array()) return;
-    out.resize(it->size());
-    for (std::size_t i = 0; i < it->size(); ++i)
-      if ((*it)[i].is_string())
-        Templates::Link(me, (*it)[i].template get<std::string>(), [&out, i, apply](GameObject* g) { apply(out[i], g); });
-  };
-  list("footer_list", footer_list, [](Ref<Button>& r, GameObject* g) { r = g->GetComponent<Button>(); });
-  BindFooter(p);
+  static const LinkTable<FooterTabs> links("FooterTabs", {
+      // Footer tabs and their panels.
+      {"footer_list", &FooterTabs::footer_list},
+      {"canvas_group_skill", &FooterTabs::canvas_group_skill},
+      {"canvas_group_chara", &FooterTabs::canvas_group_chara},
+      {"canvas_group_gacha", &FooterTabs::canvas_group_gacha},
+      {"canvas_group_tensei", &FooterTabs::canvas_group_tensei},
+      {"canvas_group_other", &FooterTabs::canvas_group_other},
+      {"content_chara", &FooterTabs::content_chara},
+      {"content_other", &FooterTabs::content_other},
+      {"image_other_scale_chara", &FooterTabs::image_other_scale_chara},
+      {"scroll_skill", &FooterTabs::scroll_skill},
+      {"view_skill", &FooterTabs::view_skill},
+      {"scroll_chara", &FooterTabs::scroll_chara},
+      {"view_chara", &FooterTabs::view_chara},
+      {"image_gacha", &FooterTabs::image_gacha},
+      {"image_tensei", &FooterTabs::image_tensei},
+      {"image_other", &FooterTabs::image_other},
+      {"text_skill_updown", &FooterTabs::text_skill_updown},
+      {"text_chara_updown", &FooterTabs::text_chara_updown},
+      {"text_gacha_dia", &FooterTabs::text_gacha_dia},
+      {"text_gacha_count", &FooterTabs::text_gacha_count},
+      {"text_tensei", &FooterTabs::text_tensei},
+      {"text_tensei_tap", &FooterTabs::text_tensei_tap},
+      {"text_other_count", &FooterTabs::text_other_count},
+      {"text_other_all_count", &FooterTabs::text_other_all_count},
+      {"text_other_total", &FooterTabs::text_other_total},
+      {"text_other_coin", &FooterTabs::text_other_coin},
+      {"button_gacha", &FooterTabs::button_gacha},
+      {"button_tensei", &FooterTabs::button_tensei},
+      {"button_chara_all_level_up", &FooterTabs::button_chara_all_level_up},
+      {"image_other_scale", &FooterTabs::image_other_scale},
+  });
+  links.Bind(*this, p);
 }
 
 void FooterTabs::Awake() {
@@ -99,7 +110,7 @@ void FooterTabs::Awake() {
 
 void FooterTabs::Build() {
   WireFooter();
-  if (image_other_scale_chara) DOScaleY(image_other_scale_chara->transform(), 0.99f, 1)->SetLoops(-1, LoopType::Yoyo);
+  DOScaleY(image_other_scale_chara->transform(), 0.99f, 1)->SetLoops(-1, LoopType::Yoyo);
   UpdateOther(true);
   UpdateChara(true);
 }
@@ -119,44 +130,15 @@ void FooterTabs::Update() {
   update_rest = UPDATE_TIME;
 }
 
-void FooterTabs::BindFooter(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  auto rect = [&](const char* key, Ref<RectTransform>& out) {
-    Templates::Link(me, p, key, [&out](GameObject* g) { out = Ref<RectTransform>(g->rectTransform()); });
-  };
-  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "footer tabs"); };
-  rect("scroll_skill", scroll_skill);
-  rect("view_skill", view_skill);
-  rect("scroll_chara", scroll_chara);
-  rect("view_chara", view_chara);
-  rect("image_gacha", image_gacha);
-  rect("image_tensei", image_tensei);
-  rect("image_other", image_other);
-  comp("text_skill_updown", text_skill_updown);
-  comp("text_chara_updown", text_chara_updown);
-  comp("text_gacha_dia", text_gacha_dia);
-  comp("text_gacha_count", text_gacha_count);
-  comp("text_tensei", text_tensei);
-  comp("text_tensei_tap", text_tensei_tap);
-  comp("text_other_count", text_other_count);
-  comp("text_other_all_count", text_other_all_count);
-  comp("text_other_total", text_other_total);
-  comp("text_other_coin", text_other_coin);
-  comp("button_gacha", button_gacha);
-  comp("button_tensei", button_tensei);
-  comp("button_chara_all_level_up", button_chara_all_level_up);
-  Templates::Link(me, p, "image_other_scale", [this](GameObject* g) { image_other_scale = Ref<GameObject>(g); });
-}
-
 void FooterTabs::WireFooter() {
   Ref<FooterTabs> self(this);
   for (int i = 0; i < static_cast<int>(footer_list.size()); ++i)
-    if (footer_list[i]) footer_list[i]->onClick.AddListener([self, i] {
+    footer_list[i]->onClick.AddListener([self, i] {
       if (self) self->OnTab(i);
     });
   // The arrow buttons carry the arrow texts.
   auto arrow = [&](const Ref<Text>& text, bool skill) {
-    Button* b = text ? text->gameObject()->GetComponentInParent<Button>() : nullptr;
+    Button* b = text->gameObject()->GetComponentInParent<Button>();
     if (b) b->onClick.AddListener([self, skill] {
       if (!self) return;
       if (skill) self->OnSkillUpDown(true);
@@ -165,16 +147,14 @@ void FooterTabs::WireFooter() {
   };
   arrow(text_skill_updown, true);
   arrow(text_chara_updown, false);
-  if (button_chara_all_level_up) {
-    Ref<Button> b = button_chara_all_level_up;
-    b->onClick.AddListener([self, b] {
-      if (self && b) self->OnCharaAllLevelUp(b.get());
-    });
-  }
-  if (button_gacha) button_gacha->onClick.AddListener([self] {
+  Ref<Button> b = button_chara_all_level_up;
+  b->onClick.AddListener([self, b] {
+    if (self && b) self->OnCharaAllLevelUp(b.get());
+  });
+  button_gacha->onClick.AddListener([self] {
     if (self) self->OnGachaStart();
   });
-  if (button_tensei) button_tensei->onClick.AddListener([self] {
+  button_tensei->onClick.AddListener([self] {
     if (self) self->OnTenseiReady();
   });
 }
@@ -237,8 +217,8 @@ void FooterTabs::CloseTabAll() {
 }
 
 void FooterTabs::OnSkill() {
-  if (text_skill_updown) text_skill_updown->SetText("↑");
-  if (canvas_group_skill) canvas_group_skill->alpha = 1;
+  text_skill_updown->SetText("↑");
+  canvas_group_skill->alpha = 1;
   SizeTo(scroll_skill, 0, 0);
   SizeTo(view_skill, 0, 0);
   if (SkillManager::HasInstance()) SkillManager::Instance()->UpdateScriptSkill();
@@ -246,7 +226,7 @@ void FooterTabs::OnSkill() {
 }
 
 void FooterTabs::OnChara() {
-  if (canvas_group_chara) canvas_group_chara->alpha = 1;
+  canvas_group_chara->alpha = 1;
   SizeTo(scroll_chara, 0, 0);
   SizeTo(view_chara, 0, 0);
   UpdateChara(false);
@@ -254,21 +234,21 @@ void FooterTabs::OnChara() {
 }
 
 void FooterTabs::OnGacha() {
-  if (canvas_group_gacha) canvas_group_gacha->alpha = 1;
+  canvas_group_gacha->alpha = 1;
   SizeTo(image_gacha, 0, 0);
   UpdateGacha();
   SizeTo(image_gacha, 490, 0.2f);
 }
 
 void FooterTabs::OnTensei() {
-  if (canvas_group_tensei) canvas_group_tensei->alpha = 1;
+  canvas_group_tensei->alpha = 1;
   SizeTo(image_tensei, 0, 0);
   UpdateTensei();
   SizeTo(image_tensei, 1060, 0.2f);
 }
 
 void FooterTabs::OnOther() {
-  if (canvas_group_other) canvas_group_other->alpha = 1;
+  canvas_group_other->alpha = 1;
   SizeTo(image_other, 0, 0);
   UpdateOther(false);
   SizeTo(image_other, 1490, 0.2f);
@@ -277,14 +257,14 @@ void FooterTabs::OnOther() {
 // An expanded list keeps its size between openings.
 void FooterTabs::OnSkillUpDown(bool change) {
   if (change) skill_scale = !skill_scale;
-  if (text_skill_updown) text_skill_updown->SetText(skill_scale ? "↓" : "↑");
+  text_skill_updown->SetText(skill_scale ? "↓" : "↑");
   SizeTo(scroll_skill, skill_scale ? 1490 : 670, 0.2f);
   SizeTo(view_skill, skill_scale ? 1260 : 460, 0.2f);
 }
 
 void FooterTabs::OnCharaUpDown(bool change) {
   if (change) chara_scale = !chara_scale;
-  if (text_chara_updown) text_chara_updown->SetText(chara_scale ? "↓" : "↑");
+  text_chara_updown->SetText(chara_scale ? "↓" : "↑");
   SizeTo(scroll_chara, chara_scale ? 1490 : 670, 0.2f);
   SizeTo(view_chara, chara_scale ? 1260 : 460, 0.2f);
 }
@@ -301,8 +281,8 @@ void FooterTabs::UpdateChara(bool create) {
   CharactorManager* cm = CharactorManager::HasInstance() ? CharactorManager::Instance() : nullptr;
   if (create) {
     chara_list.clear();
-    if (content_chara) CommonManager::DestroyChildObject(content_chara.get());
-    if (cm && content_chara)
+    CommonManager::DestroyChildObject(content_chara.get());
+    if (cm)
       for (CharactorUnit* unit : cm->GetPlayerList())
         if (ScriptChara* row = ScriptChara::Create(content_chara.get())) {
           row->SetNo(unit->GetNo());
@@ -314,14 +294,13 @@ void FooterTabs::UpdateChara(bool create) {
   }
   if (cm) {
     cm->CalcDPS();
-    if (play->text_dps) TextExtension::SetText(play->text_dps.get(), cm->GetDPS(), "全DPS：", "");
+    TextExtension::SetText(play->text_dps.get(), cm->GetDPS(), "全DPS：", "");
   }
   play->UpdateComboAtk();
 }
 
 // Favourites keep the top; the newcomer goes before the first later character below them.
 void FooterTabs::AddChara(int no) {
-  if (!content_chara) return;
   ScriptChara* row = ScriptChara::Create(content_chara.get());
   if (!row) return;
   CharactorManager* cm = CharactorManager::HasInstance() ? CharactorManager::Instance() : nullptr;
@@ -343,7 +322,7 @@ void FooterTabs::OnGachaStart() {
   PlayManager* play = Play();
   if (!play) return;
   if (!CommonManager::HasInstance() || CommonManager::Instance()->IsButton(0.5f)) return;
-  if (!button_gacha || !button_gacha->IsInteractable()) return;
+  if (!button_gacha->IsInteractable()) return;
   DataManager* dm = DataManager::Instance();
   if (!dm || dm->GetDia() < USE_GACHA_DIA) return;
   // The result on show makes way for the new one.
@@ -371,19 +350,19 @@ void FooterTabs::UpdateGacha() {
   const int owned = CharactorManager::HasInstance()
                         ? static_cast<int>(CharactorManager::Instance()->GetPlayerList().size())
                         : 0;
-  if (text_gacha_count) text_gacha_count->SetText(std::to_string(owned) + "/" + std::to_string(CharactorManager::MAX_CHARA));
+  text_gacha_count->SetText(std::to_string(owned) + "/" + std::to_string(CharactorManager::MAX_CHARA));
   DataManager* dm = DataManager::Instance();
-  if (button_gacha && dm) ButtonExtension::SetEnable(button_gacha.get(), dm->GetDia() >= USE_GACHA_DIA);
-  if (text_gacha_dia) text_gacha_dia->SetText(std::to_string(USE_GACHA_DIA));
+  if (dm) ButtonExtension::SetEnable(button_gacha.get(), dm->GetDia() >= USE_GACHA_DIA);
+  text_gacha_dia->SetText(std::to_string(USE_GACHA_DIA));
 }
 
 void FooterTabs::UpdateTensei() {
   DataManager* dm = DataManager::Instance();
   if (!dm) return;
   const std::string tensei = std::to_string(dm->GetTensei());
-  if (text_tensei) text_tensei->SetText("転生Lv." + tensei);
-  if (text_tensei_tap) text_tensei_tap->SetText("天輪破陣の威力：+" + tensei + "%");
-  if (button_tensei) ButtonExtension::SetEnable(button_tensei.get(), dm->GetFloor() > 500);
+  text_tensei->SetText("転生Lv." + tensei);
+  text_tensei_tap->SetText("天輪破陣の威力：+" + tensei + "%");
+  ButtonExtension::SetEnable(button_tensei.get(), dm->GetFloor() > 500);
 }
 
 void FooterTabs::OnTenseiReady() {
@@ -423,28 +402,27 @@ void FooterTabs::TenseiStart() {
   if (SkillManager::HasInstance()) SkillManager::Instance()->UpdateScriptSkill();
   UpdateChara(false);
   CloseTabAll();
-  if (play->image_bg && StageManager::HasInstance()) play->image_bg->SetSprite(StageManager::Instance()->GetSprite(0));
+  if (StageManager::HasInstance()) play->image_bg->SetSprite(StageManager::Instance()->GetSprite(0));
 }
 
 void FooterTabs::UpdateOther(bool create) {
   if (!EnemyManager::HasInstance()) return;
   EnemyManager* em = EnemyManager::Instance();
   if (create) {
-    if (content_other) CommonManager::DestroyChildObject(content_other.get());
+    CommonManager::DestroyChildObject(content_other.get());
     em->CreateBossList(content_other.get());
   } else {
     em->UpdateBossList();
   }
-  if (text_other_all_count) text_other_all_count->SetText(std::to_string(em->GetCardAllCount()) + "枚");
-  if (text_other_count)
-    text_other_count->SetText(std::to_string(em->GetCardCount()) + "/" + std::to_string(em->GetCardMax()));
-  if (text_other_total) text_other_total->SetText("+" + std::to_string(em->GetCardPercent()) + "%");
-  if (DataManager* dm = DataManager::Instance(); dm && text_other_coin)
+  text_other_all_count->SetText(std::to_string(em->GetCardAllCount()) + "枚");
+  text_other_count->SetText(std::to_string(em->GetCardCount()) + "/" + std::to_string(em->GetCardMax()));
+  text_other_total->SetText("+" + std::to_string(em->GetCardPercent()) + "%");
+  if (DataManager* dm = DataManager::Instance(); dm)
     text_other_coin->SetText(CommonManager::GetText(dm->GetBaseGold()) + "←" + CommonManager::GetText(dm->GetDefaultGold()));
 }
 
 void FooterTabs::OnOtherScaleClose() {
-  if (!image_other_scale || !image_other_scale->activeSelf()) return;
+  if (!image_other_scale->activeSelf()) return;
   PlaySE("se_close");
   image_other_scale->SetActive(false);
 }

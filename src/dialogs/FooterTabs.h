@@ -88,7 +88,6 @@ class FooterTabs : public SingletonBehaviour<FooterTabs>, public IPlayFooter {
  private:
   PlayManager* Play() const { return play.get(); }
   void WireFooter();
-  void BindFooter(const nlohmann::json& props);
   bool PanelOpen(const Ref<CanvasGroup>& group) const;
 
   Ref<PlayManager> play;

@@ -48,26 +48,27 @@ ScriptChara* ScriptChara::Create(Transform* parent) {
 }
 
 void ScriptChara::Bind(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "character row"); };
-  comp("image_chara", image_chara);
-  comp("text_level", text_level);
-  comp("text_rare", text_rare);
-  comp("text_name", text_name);
-  comp("text_atk", text_atk);
-  comp("text_dps", text_dps);
-  comp("text_cri", text_cri);
-  comp("text_count", text_count);
-  comp("text_spd", text_spd);
-  comp("button_100levelup", button_100levelup);
-  comp("button_10levelup", button_10levelup);
-  comp("button_levelup", button_levelup);
-  comp("text_levelup_atk", text_levelup_atk);
-  comp("text_10levelup_atk", text_10levelup_atk);
-  comp("text_100levelup_atk", text_100levelup_atk);
-  comp("text_levelup", text_levelup);
-  comp("image_shadow", image_shadow);
-  comp("canvas_group_levelup", canvas_group_levelup);
+  static const LinkTable<ScriptChara> links("ScriptChara", {
+      {"image_chara", &ScriptChara::image_chara},
+      {"text_level", &ScriptChara::text_level},
+      {"text_rare", &ScriptChara::text_rare},
+      {"text_name", &ScriptChara::text_name},
+      {"text_atk", &ScriptChara::text_atk},
+      {"text_dps", &ScriptChara::text_dps},
+      {"text_cri", &ScriptChara::text_cri},
+      {"text_count", &ScriptChara::text_count},
+      {"text_spd", &ScriptChara::text_spd},
+      {"button_100levelup", &ScriptChara::button_100levelup},
+      {"button_10levelup", &ScriptChara::button_10levelup},
+      {"button_levelup", &ScriptChara::button_levelup},
+      {"text_levelup_atk", &ScriptChara::text_levelup_atk},
+      {"text_10levelup_atk", &ScriptChara::text_10levelup_atk},
+      {"text_100levelup_atk", &ScriptChara::text_100levelup_atk},
+      {"text_levelup", &ScriptChara::text_levelup},
+      {"image_shadow", &ScriptChara::image_shadow},
+      {"canvas_group_levelup", &ScriptChara::canvas_group_levelup}
+  });
+  links.Bind(*this, p);
 }
 
 void ScriptChara::Wire(const Ref<Button>& button, int val) {
@@ -81,7 +82,7 @@ void ScriptChara::Awake() {
   Wire(button_levelup, 1);
   Wire(button_10levelup, 10);
   Wire(button_100levelup, 100);
-  if (Button* picture = image_chara ? image_chara->gameObject()->GetComponent<Button>() : nullptr) {
+  if (Button* picture = image_chara->gameObject()->GetComponent<Button>()) {
     Ref<ScriptChara> self(this);
     picture->onClick.AddListener([self] {
       if (self) self->OnStatus();
@@ -100,32 +101,27 @@ void ScriptChara::UpdateData() {
   ScriptPlayer* unit = data.get();
   CharactorManager* cm = Roster();
   if (!unit || !cm) return;
-  if (image_chara) image_chara->SetSprite(cm->GetSprite(no));
+  image_chara->SetSprite(cm->GetSprite(no));
   level = unit->GetLevel();
-  if (text_level) text_level->SetText(std::to_string(level));
-  if (text_rare) text_rare->SetText(std::to_string(unit->GetRare()));
-  if (text_name) text_name->SetText(cm->GetName(no));
-  if (text_atk) TextExtension::SetText(text_atk.get(), unit->GetAtk());
-  if (text_dps) TextExtension::SetText(text_dps.get(), unit->GetDPS());
-  if (text_cri)
-    text_cri->SetText(std::to_string(unit->GetCriScale()) + "倍/" + std::to_string(unit->GetCriPercent()) + "%");
-  if (text_count) text_count->SetText(unit->GetCount() > 1 ? "+" + std::to_string(unit->GetCount() - 1) + "%" : "");
-  if (text_spd) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(unit->GetSpeed()));
-    text_spd->SetText(std::string(buf) + "秒");
-  }
+  text_level->SetText(std::to_string(level));
+  text_rare->SetText(std::to_string(unit->GetRare()));
+  text_name->SetText(cm->GetName(no));
+  TextExtension::SetText(text_atk.get(), unit->GetAtk());
+  TextExtension::SetText(text_dps.get(), unit->GetDPS());
+  text_cri->SetText(std::to_string(unit->GetCriScale()) + "倍/" + std::to_string(unit->GetCriPercent()) + "%");
+  text_count->SetText(unit->GetCount() > 1 ? "+" + std::to_string(unit->GetCount() - 1) + "%" : "");
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(unit->GetSpeed()));
+  text_spd->SetText(std::string(buf) + "秒");
 
-  if (text_levelup) TextExtension::SetText(text_levelup.get(), cm->GetLevelUpGold(level, 1));
-  if (text_levelup_atk) {
-    text_levelup_atk->color = Color::white();
-    SetAtkPlus(text_levelup_atk, *unit, 1);
-  }
+  TextExtension::SetText(text_levelup.get(), cm->GetLevelUpGold(level, 1));
+  text_levelup_atk->color = Color::white();
+  SetAtkPlus(text_levelup_atk, *unit, 1);
 
   const BigInteger gold = State() ? State()->GetGold() : BigInteger(0);
   auto usable = [this](bool on) {
-    if (button_levelup) button_levelup->SetInteractable(on);
-    if (canvas_group_levelup) canvas_group_levelup->alpha = on ? 1.0f : 0.5f;
+    button_levelup->SetInteractable(on);
+    canvas_group_levelup->alpha = on ? 1.0f : 0.5f;
   };
   if (level <= MAX_LEVEL - 100 && gold >= cm->GetLevelUpGold(level, 100)) {
     Show(button_100levelup, true);
@@ -144,8 +140,8 @@ void ScriptChara::UpdateData() {
       if (level < MAX_LEVEL) {
         usable(gold >= cm->GetLevelUpGold(level, 1));
       } else {
-        if (text_levelup) text_levelup->SetText("MAXレベル");
-        if (text_levelup_atk) text_levelup_atk->SetText("(MAX)");
+        text_levelup->SetText("MAXレベル");
+        text_levelup_atk->SetText("(MAX)");
         usable(false);
       }
     }
@@ -174,7 +170,7 @@ void ScriptChara::OnLevelUp(int val) {
 
   const Ref<Button>& pressed = val >= 100 ? button_100levelup : val >= 10 ? button_10levelup : button_levelup;
   if (pressed) ButtonExtension::LevelUp(pressed.get());
-  if (image_chara) PoolExtensions::GetInstance(PoolItem::effect_levelup, image_chara->transform()->position(), 0.5f);
+  PoolExtensions::GetInstance(PoolItem::effect_levelup, image_chara->transform()->position(), 0.5f);
 
   if (DataBaseManager* db = DataBaseManager::Instance()) {
     try {

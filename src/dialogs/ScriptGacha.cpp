@@ -66,19 +66,19 @@ int ScriptGacha::Draw(const std::function<bool(int no)>& owned, int owned_count)
 }
 
 void ScriptGacha::Bind(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "gacha result"); };
-  comp("text_no", text_no);
-  comp("text_name", text_name);
-  comp("image_chara", image_chara);
-  comp("text_new", text_new);
-  comp("image_window", image_window);
-  comp("button_close", button_close);
-  Templates::Link(me, p, "effect", [this](GameObject* g) { effect = Ref<GameObject>(g); });
+  static const LinkTable<ScriptGacha> links("ScriptGacha", {
+      {"text_no", &ScriptGacha::text_no},
+      {"text_name", &ScriptGacha::text_name},
+      {"image_chara", &ScriptGacha::image_chara},
+      {"text_new", &ScriptGacha::text_new},
+      {"image_window", &ScriptGacha::image_window},
+      {"button_close", &ScriptGacha::button_close},
+      {"effect", &ScriptGacha::effect}
+  });
+  links.Bind(*this, p);
 }
 
 void ScriptGacha::Awake() {
-  if (!button_close) return;
   Ref<ScriptGacha> self(this);
   button_close->onClick.AddListener([self] {
     if (self) self->OnClose();
@@ -86,19 +86,19 @@ void ScriptGacha::Awake() {
 }
 
 void ScriptGacha::Start() {
-  if (text_new) DOScale(text_new->transform(), 1.1f, 0.6f)->SetLoops(-1, LoopType::Yoyo);
-  if (image_chara) TransformExtension::DoRotateLoop(image_chara->transform(), 2, 2);
+  DOScale(text_new->transform(), 1.1f, 0.6f)->SetLoops(-1, LoopType::Yoyo);
+  TransformExtension::DoRotateLoop(image_chara->transform(), 2, 2);
   // The rays behind a new character turn slowly.
-  if (effect)
-    DORotate(effect->transform(), {0, 0, -360}, 12)->SetRelative()->SetEase(Ease::Linear)->SetLoops(-1, LoopType::Incremental);
+  DORotate(effect->transform(), {0, 0, -360}, 12)
+      ->SetRelative()->SetEase(Ease::Linear)->SetLoops(-1, LoopType::Incremental);
 }
 
 void ScriptGacha::SetData(int /*dia*/) {
-  if (effect) effect->SetActive(false);
+  effect->SetActive(false);
   if (PlayManager* pm = Play()) transform()->SetParent(pm->GetFRCanvas(), false);
   transform()->SetLocalScale({0, 0, 0});
   PlaySE("se_cutin");
-  if (image_window) ImageExtension::Spread(image_window.get(), 1.8f, 0.5f);
+  ImageExtension::Spread(image_window.get(), 1.8f, 0.5f);
   TransformExtension::DoScaleUpDown(transform(), 1.3f);
 
   CharactorManager* cm = Roster();
@@ -109,9 +109,9 @@ void ScriptGacha::SetData(int /*dia*/) {
   no = Draw([cm](int n) { return cm->GetPlayerData(n) != nullptr; }, static_cast<int>(cm->GetPlayerList().size()));
 
   PlaySE("se_get");
-  if (text_no) text_no->SetText("No." + std::to_string(no));
-  if (text_name) text_name->SetText(cm->GetName(no));
-  if (image_chara) image_chara->SetSprite(cm->GetSprite(no));
+  text_no->SetText("No." + std::to_string(no));
+  text_name->SetText(cm->GetName(no));
+  image_chara->SetSprite(cm->GetSprite(no));
 
   if (cm->GetPlayerData(no)) ShowCopy();
   else ShowNew();
@@ -119,7 +119,7 @@ void ScriptGacha::SetData(int /*dia*/) {
 }
 
 void ScriptGacha::ShowNew() {
-  if (effect) effect->SetActive(true);
+  effect->SetActive(true);
   PoolExtensions::GetInstance(PoolItem::_2D_PickItem_04, {0, 0, 0}, 3);
   if (ScriptPlayer* unit = ScriptPlayer::Create(no, 1, 1, 1, 0, 0)) CharactorManager::Instance()->AddPlayer(unit);
   else Log::Error("gacha result: character " + std::to_string(no) + " has no unit on the field");
@@ -134,26 +134,23 @@ void ScriptGacha::ShowNew() {
     }
   }
   if (FooterTabs* tabs = FooterTabs::Current()) tabs->AddChara(no);
-  if (text_new) {
-    text_new->color = NEW_RED;
-    text_new->SetText("NEW!");
-  }
+  text_new->color = NEW_RED;
+  text_new->SetText("NEW!");
   PlayVoice("voice_chara_get");
   is_new = true;
 }
 
 void ScriptGacha::ShowCopy() {
   // Two more pictures fly in from both sides onto the one shown.
-  if (Image* picture = image_chara.get()) {
-    Transform* parent = picture->transform()->parent();
-    for (float from : {-1000.0f, 1000.0f}) {
-      GameObject* copy = Instantiate(picture->gameObject(), parent, false);
-      copy->transform()->SetSiblingIndex(picture->transform()->GetSiblingIndex() + 1);
-      Ref<GameObject> copy_ref(copy);
-      TransformExtension::DOLocalMoveFromToX(copy->transform(), from, 0, 0.5f, 0)->OnComplete([copy_ref] {
-        if (copy_ref) Destroy(copy_ref.get());
-      });
-    }
+  Image* shown = image_chara.get();
+  Transform* parent = shown->transform()->parent();
+  for (float from : {-1000.0f, 1000.0f}) {
+    GameObject* copy = Instantiate(shown->gameObject(), parent, false);
+    copy->transform()->SetSiblingIndex(shown->transform()->GetSiblingIndex() + 1);
+    Ref<GameObject> copy_ref(copy);
+    TransformExtension::DOLocalMoveFromToX(copy->transform(), from, 0, 0.5f, 0)->OnComplete([copy_ref] {
+      if (copy_ref) Destroy(copy_ref.get());
+    });
   }
   auto* unit = dynamic_cast<ScriptPlayer*>(Roster()->GetPlayerData(no));
   int count = 1;
@@ -165,10 +162,8 @@ void ScriptGacha::ShowCopy() {
     }
     count = unit->GetCount();
   }
-  if (text_new) {
-    text_new->color = COPY_BLUE;
-    text_new->SetText("+" + std::to_string(count - 1) + "%");
-  }
+  text_new->color = COPY_BLUE;
+  text_new->SetText("+" + std::to_string(count - 1) + "%");
   Ref<Image> picture = image_chara;
   DOTween::DelayedCall(0.5f, [picture] { JumpPicture(picture.get()); }, false)->SetLink(token());
   PoolExtensions::GetInstance(PoolItem::_2D_Sing_01, {0, 0, 0}, 3);
@@ -180,7 +175,7 @@ void ScriptGacha::ShowCopy() {
 void ScriptGacha::OnClose() {
   if (closing_) return;  // one slide, however often the button is pressed while it goes
   closing_ = true;
-  if (effect) effect->SetActive(false);
+  effect->SetActive(false);
   Ref<ScriptGacha> self(this);
   DOLocalMoveY(transform(), CLOSE_Y, CLOSE_TIME)->SetEase(Ease::InOutBack)->OnComplete([self] {
     if (self) self->DestroyAndReview();

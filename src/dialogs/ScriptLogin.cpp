@@ -52,23 +52,23 @@ int ScriptLogin::GetDayBonus(int day) {
 }
 
 void ScriptLogin::Bind(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  Templates::Link(me, p, "text_title", [this](GameObject* g) { text_title.Set(g->GetComponent<Text>()); });
-  Templates::Link(me, p, "image_chara", [this](GameObject* g) { image_chara.Set(g->GetComponent<Image>()); });
-  Templates::Link(me, p, "image_login", [this](GameObject* g) { image_login.Set(g->GetComponent<Image>()); });
-  Templates::Link(me, p, "text_gold", [this](GameObject* g) { text_gold.Set(g->GetComponent<Text>()); });
-  Templates::Link(me, p, "group_login", [this](GameObject* g) { group_login.Set(g->transform()); });
-  Templates::Link(me, p, "image_window", [this](GameObject* g) { image_window.Set(g->GetComponent<Image>()); });
-  Templates::Link(me, p, "button_ok", [this](GameObject* g) { button_ok.Set(g->GetComponent<Button>()); });
+  static const LinkTable<ScriptLogin> links("ScriptLogin", {
+      {"text_title", &ScriptLogin::text_title},
+      {"image_chara", &ScriptLogin::image_chara},
+      {"image_login", &ScriptLogin::image_login},
+      {"text_gold", &ScriptLogin::text_gold},
+      {"group_login", &ScriptLogin::group_login},
+      {"image_window", &ScriptLogin::image_window},
+      {"button_ok", &ScriptLogin::button_ok}
+  });
+  links.Bind(*this, p);
 }
 
 void ScriptLogin::Awake() {
-  if (Button* ok = button_ok.Get(gameObject())) {
-    Ref<ScriptLogin> self(this);
-    ok->onClick.AddListener([self] {
-      if (self) self->OnLoginOk();
-    });
-  }
+  Ref<ScriptLogin> self(this);
+  button_ok.Get(gameObject())->onClick.AddListener([self] {
+    if (self) self->OnLoginOk();
+  });
 }
 
 Component* ScriptLogin::CloneTo(GameObject* target) const {
@@ -115,7 +115,7 @@ void ScriptLogin::SetData(int login_type) {
     }
   }
 
-  if (Image* window = image_window.Get(me)) ImageExtension::Spread(window, 1.8f, 0.5f);
+  ImageExtension::Spread(image_window.Get(me), 1.8f, 0.5f);
   Image* chara = image_chara.Get(me);
   if (chara) TransformExtension::DoRotateLoop(chara->transform(), 2, 2);
   Text* title = text_title.Get(me);
@@ -124,8 +124,8 @@ void ScriptLogin::SetData(int login_type) {
     if (title) title->SetText("待ってる間<size=40>に</size>\n稼いでおいたわ！");
     if (gold) gold->SetText("× " + std::to_string(coin));
     if (chara) chara->SetSprite(CommonManager::GetSprite(SHEET, "kirisd_16_0"));
-    if (Image* icon = image_login.Get(me)) icon->SetSprite(CommonManager::GetSprite("Image/icon_Coin"));
-    if (Transform* group = group_login.Get(me)) TransformExtension::SetLocalPosX(group, -20);
+    image_login.Get(me)->SetSprite(CommonManager::GetSprite("Image/icon_Coin"));
+    TransformExtension::SetLocalPosX(group_login.Get(me), -20);
   } else {
     if (title) title->SetText("ログインボーナス\n" + std::to_string(date) + "日目だぜ！");
     if (gold) gold->SetText("× " + std::to_string(dia));

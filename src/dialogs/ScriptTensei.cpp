@@ -78,20 +78,21 @@ ScriptTensei* ScriptTensei::Create(Transform* parent) {
 }
 
 void ScriptTensei::Bind(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "tensei dialog"); };
-  comp("image_tensei", image_tensei);
-  comp("image_chara", image_chara);
-  comp("image_flash", image_flash);
-  comp("image_dia", image_dia);
-  comp("text_title", text_title);
-  comp("text_sub", text_sub);
-  comp("button_ok", button_ok);
-  comp("button_ok2", button_ok2);
-  comp("button_cancel", button_cancel);
-  comp("text_dia", text_dia);
-  comp("image_door_left", image_door_left);
-  comp("image_door_right", image_door_right);
+  static const LinkTable<ScriptTensei> links("ScriptTensei", {
+      {"image_tensei", &ScriptTensei::image_tensei},
+      {"image_chara", &ScriptTensei::image_chara},
+      {"image_flash", &ScriptTensei::image_flash},
+      {"image_dia", &ScriptTensei::image_dia},
+      {"text_title", &ScriptTensei::text_title},
+      {"text_sub", &ScriptTensei::text_sub},
+      {"button_ok", &ScriptTensei::button_ok},
+      {"button_ok2", &ScriptTensei::button_ok2},
+      {"button_cancel", &ScriptTensei::button_cancel},
+      {"text_dia", &ScriptTensei::text_dia},
+      {"image_door_left", &ScriptTensei::image_door_left},
+      {"image_door_right", &ScriptTensei::image_door_right}
+  });
+  links.Bind(*this, p);
 }
 
 void ScriptTensei::Awake() {
@@ -108,14 +109,14 @@ void ScriptTensei::Awake() {
 
 void ScriptTensei::Start() {
   is_ok = false;
-  if (image_chara) TransformExtension::DoRotateLoop(image_chara->transform(), 2, 2);
+  TransformExtension::DoRotateLoop(image_chara->transform(), 2, 2);
   if (PlayManager* pm = Play()) transform()->SetParent(pm->GetFRCanvas(), false);
   PlaySE("se_open");
-  if (image_tensei) TransformExtension::DoScaleUpDown(image_tensei->transform(), 1.2f);
+  TransformExtension::DoScaleUpDown(image_tensei->transform(), 1.2f);
   // The reward and the card stay those of this floor, however far the play goes on behind the dialog.
   last_floor = DataManager::HasInstance() ? DataManager::Instance()->GetFloor() : 1;
   dia = CalcDia(last_floor);
-  if (text_dia) text_dia->SetText("× " + std::to_string(dia));
+  text_dia->SetText("× " + std::to_string(dia));
 }
 
 void ScriptTensei::OnOk() {
@@ -158,11 +159,9 @@ Routine ScriptTensei::TenseiRoutine() {
   float w = 1, h = 1;
   if (aspect < 0.5625f) h = (Screen::height() / Screen::width()) / 1.7777778f;
   else w = aspect / 0.5625f;
-  if (image_flash) {
-    image_flash->gameObject()->SetActive(true);
-    Stretch(image_flash.get(), w, h);
-    DOFade(image_flash.get(), 1, 2)->SetEase(Ease::InQuart);
-  }
+  image_flash->gameObject()->SetActive(true);
+  Stretch(image_flash.get(), w, h);
+  DOFade(image_flash.get(), 1, 2)->SetEase(Ease::InQuart);
   if (GameObject* magic = Templates::Instantiate("pool/timeMagicReturn")) {
     magic->transform()->SetPosition({0, 0, 0});
     Destroy(magic, 3);
@@ -170,7 +169,7 @@ Routine ScriptTensei::TenseiRoutine() {
   co_await Wait(2);
 
   // The doors close.
-  if (image_tensei) image_tensei->transform()->SetLocalScale({0, 0, 0});
+  image_tensei->transform()->SetLocalScale({0, 0, 0});
   for (auto [door, from] : {std::pair{&image_door_left, -DOOR_X}, std::pair{&image_door_right, DOOR_X}}) {
     Image* image = door->get();
     if (!image) continue;
@@ -186,24 +185,19 @@ Routine ScriptTensei::TenseiRoutine() {
   // Behind the doors the dialog becomes the result.
   PoolExtensions::GetInstance(PoolItem::flashA, {0, 0, 0}, 2);
   SetReady();
-  if (image_tensei)
-    if (RectTransform* rt = image_tensei->gameObject()->rectTransform()) rt->SetSizeDelta({550, 500});
-  if (image_chara)
-    image_chara->SetSprite(CommonManager::GetSprite(SHEET, CommonManager::GetRandom(1, 2) ? "kirisd_16_15" : "kirisd_16_13"));
-  if (text_title) {
-    text_title->SetText("転生完了");
-    MoveBy(text_title.get(), 15);
-  }
-  if (text_sub) {
-    text_sub->SetText("転生おめでとう！\nカードを１枚あげるわ！");
-    MoveBy(text_sub.get(), -20);
-  }
-  if (image_dia) image_dia->gameObject()->SetActive(false);
-  if (text_dia) text_dia->gameObject()->SetActive(false);
+  if (RectTransform* rt = image_tensei->gameObject()->rectTransform()) rt->SetSizeDelta({550, 500});
+  image_chara->SetSprite(
+      CommonManager::GetSprite(SHEET, CommonManager::GetRandom(1, 2) ? "kirisd_16_15" : "kirisd_16_13"));
+  text_title->SetText("転生完了");
+  MoveBy(text_title.get(), 15);
+  text_sub->SetText("転生おめでとう！\nカードを１枚あげるわ！");
+  MoveBy(text_sub.get(), -20);
+  image_dia->gameObject()->SetActive(false);
+  text_dia->gameObject()->SetActive(false);
   Show(button_ok, false);
   Show(button_cancel, false);
   Show(button_ok2, true);
-  if (image_flash) image_flash->gameObject()->SetActive(false);
+  image_flash->gameObject()->SetActive(false);
   SetReady();
   co_await Wait(1.5f);
 
@@ -223,7 +217,7 @@ Routine ScriptTensei::TenseiRoutine() {
   }
   PlayManager* pm = Play();
   if (pm) pm->DiaDrop(dia);
-  if (image_tensei) TransformExtension::DoScaleUpDown(image_tensei->transform(), 1.2f);
+  TransformExtension::DoScaleUpDown(image_tensei->transform(), 1.2f);
   PoolExtensions::GetInstance(PoolItem::_2D_Sing_01, {0, 0, 0}, 3);
   for (auto [door, to] : {std::pair{&image_door_left, -DOOR_X}, std::pair{&image_door_right, DOOR_X}}) {
     Ref<Image> image = *door;

@@ -44,25 +44,25 @@ void Show(GameObject* g, bool on) {
 }  // namespace
 
 void ScriptTreasure::Bind(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  Templates::Link(me, p, "image_chara", [this](GameObject* g) { image_chara.Set(g->GetComponent<Image>()); });
-  Templates::Link(me, p, "text_bonus", [this](GameObject* g) { text_bonus.Set(g->GetComponent<Text>()); });
-  Templates::Link(me, p, "effect_bonus", [this](GameObject* g) { effect_bonus.Set(g->transform()); });
-  Templates::Link(me, p, "out_line", [this](GameObject* g) { out_line.Set(g->GetComponent<Outline>()); });
-  Templates::Link(me, p, "group_wing", [this](GameObject* g) { group_wing.Set(g->transform()); });
-  Templates::Link(me, p, "wing_left", [this](GameObject* g) { wing_left.Set(g->transform()); });
-  Templates::Link(me, p, "wing_right", [this](GameObject* g) { wing_right.Set(g->transform()); });
-  Templates::Link(me, p, "canvas_group", [this](GameObject* g) { canvas_group.Set(g->GetComponent<CanvasGroup>()); });
-  Templates::Link(me, p, "button", [this](GameObject* g) { button.Set(g->GetComponent<Button>()); });
+  static const LinkTable<ScriptTreasure> links("ScriptTreasure", {
+      {"image_chara", &ScriptTreasure::image_chara},
+      {"text_bonus", &ScriptTreasure::text_bonus},
+      {"effect_bonus", &ScriptTreasure::effect_bonus},
+      {"out_line", &ScriptTreasure::out_line},
+      {"group_wing", &ScriptTreasure::group_wing},
+      {"wing_left", &ScriptTreasure::wing_left},
+      {"wing_right", &ScriptTreasure::wing_right},
+      {"canvas_group", &ScriptTreasure::canvas_group},
+      {"button", &ScriptTreasure::button}
+  });
+  links.Bind(*this, p);
 }
 
 void ScriptTreasure::Awake() {
-  if (Button* b = button.Get(gameObject())) {
-    Ref<ScriptTreasure> self(this);
-    b->onClick.AddListener([self] {
-      if (self) self->OnTap();
-    });
-  }
+  Ref<ScriptTreasure> self(this);
+  button.Get(gameObject())->onClick.AddListener([self] {
+    if (self) self->OnTap();
+  });
 }
 
 Component* ScriptTreasure::CloneTo(GameObject* target) const {
@@ -109,7 +109,7 @@ void ScriptTreasure::Init() {
   tween_move2 = DOLocalMoveY(t, BOB, 0.6f)->SetRelative()->SetEase(Ease::Linear)->SetLoops(-1, LoopType::Yoyo);
   Transform* wings = group_wing.Get(me);
   Show(wings ? wings->gameObject() : nullptr, false);
-  if (CanvasGroup* g = canvas_group.Get(me)) g->alpha = 1;
+  canvas_group.Get(me)->alpha = 1;
 
   Text* bonus = text_bonus.Get(me);
   Transform* effect = effect_bonus.Get(me);
@@ -187,11 +187,11 @@ Routine ScriptTreasure::TapRoutine() {
       }
     }
   } else {
-    if (Image* chara = image_chara.Get(me)) ImageExtension::Spread(chara, 1.8f, 0.5f);
+    ImageExtension::Spread(image_chara.Get(me), 1.8f, 0.5f);
     Services::Get().offers->Open(treasure_type == TYPE_MOVIE);
   }
-  if (Transform* effect = effect_bonus.Get(me)) effect->gameObject()->SetActive(false);
-  if (CanvasGroup* g = canvas_group.Get(me)) DOFade(g, 0, 0.2f);
+  effect_bonus.Get(me)->gameObject()->SetActive(false);
+  DOFade(canvas_group.Get(me), 0, 0.2f);
   co_await Wait(0.2f);
   Kill(tween_move3);
   DestroyFunc();

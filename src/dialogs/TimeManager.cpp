@@ -45,7 +45,10 @@ DataBaseManager::Clock::time_point DeviceNow() {
 }  // namespace
 
 void TimeManager::Bind(const nlohmann::json& props) {
-  Templates::Link(gameObject(), props, "script_tutorial", [this](GameObject* g) { script_tutorial = Ref<GameObject>(g); });
+  static const LinkTable<TimeManager> links("TimeManager", {
+      {"script_tutorial", &TimeManager::script_tutorial, Templates::Need::Optional}
+  });
+  links.Bind(*this, props);
 }
 
 void TimeManager::Awake() {

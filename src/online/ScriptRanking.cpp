@@ -48,20 +48,20 @@ ScriptRanking* ScriptRanking::Open() {
 }
 
 void ScriptRanking::Bind(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  Templates::Link(me, p, "image_loading", [this](GameObject* g) { image_loading.Set(g->GetComponent<Image>()); });
-  Templates::Link(me, p, "text_ranking_type", [this](GameObject* g) { text_ranking_type.Set(g->GetComponent<Text>()); });
-  Templates::Link(me, p, "button_stage", [this](GameObject* g) { button_stage.Set(g->GetComponent<Button>()); });
-  Templates::Link(me, p, "button_tensei", [this](GameObject* g) { button_tensei.Set(g->GetComponent<Button>()); });
-  Templates::Link(me, p, "canvas_group_floor",
-                  [this](GameObject* g) { canvas_group_floor.Set(g->GetComponent<CanvasGroup>()); });
-  Templates::Link(me, p, "canvas_group_tensei",
-                  [this](GameObject* g) { canvas_group_tensei.Set(g->GetComponent<CanvasGroup>()); });
-  Templates::Link(me, p, "button_close", [this](GameObject* g) { button_close.Set(g->GetComponent<Button>()); });
-  Templates::Link(me, p, "button_twitter", [this](GameObject* g) { button_twitter.Set(g->GetComponent<Button>()); });
-  Templates::Link(me, p, "script_ranking_detail_self",
-                  [this](GameObject* g) { script_ranking_detail_self.Set(g->GetComponent<ScriptRankingDetail>()); });
-  Templates::Link(me, p, "list_content", [this](GameObject* g) { list_content.Set(g->transform()); });
+  static const LinkTable<ScriptRanking> links("ScriptRanking", {
+      {"image_loading", &ScriptRanking::image_loading},
+      {"text_ranking_type", &ScriptRanking::text_ranking_type},
+      {"button_stage", &ScriptRanking::button_stage},
+      {"button_tensei", &ScriptRanking::button_tensei},
+      {"canvas_group_floor", &ScriptRanking::canvas_group_floor},
+      {"canvas_group_tensei", &ScriptRanking::canvas_group_tensei},
+      {"button_close", &ScriptRanking::button_close},
+      {"button_twitter", &ScriptRanking::button_twitter},
+      {"script_ranking_detail_self", &ScriptRanking::script_ranking_detail_self},
+      {"list_content", &ScriptRanking::list_content},
+      LinkTable<ScriptRanking>::Value("view_count")
+  });
+  links.Bind(*this, p);
   if (auto it = p.find("view_count"); it != p.end() && it->is_number_integer()) view_count = it->get<int>();
 }
 
@@ -125,8 +125,8 @@ void ScriptRanking::Show() {
   if (Transform* layer = Services::Get().layers->FrontLayer()) transform()->SetParent(layer, false);
   PlaySE("se_open");
   TransformExtension::DOLocalMoveFromToY(transform(), CLOSE_Y, 0, SLIDE_TIME, 0);
-  if (Image* loading = image_loading.Get(gameObject()))
-    DOLocalRotate(loading->transform(), {0, 0, -360}, LOADING_TURN)->SetRelative()->SetLoops(-1)->SetEase(Ease::Linear);
+  DOLocalRotate(image_loading.Get(gameObject())->transform(), {0, 0, -360}, LOADING_TURN)
+      ->SetRelative()->SetLoops(-1)->SetEase(Ease::Linear);
   if (RankingManager* rm = Ranking()) rm->RankingDataValidReset();
   UpdateData();
   UpdateButton();
@@ -134,8 +134,8 @@ void ScriptRanking::Show() {
 
 void ScriptRanking::UpdateData() {
   GameObject* me = gameObject();
-  if (Image* loading = image_loading.Get(me)) loading->gameObject()->SetActive(true);
-  if (ScriptRankingDetail* own = script_ranking_detail_self.Get(me)) own->gameObject()->SetActive(false);
+  image_loading.Get(me)->gameObject()->SetActive(true);
+  script_ranking_detail_self.Get(me)->gameObject()->SetActive(false);
   RankingManager* rm = Ranking();
   if (!rm) return;  // offline: the indicator stays until the dialog is closed
   if (rm->GetRankingDataValid(ranking_type)) {
@@ -151,9 +151,9 @@ void ScriptRanking::UpdateData() {
 void ScriptRanking::UpdateButton() {
   GameObject* me = gameObject();
   const bool floor = ranking_type == RankingManager::TYPE_FLOOR;
-  if (Text* heading = text_ranking_type.Get(me)) heading->SetText(floor ? "ステージ" : "転生");
-  if (CanvasGroup* g = canvas_group_floor.Get(me)) g->alpha = floor ? 1.0f : 0.5f;
-  if (CanvasGroup* g = canvas_group_tensei.Get(me)) g->alpha = floor ? 0.5f : 1.0f;
+  text_ranking_type.Get(me)->SetText(floor ? "ステージ" : "転生");
+  canvas_group_floor.Get(me)->alpha = floor ? 1.0f : 0.5f;
+  canvas_group_tensei.Get(me)->alpha = floor ? 0.5f : 1.0f;
 }
 
 void ScriptRanking::OnChangeFloor() {
@@ -187,12 +187,12 @@ void ScriptRanking::UpdateCallBack() {
     }
   }
   const int rank = rm->GetRank(ranking_type);
-  if (ScriptRankingDetail* own = script_ranking_detail_self.Get(me); own && rank != -1 && dm) {
+  if (ScriptRankingDetail* own = script_ranking_detail_self.Get(me); rank != -1 && dm) {
     own->gameObject()->SetActive(true);
     const int score = ranking_type == RankingManager::TYPE_FLOOR ? dm->GetBestFloor() : dm->GetTensei();
     own->SetData(rank, dm->GetName(), score, ranking_type, true);
   }
-  if (Image* loading = image_loading.Get(me)) loading->gameObject()->SetActive(false);
+  image_loading.Get(me)->gameObject()->SetActive(false);
 }
 
 void ScriptRanking::OnRankingClose() {

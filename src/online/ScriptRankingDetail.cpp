@@ -6,11 +6,13 @@
 #include "engine/ui/Templates.h"
 
 void ScriptRankingDetail::Bind(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  Templates::Link(me, p, "text_rank", [this](GameObject* g) { text_rank.Set(g->GetComponent<Text>()); });
-  Templates::Link(me, p, "text_name", [this](GameObject* g) { text_name.Set(g->GetComponent<Text>()); });
-  Templates::Link(me, p, "text_score", [this](GameObject* g) { text_score.Set(g->GetComponent<Text>()); });
-  Templates::Link(me, p, "image_frame", [this](GameObject* g) { image_frame.Set(g->GetComponent<Image>()); });
+  static const LinkTable<ScriptRankingDetail> links("ScriptRankingDetail", {
+      {"text_rank", &ScriptRankingDetail::text_rank},
+      {"text_name", &ScriptRankingDetail::text_name},
+      {"text_score", &ScriptRankingDetail::text_score},
+      {"image_frame", &ScriptRankingDetail::image_frame}
+  });
+  links.Bind(*this, p);
 }
 
 Component* ScriptRankingDetail::CloneTo(GameObject* target) const {
@@ -26,8 +28,8 @@ Component* ScriptRankingDetail::CloneTo(GameObject* target) const {
 
 void ScriptRankingDetail::SetData(int rank, const std::string& name, int score, int /*ranking_type*/, bool self) {
   GameObject* me = gameObject();
-  if (Text* t = text_rank.Get(me)) t->SetText(std::to_string(rank) + "<size=25>位</size>");
-  if (Text* t = text_name.Get(me)) t->SetText(name);
-  if (Text* t = text_score.Get(me)) t->SetText(std::to_string(score));
-  if (Image* frame = image_frame.Get(me)) frame->SetColor(self ? Color::white() : Color::black());
+  text_rank.Get(me)->SetText(std::to_string(rank) + "<size=25>位</size>");
+  text_name.Get(me)->SetText(name);
+  text_score.Get(me)->SetText(std::to_string(score));
+  image_frame.Get(me)->SetColor(self ? Color::white() : Color::black());
 }

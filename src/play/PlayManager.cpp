@@ -65,63 +65,67 @@ const std::vector<std::pair<const char*, int>>& PlayManager::WarmUpList() {
 }
 
 void PlayManager::Bind(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  auto obj = [&](const char* key, Ref<GameObject>& out) {
-    Templates::Link(me, p, key, [&out](GameObject* g) { out = Ref<GameObject>(g); });
-  };
-  auto tr = [&](const char* key, Ref<Transform>& out) {
-    Templates::Link(me, p, key, [&out](GameObject* g) { out = Ref<Transform>(g->transform()); });
-  };
-  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "play screen"); };
-  tr("canvas", canvas);
-  tr("fw_canvas", fw_canvas);
-  tr("fr_canvas", fr_canvas);
-  comp("text_gold", text_gold);
-  comp("text_dia", text_dia);
-  comp("text_floor", text_floor);
-  comp("text_real_dps", text_real_dps);
-  comp("text_tap", text_tap);
-  comp("text_combo_atk", text_combo_atk);
-  comp("text_dps", text_dps);
-  comp("image_gold", image_gold);
-  comp("image_dia", image_dia);
-  comp("image_floor", image_floor);
-  comp("image_bg", image_bg);
-  obj("group_combo", group_combo);
-  comp("text_combo", text_combo);
-  comp("text_combo2", text_combo2);
-  tr("transform_gauge_combo_mask", transform_gauge_combo_mask);
-  comp("combo_color_change", combo_color_change);
-  comp("image_enemy", image_enemy);
-  comp("image_enemy_shadow", image_enemy_shadow);
-  comp("image_enemy_rare", image_enemy_rare);
-  comp("image_enemy_name", image_enemy_name);
-  comp("color_change", color_change);
-  comp("canvas_group_enemy_hp", canvas_group_enemy_hp);
-  comp("text_enemy_hp", text_enemy_hp);
-  comp("text_enemy_rare", text_enemy_rare);
-  comp("text_enemy_name", text_enemy_name);
-  tr("enemy_hp_transform", enemy_hp_transform);
-  tr("enemy_hp_back_transform", enemy_hp_back_transform);
-  obj("trigger_tap", trigger_tap);
-  comp("group_warning1", group_warning1);
-  comp("group_warning2", group_warning2);
-  comp("group_warning3", group_warning3);
-  comp("image_warning1", image_warning1);
-  comp("image_warning2", image_warning2);
-  comp("warning_enemy", warning_enemy);
-  comp("text_warning1", text_warning1);
-  comp("text_warning2", text_warning2);
-  comp("text_warning3", text_warning3);
-  auto list = [&](const char* key, auto& out, auto apply) {
-    auto it = p.find(key);
-    if (it == p.end() || !it->is_array()) return;
-    out.resize(it->size());
-    for (std::size_t i = 0; i < it->size(); ++i)
-      if ((*it)[i].is_string())
-        Templates::Link(me, (*it)[i].template get<std::string>(), [&out, i, apply](GameObject* g) { apply(out[i], g); });
-  };
-  list("magic_circle", magic_circle, [](Ref<GameObject>& r, GameObject* g) { r = Ref<GameObject>(g); });
+  using Links = LinkTable<PlayManager>;
+  static const Links links = [] {
+    Links t("PlayManager", {
+      // Layers.
+      {"canvas", &PlayManager::canvas},
+      {"fw_canvas", &PlayManager::fw_canvas},
+      {"fr_canvas", &PlayManager::fr_canvas},
+    });
+    t.Add({
+      // Header counters.
+      {"text_gold", &PlayManager::text_gold},
+      {"text_dia", &PlayManager::text_dia},
+      {"text_floor", &PlayManager::text_floor},
+      {"text_real_dps", &PlayManager::text_real_dps},
+      {"text_tap", &PlayManager::text_tap},
+      {"text_combo_atk", &PlayManager::text_combo_atk},
+      {"text_dps", &PlayManager::text_dps},
+      {"image_gold", &PlayManager::image_gold},
+      {"image_dia", &PlayManager::image_dia},
+      {"image_floor", &PlayManager::image_floor},
+      {"image_bg", &PlayManager::image_bg},
+    });
+    t.Add({
+      // Combo display.
+      {"group_combo", &PlayManager::group_combo},
+      {"text_combo", &PlayManager::text_combo},
+      {"text_combo2", &PlayManager::text_combo2},
+      {"transform_gauge_combo_mask", &PlayManager::transform_gauge_combo_mask},
+      {"combo_color_change", &PlayManager::combo_color_change},
+    });
+    t.Add({
+      // Enemy field.
+      {"image_enemy", &PlayManager::image_enemy},
+      {"image_enemy_shadow", &PlayManager::image_enemy_shadow},
+      {"image_enemy_rare", &PlayManager::image_enemy_rare},
+      {"image_enemy_name", &PlayManager::image_enemy_name},
+      {"color_change", &PlayManager::color_change},
+      {"canvas_group_enemy_hp", &PlayManager::canvas_group_enemy_hp},
+      {"text_enemy_hp", &PlayManager::text_enemy_hp},
+      {"text_enemy_rare", &PlayManager::text_enemy_rare},
+      {"text_enemy_name", &PlayManager::text_enemy_name},
+      {"enemy_hp_transform", &PlayManager::enemy_hp_transform},
+      {"enemy_hp_back_transform", &PlayManager::enemy_hp_back_transform},
+      {"trigger_tap", &PlayManager::trigger_tap},
+    });
+    t.Add({
+      // Warnings.
+      {"group_warning1", &PlayManager::group_warning1},
+      {"group_warning2", &PlayManager::group_warning2},
+      {"group_warning3", &PlayManager::group_warning3},
+      {"image_warning1", &PlayManager::image_warning1},
+      {"image_warning2", &PlayManager::image_warning2},
+      {"warning_enemy", &PlayManager::warning_enemy},
+      {"text_warning1", &PlayManager::text_warning1},
+      {"text_warning2", &PlayManager::text_warning2},
+      {"text_warning3", &PlayManager::text_warning3},
+      {"magic_circle", &PlayManager::magic_circle},
+    });
+    return t;
+  }();
+  links.Bind(*this, p);
 }
 
 void PlayManager::Awake() {
@@ -138,17 +142,15 @@ void PlayManager::Start() {
 }
 
 void PlayManager::Init() {
-  if (image_bg && StageManager::HasInstance()) image_bg->SetSprite(StageManager::Instance()->GetSprite(0));
+  if (StageManager::HasInstance()) image_bg->SetSprite(StageManager::Instance()->GetSprite(0));
   // The card list comes first: it also builds the boss list CreateEnemy draws from, and the gold base.
   if (footer) footer->Build();
   if (AudioManager::HasInstance()) AudioManager::Instance()->PlayBGM("bgm_play");
   UpdateGold();
   UpdateDia(0, 0);
   UpdateCombo();
-  if (image_enemy) {
-    DOScaleY(image_enemy->transform(), 0.985f, 1)->SetLoops(-1, LoopType::Yoyo);
-    enemy_pos = image_enemy->transform()->localPosition().xy();
-  }
+  DOScaleY(image_enemy->transform(), 0.985f, 1)->SetLoops(-1, LoopType::Yoyo);
+  enemy_pos = image_enemy->transform()->localPosition().xy();
   UpdateTap();
   game_type = GAME_READY;
   CreateEnemy(true, false);
@@ -163,7 +165,7 @@ void PlayManager::Update() {
 
 Routine PlayManager::RealDpsSampler() {
   while (true) {
-    if (text_real_dps) TextExtension::SetText(text_real_dps.get(), real_dps, "実DPS：", "");
+    TextExtension::SetText(text_real_dps.get(), real_dps, "実DPS：", "");
     real_dps_twitter = real_dps;
     real_dps = 0;
     co_await Wait(1.0f);
@@ -194,7 +196,7 @@ void PlayManager::OnTap() {
     const BigInteger damage = atk * GetComboAtk() / 100;
     PlaySE("se_attack_combo");
     DamageEnemy(damage, pos, false, true, 120, true);
-    if (text_combo2) RichTextExtension::Spread(text_combo2.get(), 2, 0.3f);
+    RichTextExtension::Spread(text_combo2.get(), 2, 0.3f);
     dm->combo = 0;
     combo = 0;
   } else {
@@ -215,7 +217,7 @@ void PlayManager::OnTap() {
 }
 
 void PlayManager::OnDrag() {
-  if (!trigger_tap || (Input::touchCount() == 0 && !Input::GetMouseButton(0))) return;
+  if (Input::touchCount() == 0 && !Input::GetMouseButton(0)) return;
   const Vector2 screen = Input::touchCount() > 0 ? Input::GetTouch(0).position : Input::mousePosition();
   Vector3 world = Camera::ScreenToWorldPoint({screen.x, screen.y, 0});
   world.z = 0;
@@ -223,7 +225,7 @@ void PlayManager::OnDrag() {
 }
 
 void PlayManager::OnDragExit() {
-  if (trigger_tap) trigger_tap->transform()->SetPosition(TRIGGER_PARKED);
+  trigger_tap->transform()->SetPosition(TRIGGER_PARKED);
 }
 
 void PlayManager::DamageEnemy(const BigInteger& val, Vector2 pos, bool cri, bool tap, int font, bool combo) {
@@ -245,23 +247,21 @@ void PlayManager::DamageEnemy(const BigInteger& val, Vector2 pos, bool cri, bool
       else RichTextExtension::MoveUp(label, Color::clear(), 0, 0.5f);
     }
   }
-  if (image_enemy) {
-    if (enemy_tween && enemy_tween->IsActive()) enemy_tween->Kill();
-    TransformExtension::SetLocalPosX(image_enemy->transform(), enemy_pos.x);
-    if (color_change) color_change->brightness = 1.5f;
-    enemy_tween = DOMoveX(image_enemy->transform(), GameRandom::Range(-0.2f, -0.05f), 0.1f)
-                      ->SetRelative()
-                      ->OnComplete([this] { EnemyDamageEnd(); });
-  }
+  if (enemy_tween && enemy_tween->IsActive()) enemy_tween->Kill();
+  TransformExtension::SetLocalPosX(image_enemy->transform(), enemy_pos.x);
+  color_change->brightness = 1.5f;
+  enemy_tween = DOMoveX(image_enemy->transform(), GameRandom::Range(-0.2f, -0.05f), 0.1f)
+                    ->SetRelative()
+                    ->OnComplete([this] { EnemyDamageEnd(); });
   em->Damage(val);
   const BigInteger gold = dm->GetGetGold();
   if (em->GetHp() <= 0) {
-    if (text_enemy_hp) TextExtension::SetText(text_enemy_hp.get(), BigInteger(0), "", "");
+    TextExtension::SetText(text_enemy_hp.get(), BigInteger(0), "", "");
     game_type = GAME_READY;
     Defeat(gold);
   } else {
     DropCoinsAt(1, gold, pos);
-    if (text_enemy_hp) TextExtension::SetText(text_enemy_hp.get(), em->GetHp(), "", "");
+    TextExtension::SetText(text_enemy_hp.get(), em->GetHp(), "", "");
   }
   if (combo) DropCoinsAt(CommonManager::GetRandomRange(20, 30, -1), gold, pos);
   SetHpBar(true);
@@ -273,21 +273,20 @@ void PlayManager::SetHpBar(bool animate) {
   double ratio = em->GetMaxHp() > 0 ? BigToDouble(em->GetHp()) / BigToDouble(em->GetMaxHp()) : 0.0;
   if (!(ratio > 0)) ratio = 0;
   const float r = static_cast<float>(ratio);
-  if (enemy_hp_transform) enemy_hp_transform->SetLocalScale({r, 1, 0});
+  enemy_hp_transform->SetLocalScale({r, 1, 0});
   if (tween_enemy_hp && tween_enemy_hp->IsActive()) tween_enemy_hp->Kill();
-  if (!enemy_hp_back_transform) return;
   if (animate) tween_enemy_hp = DOScaleX(enemy_hp_back_transform.get(), r, 0.5f);
   else enemy_hp_back_transform->SetLocalScale({r, 1, 0});
 }
 
 void PlayManager::EnemyDamageEnd() {
-  if (image_enemy) TransformExtension::SetLocalPosX(image_enemy->transform(), enemy_pos.x);
-  if (color_change) color_change->brightness = 1;
+  TransformExtension::SetLocalPosX(image_enemy->transform(), enemy_pos.x);
+  color_change->brightness = 1;
 }
 
 void PlayManager::UpdateCombo() {
   DataManager* dm = DataManager::Instance();
-  if (!dm || !group_combo) return;
+  if (!dm) return;
   const int combo = dm->GetCombo();
   if (combo <= 0) {
     group_combo->SetActive(false);
@@ -297,26 +296,25 @@ void PlayManager::UpdateCombo() {
     group_combo->SetActive(true);
     TransformExtension::DOLocalMoveFromX(group_combo->transform(), 20, 0.2f, 0);
   }
-  if (text_combo) text_combo->SetText(std::to_string(combo) + "<size=20>%</size>");
-  if (text_combo2) RichTextExtension::Spread(text_combo2.get(), 1.5f, 0.2f);
+  text_combo->SetText(std::to_string(combo) + "<size=20>%</size>");
+  RichTextExtension::Spread(text_combo2.get(), 1.5f, 0.2f);
   if (tween_combo && tween_combo->IsActive()) tween_combo->Complete();
   Vector3 target{0, 0, 0};
   if (combo % COMBO_UNIT != 0) {
-    if (text_combo) text_combo->color = Color::white();
+    text_combo->color = Color::white();
     target = {1 - (combo % COMBO_UNIT) / 100.0f, 1, 0};
-  } else if (text_combo) {
+  } else {
     text_combo->color = YELLOW;
   }
-  if (transform_gauge_combo_mask) tween_combo = DOScale(transform_gauge_combo_mask.get(), target, 0.1f);
+  tween_combo = DOScale(transform_gauge_combo_mask.get(), target, 0.1f);
   StartCoroutine(HighlightCombo());
 }
 
 Routine PlayManager::HighlightCombo() {
-  if (!combo_color_change) co_return;
   if (combo_color_change->brightness < 1.3f) {
     combo_color_change->brightness = 1.3f;
     co_await NextFrame();
-    if (combo_color_change) combo_color_change->brightness = 1;
+    combo_color_change->brightness = 1;
   } else {
     combo_color_change->brightness = 1;
   }
@@ -335,13 +333,13 @@ std::string PlayManager::GetComboAtkString() const {
 }
 
 void PlayManager::UpdateTap() {
-  if (text_tap && SkillManager::HasInstance())
+  if (SkillManager::HasInstance())
     TextExtension::SetText(text_tap.get(), SkillManager::Instance()->GetAtk(0), "タップ：", "");
   UpdateComboAtk();
 }
 
 void PlayManager::UpdateComboAtk() {
-  if (text_combo_atk) text_combo_atk->SetText("コンボ攻撃：" + GetComboAtkString());
+  text_combo_atk->SetText("コンボ攻撃：" + GetComboAtkString());
 }
 
 // ---- the enemy on the field ----
@@ -357,9 +355,9 @@ void PlayManager::CreateEnemy(bool first, bool tensei) {
     if (self) self->game_type = GAME_PLAY;
   }, false);
   Services::Get().effects->Spawn("Heal3", {-1.5f, -1.2f, 0}, 3.0f);
-  if (image_floor) ImageExtension::Spread(image_floor.get(), 1.5f, 0.5f);
+  ImageExtension::Spread(image_floor.get(), 1.5f, 0.5f);
   const int floor = dm->GetFloor();
-  if (text_floor) text_floor->SetText(std::to_string(floor));
+  text_floor->SetText(std::to_string(floor));
   em->SetData(floor);
   if (first) {
     try {
@@ -369,11 +367,9 @@ void PlayManager::CreateEnemy(bool first, bool tensei) {
       Log::Warning(std::string("saved enemy hit points not read: ") + e.what());
     }
   }
-  if (image_enemy) {
-    TransformExtension::DOScaleFromToX(image_enemy->transform(), 0, 1, 0.2f, 0);
-    DOFade(image_enemy.get(), 1, 0.2f);
-  }
-  if (canvas_group_enemy_hp) DOFade(canvas_group_enemy_hp.get(), 1, 0.2f);
+  TransformExtension::DOScaleFromToX(image_enemy->transform(), 0, 1, 0.2f, 0);
+  DOFade(image_enemy.get(), 1, 0.2f);
+  DOFade(canvas_group_enemy_hp.get(), 1, 0.2f);
   int saved_no = -1;
   if (first) {
     try {
@@ -383,39 +379,29 @@ void PlayManager::CreateEnemy(bool first, bool tensei) {
     }
   }
   if (floor % 10 != 0) {
-    if (image_enemy_rare) image_enemy_rare->gameObject()->SetActive(false);
-    if (image_enemy_name) image_enemy_name->gameObject()->SetActive(false);
-    if (text_enemy_name) text_enemy_name->SetText("");
-    if (image_enemy) {
-      image_enemy->SetSprite(em->GetSprite(first ? saved_no : -1));
-      FitHeight(image_enemy.get(), 500);
-    }
-    if (image_enemy_shadow) {
-      image_enemy_shadow->color.a = 0.5f;
-      if (image_enemy) {
-        RectTransform* rt = image_enemy_shadow->rectTransform();
-        rt->SetSizeDelta({image_enemy->rectTransform()->sizeDelta().x * 0.9f, rt->sizeDelta().y});
-      }
-    }
+    image_enemy_rare->gameObject()->SetActive(false);
+    image_enemy_name->gameObject()->SetActive(false);
+    text_enemy_name->SetText("");
+    image_enemy->SetSprite(em->GetSprite(first ? saved_no : -1));
+    FitHeight(image_enemy.get(), 500);
+    image_enemy_shadow->color.a = 0.5f;
+    RectTransform* rt = image_enemy_shadow->rectTransform();
+    rt->SetSizeDelta({image_enemy->rectTransform()->sizeDelta().x * 0.9f, rt->sizeDelta().y});
   } else {
     CardData* boss = em->GetBoss(first ? saved_no : -1);
-    if (image_enemy) {
-      image_enemy->SetSprite(boss ? boss->GetSprite() : nullptr);
-      FitHeight(image_enemy.get(), 600);
-    }
+    image_enemy->SetSprite(boss ? boss->GetSprite() : nullptr);
+    FitHeight(image_enemy.get(), 600);
     if (boss) {
-      if (image_enemy_rare) {
-        image_enemy_rare->gameObject()->SetActive(true);
-        image_enemy_rare->SetSprite(boss->GetRareFrame());
-      }
-      if (text_enemy_rare) text_enemy_rare->SetText(boss->GetRareString());
-      if (image_enemy_name) image_enemy_name->gameObject()->SetActive(true);
-      if (text_enemy_name) text_enemy_name->SetText(boss->GetSprite() ? boss->GetSprite()->name : boss->GetName());
+      image_enemy_rare->gameObject()->SetActive(true);
+      image_enemy_rare->SetSprite(boss->GetRareFrame());
+      text_enemy_rare->SetText(boss->GetRareString());
+      image_enemy_name->gameObject()->SetActive(true);
+      text_enemy_name->SetText(boss->GetSprite() ? boss->GetSprite()->name : boss->GetName());
     }
-    if (image_enemy_shadow) image_enemy_shadow->color.a = 0;
+    image_enemy_shadow->color.a = 0;
     ShowWarnings(floor % 100 == 0);
   }
-  if (text_enemy_hp) TextExtension::SetText(text_enemy_hp.get(), em->GetHp(), "", "");
+  TextExtension::SetText(text_enemy_hp.get(), em->GetHp(), "", "");
   SetHpBar(false);
   db->SetCreateEnemy(!first && !tensei);
 }
@@ -442,28 +428,24 @@ void PlayManager::ShowWarnings(bool great) {
   run_band(group_warning1, image_warning1, text_warning1, -300);
   run_band(group_warning2, image_warning2, text_warning2, 300);
   const std::size_t circle = great ? 0 : 1;
-  if (circle < magic_circle.size() && magic_circle[circle]) magic_circle[circle]->SetActive(true);
-  if (great && group_warning3) {
+  if (circle < magic_circle.size()) magic_circle[circle]->SetActive(true);
+  if (great) {
     GameObject* g3 = group_warning3->gameObject();
     g3->SetActive(true);
     g3->transform()->SetLocalScale({1, 1, 0});
     group_warning3->alpha = 1;
-    if (warning_enemy && image_enemy) {
-      warning_enemy->SetSprite(image_enemy->GetSprite());
-      ImageExtension::DoFadeFromTo(warning_enemy.get(), 0, 1, 1);
-      Transform* wt = warning_enemy->transform();
-      wt->SetLocalScale({4, 4, 0});
-      auto seq = DOTween::Sequence();
-      seq->Append(DOScale(wt, Vector3{1.05f, 1.05f, 0}, 0.3f));
-      seq->Append(DOScale(wt, Vector3{1, 1, 0}, 1.5f));
-      seq->SetLink(warning_enemy->gameObject()->token());
-    }
-    if (text_warning3) {
-      Transform* tt = text_warning3->transform();
-      TransformExtension::DOScaleFromTo(tt, 4, 1, 0.2f, 0);
-      DOShakePosition(tt, 1.8f, {30, 30, 0}, 100)->SetEase(Ease::Linear);
-      DOScale(tt, Vector3{5, 0, 0}, 0.1f)->SetDelay(1.8f);
-    }
+    warning_enemy->SetSprite(image_enemy->GetSprite());
+    ImageExtension::DoFadeFromTo(warning_enemy.get(), 0, 1, 1);
+    Transform* wt = warning_enemy->transform();
+    wt->SetLocalScale({4, 4, 0});
+    auto seq = DOTween::Sequence();
+    seq->Append(DOScale(wt, Vector3{1.05f, 1.05f, 0}, 0.3f));
+    seq->Append(DOScale(wt, Vector3{1, 1, 0}, 1.5f));
+    seq->SetLink(warning_enemy->gameObject()->token());
+    Transform* tt = text_warning3->transform();
+    TransformExtension::DOScaleFromTo(tt, 4, 1, 0.2f, 0);
+    DOShakePosition(tt, 1.8f, {30, 30, 0}, 100)->SetEase(Ease::Linear);
+    DOScale(tt, Vector3{5, 0, 0}, 0.1f)->SetDelay(1.8f);
     Ref<CanvasGroup> group(group_warning3.get());
     DOScale(g3->transform(), 1.3f, 0.1f)->SetDelay(1.8f);
     DOFade(group_warning3.get(), 0, 0.2f)->SetDelay(1.8f)->OnComplete([group] {
@@ -486,15 +468,13 @@ void PlayManager::Defeat(const BigInteger& gold) {
       DropDia(1);
     }
   }
-  if (boss && EnemyManager::HasInstance() && image_enemy && image_enemy->GetSprite())
+  if (boss && EnemyManager::HasInstance() && image_enemy->GetSprite())
     EnemyManager::Instance()->AddEnemy(image_enemy->GetSprite()->name);
   PlaySE("se_enemy_break");
   if (dm->GetEffectAttack() == 1) Services::Get().effects->Spawn("Energy10", {-1.5f, 0, 0}, 3.0f);
-  if (image_enemy) {
-    ImageExtension::SpreadPivot0(image_enemy.get(), 2, 0.3f);
-    image_enemy->color = Color{1, 1, 1, 0};
-  }
-  if (canvas_group_enemy_hp) DOFade(canvas_group_enemy_hp.get(), 0, 0.2f);
+  ImageExtension::SpreadPivot0(image_enemy.get(), 2, 0.3f);
+  image_enemy->color = Color{1, 1, 1, 0};
+  DOFade(canvas_group_enemy_hp.get(), 0, 0.2f);
   for (auto& c : magic_circle)
     if (c) c->SetActive(false);
   dm->AddFloor(1);
@@ -531,7 +511,7 @@ void PlayManager::UpdateGold(const BigInteger& val, float time) {
   DataManager* dm = DataManager::Instance();
   if (!dm) return;
   dm->AddGold(val);
-  if (text_gold) TextExtension::SetTextGold(text_gold.get(), dm->GetGold());
+  TextExtension::SetTextGold(text_gold.get(), dm->GetGold());
 }
 
 void PlayManager::UpdateDia(int val, float time) {
@@ -547,7 +527,7 @@ void PlayManager::UpdateDia(int val, float time) {
   DataManager* dm = DataManager::Instance();
   if (!dm) return;
   dm->AddDia(val);
-  if (text_dia) text_dia->SetText(std::to_string(dm->GetDia()));
+  text_dia->SetText(std::to_string(dm->GetDia()));
 }
 
 // ---- drops ----

@@ -12,6 +12,7 @@
 #include "core/SingletonBehaviour.h"
 #include "engine/core/Math.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Templates.h"
 
 class Text;
 class Image;

@@ -16,14 +16,13 @@ Vector2 RandomIn(float min_x, float max_x, float min_y, float max_y) {
 }  // namespace
 
 void RangeManager::Bind(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  auto obj = [&](const char* key, Ref<GameObject>& out) {
-    Templates::Link(me, p, key, [&out](GameObject* g) { out = Ref<GameObject>(g); });
-  };
-  obj("object_skill", object_skill);
-  obj("object_header", object_header);
-  obj("object_gold", object_gold);
-  obj("object_dia", object_dia);
+  static const LinkTable<RangeManager> links("RangeManager", {
+      {"object_skill", &RangeManager::object_skill},
+      {"object_header", &RangeManager::object_header},
+      {"object_gold", &RangeManager::object_gold},
+      {"object_dia", &RangeManager::object_dia}
+  });
+  links.Bind(*this, p);
 }
 
 void RangeManager::Start() {
@@ -68,8 +67,8 @@ void RangeManager::Init() {
   player_range_min_y = coin_range_max_y + 0.2f;
   player_range_max_y = world_y(object_header, "header") - 1.5f;
 
-  if (object_gold) position_gold = object_gold->transform()->position();
-  if (object_dia) position_dia = object_dia->transform()->position();
+  position_gold = object_gold->transform()->position();
+  position_dia = object_dia->transform()->position();
 }
 
 Vector2 RangeManager::RandomCoinRange() const {

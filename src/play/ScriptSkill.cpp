@@ -38,30 +38,32 @@ bool Shown(const auto& ref) { return ref && ref->gameObject()->activeSelf(); }
 }  // namespace
 
 void ScriptSkill::Bind(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "skill row"); };
-  comp("text_title", text_title);
-  comp("text_level", text_level);
-  comp("text_atk", text_atk);
-  comp("text_note", text_note);
-  comp("image_chara", image_chara);
-  comp("button_100levelup", button_100levelup);
-  comp("button_10levelup", button_10levelup);
-  comp("button_levelup", button_levelup);
-  comp("text_levelup_atk", text_levelup_atk);
-  comp("text_10levelup_atk", text_10levelup_atk);
-  comp("text_100levelup_atk", text_100levelup_atk);
-  comp("text_levelup", text_levelup);
-  comp("text_skill_get", text_skill_get);
-  comp("image_unlock", image_unlock);
-  comp("text_unlock", text_unlock);
-  comp("image_shadow", image_shadow);
-  comp("canvas_group_levelup", canvas_group_levelup);
+  static const LinkTable<ScriptSkill> links("ScriptSkill", {
+      {"text_title", &ScriptSkill::text_title},
+      {"text_level", &ScriptSkill::text_level},
+      {"text_atk", &ScriptSkill::text_atk},
+      {"text_note", &ScriptSkill::text_note},
+      {"image_chara", &ScriptSkill::image_chara},
+      {"button_100levelup", &ScriptSkill::button_100levelup},
+      {"button_10levelup", &ScriptSkill::button_10levelup},
+      {"button_levelup", &ScriptSkill::button_levelup},
+      {"text_levelup_atk", &ScriptSkill::text_levelup_atk},
+      {"text_10levelup_atk", &ScriptSkill::text_10levelup_atk},
+      {"text_100levelup_atk", &ScriptSkill::text_100levelup_atk},
+      {"text_levelup", &ScriptSkill::text_levelup},
+      {"text_skill_get", &ScriptSkill::text_skill_get},
+      {"image_unlock", &ScriptSkill::image_unlock},
+      {"text_unlock", &ScriptSkill::text_unlock},
+      {"image_shadow", &ScriptSkill::image_shadow},
+      {"canvas_group_levelup", &ScriptSkill::canvas_group_levelup},
+      LinkTable<ScriptSkill>::Value("skill")
+  });
+  links.Bind(*this, p);
   if (auto it = p.find("skill"); it != p.end()) {
     if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() < SkillManager::SKILL_MAX)
       skill = it->get<int>();
     else
-      Log::Error(Templates::Context(me) + ": \"skill\" must be a skill number 0..7");
+      Log::Error(Templates::Context(gameObject()) + ": \"skill\" must be a skill number 0..7");
   }
   max_level = SkillManager::GetMaxLevel(skill);
 }
@@ -82,10 +84,10 @@ void ScriptSkill::Awake() {
 void ScriptSkill::Init() {
   SkillManager* sm = Skills();
   if (!sm) return;
-  if (text_title) text_title->SetText(sm->GetTitle(skill));
-  if (text_note) text_note->SetText(sm->GetNote(skill));
-  if (text_unlock) text_unlock->SetText("天輪破陣Lv." + std::to_string(sm->GetUnlock(skill)) + "で解放");
-  if (image_chara) image_chara->SetSprite(sm->GetSprite(skill));
+  text_title->SetText(sm->GetTitle(skill));
+  text_note->SetText(sm->GetNote(skill));
+  text_unlock->SetText("天輪破陣Lv." + std::to_string(sm->GetUnlock(skill)) + "で解放");
+  image_chara->SetSprite(sm->GetSprite(skill));
   if (skill == SkillManager::SKILL_TAP) {
     Show(image_unlock, false);
     Show(image_shadow, false);
@@ -145,32 +147,29 @@ void ScriptSkill::UpdateData() {
   if (!sm || Shown(image_unlock)) return;  // a covered row is not redrawn
   level = sm->GetLevel(skill);
   if (level == 0) {
-    if (text_level) text_level->SetText("0");
-    if (text_atk) text_atk->SetText("----");
-    if (text_skill_get) text_skill_get->SetText("GET");
+    text_level->SetText("0");
+    text_atk->SetText("----");
+    text_skill_get->SetText("GET");
   } else {
-    if (text_skill_get) text_skill_get->SetText("LvUP");
-    if (text_level) text_level->SetText(std::to_string(level));
-    if (text_atk) {
-      if (skill == SkillManager::SKILL_TAP) {
-        const int tensei = DataManager::HasInstance() && DataManager::Instance() ? DataManager::Instance()->GetTensei() : 0;
-        const std::string after = tensei > 0 ? "←" + CommonManager::GetText(sm->GetNotTenseiAtk(skill)) : "";
-        TextExtension::SetText(text_atk.get(), sm->GetAtk(skill), "", after);
-      } else {
-        text_atk->SetText(AtkText(skill, sm->GetAtk(skill)));
-      }
+    text_skill_get->SetText("LvUP");
+    text_level->SetText(std::to_string(level));
+    if (skill == SkillManager::SKILL_TAP) {
+      const int tensei =
+          DataManager::HasInstance() && DataManager::Instance() ? DataManager::Instance()->GetTensei() : 0;
+      const std::string after = tensei > 0 ? "←" + CommonManager::GetText(sm->GetNotTenseiAtk(skill)) : "";
+      TextExtension::SetText(text_atk.get(), sm->GetAtk(skill), "", after);
+    } else {
+      text_atk->SetText(AtkText(skill, sm->GetAtk(skill)));
     }
   }
-  if (text_levelup) TextExtension::SetText(text_levelup.get(), GetLevelUpGold(skill, level, 1));
-  if (text_levelup_atk) {
-    text_levelup_atk->color = Color::white();
-    UpdateAtkPlus(text_levelup_atk.get(), 1);
-  }
+  TextExtension::SetText(text_levelup.get(), GetLevelUpGold(skill, level, 1));
+  text_levelup_atk->color = Color::white();
+  UpdateAtkPlus(text_levelup_atk.get(), 1);
 
   const BigInteger gold = DataManager::HasInstance() && DataManager::Instance() ? DataManager::Instance()->GetGold() : BigInteger(0);
   auto usable = [this](bool on) {
-    if (button_levelup) button_levelup->SetInteractable(on);
-    if (canvas_group_levelup) canvas_group_levelup->alpha = on ? 1.0f : 0.5f;
+    button_levelup->SetInteractable(on);
+    canvas_group_levelup->alpha = on ? 1.0f : 0.5f;
   };
   if (level <= max_level - 100 && gold >= GetLevelUpGold(skill, level, 100)) {
     Show(button_100levelup, level > 0);
@@ -193,8 +192,8 @@ void ScriptSkill::UpdateData() {
     return;
   }
   if (level >= max_level) {
-    if (text_levelup) text_levelup->SetText("LvMAX");
-    if (text_levelup_atk) text_levelup_atk->SetText("");
+    text_levelup->SetText("LvMAX");
+    text_levelup_atk->SetText("");
   }
   usable(false);
 }
@@ -214,7 +213,7 @@ void ScriptSkill::OnLevelUp(int val) {
 
   const Ref<Button>& pressed = val >= 100 ? button_100levelup : val >= 10 ? button_10levelup : button_levelup;
   if (pressed) ButtonExtension::LevelUp(pressed.get());
-  if (image_chara) PoolExtensions::GetInstance(PoolItem::effect_levelup, image_chara->transform()->position(), 0.5f);
+  PoolExtensions::GetInstance(PoolItem::effect_levelup, image_chara->transform()->position(), 0.5f);
 
   if (skill == SkillManager::SKILL_TAP) {
     sm->Unlock();  // other rows may uncover

@@ -29,12 +29,17 @@ std::int64_t SecondsBetween(const DateTime& from, const DateTime& to) { return t
 }  // namespace
 
 void ScriptSkillButton::Bind(const nlohmann::json& p) {
+  static const LinkTable<ScriptSkillButton> links("ScriptSkillButton", {
+      {"button_skill", &ScriptSkillButton::button_skill},
+      {"image_skill", &ScriptSkillButton::image_skill},
+      {"text_time", &ScriptSkillButton::text_time},
+      {"image_chara", &ScriptSkillButton::image_chara},
+      LinkTable<ScriptSkillButton>::Value("skill_type"),
+      LinkTable<ScriptSkillButton>::Value("time_next_limit"),
+      LinkTable<ScriptSkillButton>::Value("time_next_use"),
+  });
+  links.Bind(*this, p);
   GameObject* me = gameObject();
-  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "skill button"); };
-  comp("button_skill", button_skill);
-  comp("image_skill", image_skill);
-  comp("text_time", text_time);
-  comp("image_chara", image_chara);
   auto number = [&](const char* key, int& out) {
     if (auto it = p.find(key); it != p.end()) {
       if (it->is_number_integer()) out = it->get<int>();
@@ -56,12 +61,10 @@ void ScriptSkillButton::Bind(const nlohmann::json& p) {
 void ScriptSkillButton::Awake() {
   // The skill manager may have made the button available before it woke: keep it shown then.
   if (!is_enable) Show(false);
-  if (button_skill) {
-    Ref<ScriptSkillButton> self(this);
-    button_skill->onClick.AddListener([self] {
-      if (self) self->OnSkill();
-    });
-  }
+  Ref<ScriptSkillButton> self(this);
+  button_skill->onClick.AddListener([self] {
+    if (self) self->OnSkill();
+  });
   StartCoroutine(TimerRoutine());
 }
 
@@ -92,13 +95,12 @@ void ScriptSkillButton::Init(bool init) {
     }
   }
   is_enable = init;
-  if (image_chara) image_chara->gameObject()->SetActive(init);
+  image_chara->gameObject()->SetActive(init);
   Show(init);
   UpdateTime();
 }
 
 void ScriptSkillButton::Show(bool on) {
-  if (!button_skill) return;
   button_skill->transform()->SetLocalScale(on ? Vector3{1, 1, 0} : Vector3{0, 0, 0});
   // A rectangle shrunk to nothing still answers every point the raycast asks about: let touches pass.
   if (auto* face = button_skill->GetComponent<Image>()) face->raycastTarget = on;
@@ -109,35 +111,29 @@ bool ScriptSkillButton::GetCool() const { return limit <= 0 && DeviceClock::Now(
 void ScriptSkillButton::UpdateTime() {
   const DateTime now = DeviceClock::Now();
   if (limit > 0) {
-    if (text_time) {
-      text_time->color = COLOR_EFFECT;
-      text_time->SetText(TimeText(limit));
-    }
-    if (image_skill) image_skill->SetFillAmount(static_cast<float>(limit) / static_cast<float>(time_next_limit));
+    text_time->color = COLOR_EFFECT;
+    text_time->SetText(TimeText(limit));
+    image_skill->SetFillAmount(static_cast<float>(limit) / static_cast<float>(time_next_limit));
     return;
   }
   if (now < use_time) {
     const std::int64_t left = SecondsBetween(now, use_time);
     const int secs = left > 359999 ? 359999 : static_cast<int>(left);  // 99:59:59 is as far as a clock face goes
-    if (text_time) {
-      text_time->color = COLOR_COOL;
-      text_time->SetText(TimeText(secs));
-    }
-    if (image_chara) image_chara->color = COLOR_DIM;
-    if (image_skill) {
-      image_skill->color = Color::white();
-      image_skill->SetFillAmount(1.0f - static_cast<float>(secs) / static_cast<float>(time_next_use));
-    }
+    text_time->color = COLOR_COOL;
+    text_time->SetText(TimeText(secs));
+    image_chara->color = COLOR_DIM;
+    image_skill->color = Color::white();
+    image_skill->SetFillAmount(1.0f - static_cast<float>(secs) / static_cast<float>(time_next_use));
     return;
   }
   // Ready: the bright look comes back once, on the first redraw after a cool-down.
-  if (image_chara && SameColor(image_chara->color, COLOR_DIM)) {
+  if (SameColor(image_chara->color, COLOR_DIM)) {
     image_chara->color = Color::white();
-    if (image_skill) image_skill->color = COLOR_READY;
+    image_skill->color = COLOR_READY;
   }
   // Full whatever came before (an effect dropped by a restart leaves the fill part-way otherwise).
-  if (image_skill) image_skill->SetFillAmount(1);
-  if (text_time) text_time->SetText("");
+  image_skill->SetFillAmount(1);
+  text_time->SetText("");
 }
 
 void ScriptSkillButton::OnSkill() { UseSkill(); }
@@ -147,7 +143,7 @@ void ScriptSkillButton::UseSkill() {
   if (!is_enable || limit > 0 || now < use_time) return;
   limit = time_next_limit;
   PoolExtensions::GetInstance(PoolItem::Energy2, transform()->position(), 1.0f);
-  if (image_skill) ImageExtension::Spread(image_skill.get(), 1.6f, 0.8f);
+  ImageExtension::Spread(image_skill.get(), 1.6f, 0.8f);
   // What is kept is the end of the effect and the cool-down together: a restart brings back the wait,
   // not the effect.
   use_time = now.AddSeconds(static_cast<std::int64_t>(limit) + time_next_use);
@@ -157,7 +153,7 @@ void ScriptSkillButton::UseSkill() {
 }
 
 void ScriptSkillButton::SkillReset() {
-  if (image_skill) image_skill->SetFillAmount(1);
+  image_skill->SetFillAmount(1);
   limit = 0;
   use_time = READY_TIME;
   SaveUseTime();

@@ -16,12 +16,14 @@
 #include "save/DataManager.h"
 
 void TitleGUI::Bind(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  Templates::Link(me, p, "text_loading", [this](GameObject* g) { text_loading = g->GetComponent<Text>(); });
-  Templates::Link(me, p, "text_loading2", [this](GameObject* g) { text_loading2 = g->GetComponent<Text>(); });
-  Templates::Link(me, p, "image_boss", [this](GameObject* g) { image_boss = g->GetComponent<Image>(); });
-  Templates::Link(me, p, "image_stage", [this](GameObject* g) { image_stage = g->GetComponent<Image>(); });
-  Templates::Link(me, p, "slider_loading", [this](GameObject* g) { slider_loading = g->GetComponent<Slider>(); });
+  static const LinkTable<TitleGUI> links("TitleGUI", {
+      {"text_loading", &TitleGUI::text_loading},
+      {"text_loading2", &TitleGUI::text_loading2},
+      {"image_boss", &TitleGUI::image_boss},
+      {"image_stage", &TitleGUI::image_stage},
+      {"slider_loading", &TitleGUI::slider_loading}
+  });
+  links.Bind(*this, p);
 }
 
 void TitleGUI::Start() {
@@ -31,44 +33,41 @@ void TitleGUI::Start() {
   if (!db || !db->IsReady() || !dm || !dm->IsLoaded()) {
     const std::string why = !db ? std::string("no save manager") : !db->IsReady() ? db->GetErrorText() : dm ? dm->GetLoadError() : "";
     Log::Error("the game cannot start: " + why);
-    if (text_loading) {
-      text_loading->SetText("セーブデータを開けませんでした\n<size=28>" + why + "</size>");
-      text_loading->horizontalOverflow = HorizontalWrapMode::Wrap;
-      text_loading->verticalOverflow = VerticalWrapMode::Overflow;
-      text_loading->rectTransform()->SetSizeDelta({960, 400});
-    }
-    if (text_loading2) text_loading2->gameObject()->SetActive(false);
-    if (slider_loading) slider_loading->gameObject()->SetActive(false);
+    text_loading->SetText("セーブデータを開けませんでした\n<size=28>" + why + "</size>");
+    text_loading->horizontalOverflow = HorizontalWrapMode::Wrap;
+    text_loading->verticalOverflow = VerticalWrapMode::Overflow;
+    text_loading->rectTransform()->SetSizeDelta({960, 400});
+    text_loading2->gameObject()->SetActive(false);
+    slider_loading->gameObject()->SetActive(false);
     return;
   }
-  if (image_boss && EnemyManager::HasInstance()) image_boss->SetSprite(EnemyManager::Instance()->GetBossRandomSprite());
+  if (EnemyManager::HasInstance()) image_boss->SetSprite(EnemyManager::Instance()->GetBossRandomSprite());
   StartCoroutine(LoadScene());
   StartCoroutine(LoadingLabel());
   if (AudioManager::HasInstance()) AudioManager::Instance()->PlayVOICE("voice_title");
-  if (image_stage && StageManager::HasInstance()) image_stage->SetSprite(StageManager::Instance()->GetTitleSprite());
+  if (StageManager::HasInstance()) image_stage->SetSprite(StageManager::Instance()->GetTitleSprite());
 }
 
 Routine TitleGUI::LoadScene() {
   auto op = SceneManager::LoadSceneAsync("play");
   op->allowSceneActivation = false;
-  if (slider_loading) slider_loading->SetValue(0);
-  if (text_loading2) text_loading2->SetText("0%");
+  slider_loading->SetValue(0);
+  text_loading2->SetText("0%");
   co_await Wait(0.5f);
   while (op->progress() < 0.9f && !op->isDone()) {
     const float p = op->progress() / 0.9f;
-    if (slider_loading) slider_loading->SetValue(p);
-    if (text_loading2) text_loading2->SetText(std::to_string(static_cast<int>(std::lround(p * 100))) + "%");
+    slider_loading->SetValue(p);
+    text_loading2->SetText(std::to_string(static_cast<int>(std::lround(p * 100))) + "%");
     co_await NextFrame();
   }
-  if (slider_loading) slider_loading->SetValue(1);
-  if (text_loading2) text_loading2->SetText("100%");
+  slider_loading->SetValue(1);
+  text_loading2->SetText("100%");
   op->allowSceneActivation = true;
 }
 
 Routine TitleGUI::LoadingLabel() {
   while (true) {
     co_await Wait(0.5f);
-    if (!text_loading) continue;
     if (count == 3) {
       text_loading->SetText("Now Loading.");
       count = 1;

@@ -33,7 +33,6 @@ const std::string UI = "PlayScreen/UICanvas/";
 
 TEST_F(FooterTest, TabsOpenOnePanelAtATimeAndPressingAgainCloses) {
   ASSERT_TRUE(UntilPlayClear());
-  PlayManager* pm = PlayManager::Instance();
   TapWidget(UI + "Footer/TabGacha");
   Seconds(0.3f);
   EXPECT_EQ(Tabs()->GetOpenTab(), FooterTabs::TAB_GACHA);
@@ -61,7 +60,6 @@ TEST_F(FooterTest, TabsOpenOnePanelAtATimeAndPressingAgainCloses) {
 
 TEST_F(FooterTest, AnExpandedListReopensExpanded) {
   ASSERT_TRUE(UntilPlayClear());
-  PlayManager* pm = PlayManager::Instance();
   Tabs()->OnTab(FooterTabs::TAB_CHARA);
   Seconds(0.3f);
   EXPECT_FLOAT_EQ(Size(UI + "CharaPanel").y, 670);
@@ -81,7 +79,6 @@ TEST_F(FooterTest, AnExpandedListReopensExpanded) {
 
 TEST_F(FooterTest, TheTenseiButtonWaitsForFloor501) {
   ASSERT_TRUE(UntilPlayClear());
-  PlayManager* pm = PlayManager::Instance();
   DataManager* dm = DataManager::Instance();
   auto enabled = [] {
     return UiDump::FindByPath(UI + "TenseiPanel/Button")->GetComponent<Button>()->interactable;

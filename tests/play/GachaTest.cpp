@@ -265,7 +265,6 @@ TEST_F(GachaTest, WithEveryCharacterOwnedARollGivesACopy) {
 // A newcomer goes before the first later character that is not a favourite; favourites keep the top.
 TEST_F(GachaTest, ANewRowTakesItsPlaceBelowTheFavourites) {
   ASSERT_NO_FATAL_FAILURE(StartWith({{8, 1, 1}, {3}, {5}, {9}}));
-  PlayManager* pm = PlayManager::Instance();
   CharactorManager* cm = CharactorManager::Instance();
   ASSERT_EQ(RowOrder(), (std::vector<int>{8, 3, 5, 9}));
   struct Case {
@@ -323,7 +322,6 @@ TEST_F(GachaTest, ARowsLevelButtonLevelsTheCharacterAndSpendsGold) {
 
 TEST_F(GachaTest, TheLevelButtonsShowOnlyWhatTheGoldBuys) {
   ASSERT_NO_FATAL_FAILURE(StartWith({{2}}));
-  PlayManager* pm = PlayManager::Instance();
   ScriptChara* row = Tabs()->GetCharaRows().at(0).get();
   ASSERT_NE(row, nullptr);
   ScriptPlayer* unit = Unit(2);

@@ -1,5 +1,6 @@
 // Layout files: building a screen with a nested template and references between nodes, the UI dump of
 // it, scenes, and the errors of broken files.
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -54,6 +55,22 @@ const char* SCREEN = R"({
   ]
 })";
 
+// A script with a link table: a required label, an optional extra, a list of buttons and a number.
+struct TableScript : Component {
+  Ref<Text> label;
+  Ref<GameObject> extra;
+  std::vector<Ref<Button>> buttons;
+  void Bind(const nlohmann::json& p) {
+    static const LinkTable<TableScript> links("TableScript", {
+        {"label", &TableScript::label},
+        {"extra", &TableScript::extra, Templates::Need::Optional},
+        {"buttons", &TableScript::buttons},
+        LinkTable<TableScript>::Value("count"),
+    });
+    links.Bind(*this, p);
+  }
+};
+
 struct TemplatesTest : UiFixture {
   std::string old_assets;
   fs::path dir;
@@ -67,6 +84,11 @@ struct TemplatesTest : UiFixture {
     ComponentRegistry::Register("ProbeScript", [](GameObject* obj, const nlohmann::json& p) -> Component* {
       auto* s = obj->AddComponent<ProbeScript>();
       Templates::Link(obj, p, "button", [s](GameObject* g) { s->button = g->GetComponent<Button>(); });
+      return s;
+    });
+    ComponentRegistry::Register("TableScript", [](GameObject* obj, const nlohmann::json& p) -> Component* {
+      auto* s = obj->AddComponent<TableScript>();
+      s->Bind(p);
       return s;
     });
   }
@@ -199,5 +221,59 @@ TEST_F(TemplatesTest, BrokenLayoutsGiveOneErrorNamingFileAndNode) {
     EXPECT_EQ(root != nullptr, c.builds);
     ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors[1]);
     for (const std::string& m : c.mention) EXPECT_NE(errors[0].find(m), std::string::npos) << errors[0];
+  }
+}
+
+// A script's link table against the layout, from both sides: what it needs and what the layout names.
+TEST_F(TemplatesTest, ALinkTableNamesEveryMissOnceWithFileScriptAndKey) {
+  const char* TREE = R"({"name": "Panel", "components": [%s], "children": [
+      {"name": "Label", "components": [{"type": "Text"}]},
+      {"name": "Ok", "components": [{"type": "Image"}, {"type": "Button"}]},
+      {"name": "Plain"}]})";
+  struct Case {
+    const char* what;
+    const char* script;  // the TableScript component's JSON
+    const char* mention;  // "" when the layout is sound
+  };
+  const std::vector<Case> cases = {
+      {"all in place, the optional one left out, a setting",
+       R"({"type": "TableScript", "label": "Label", "buttons": ["Ok", "Ok"], "count": 3})", ""},
+      {"required key absent", R"({"type": "TableScript", "buttons": []})", "\"label\" is missing (wants a Text)"},
+      {"key the script does not know", R"({"type": "TableScript", "label": "Label", "buttons": [], "lable": "Label"})",
+       "\"lable\" is not a key TableScript links"},
+      {"node without the component", R"({"type": "TableScript", "label": "Plain", "buttons": []})",
+       "\"label\" names node \"Panel/Plain\", which has no Text"},
+      {"path to no node", R"({"type": "TableScript", "label": "Lable", "buttons": []})",
+       "TableScript \"label\": no node at \"Lable\""},
+      {"list entry without the component", R"({"type": "TableScript", "label": "Label", "buttons": ["Ok", "Label"]})",
+       "\"buttons[1]\" names node \"Panel/Label\", which has no Button"},
+      {"list that is not a list", R"({"type": "TableScript", "label": "Label", "buttons": "Ok"})",
+       "\"buttons\" must be a list of paths to nodes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World::Clear();
+    Templates::ClearCache();
+    char text[1024];
+    std::snprintf(text, sizeof text, TREE, c.script);
+    Write("ui_table", text);
+    errors.clear();
+    GameObject* root = Templates::Instantiate("ui_table");
+    ASSERT_NE(root, nullptr);
+    auto* s = root->GetComponent<TableScript>();
+    ASSERT_NE(s, nullptr);
+    if (!*c.mention) {
+      EXPECT_TRUE(errors.empty()) << errors.front();
+      EXPECT_TRUE(s->label);
+      EXPECT_FALSE(s->extra);
+      ASSERT_EQ(s->buttons.size(), 2u);
+      EXPECT_TRUE(s->buttons[0] && s->buttons[1]);
+      continue;
+    }
+    std::string all;
+    for (const std::string& e : errors) all += e + "\n";
+    ASSERT_EQ(errors.size(), 1u) << all;
+    EXPECT_NE(errors[0].find("ui_table.json"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(c.mention), std::string::npos) << errors[0];
   }
 }
