@@ -8,11 +8,11 @@
 ScriptTakeOver* ScriptTakeOver::Open() { return TakeOverDialog::Create<ScriptTakeOver>(TEMPLATE); }
 
 void ScriptTakeOver::Bind(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "take-over menu"); };
-  comp("button_a", button_a);
-  comp("button_b", button_b);
-  comp("button_close", button_close);
+  static const LinkTable<ScriptTakeOver> links("ScriptTakeOver", {
+      {"button_a", &ScriptTakeOver::button_a},
+      {"button_b", &ScriptTakeOver::button_b},
+      {"button_close", &ScriptTakeOver::button_close}});
+  links.Bind(*this, p);
 }
 
 void ScriptTakeOver::Awake() {

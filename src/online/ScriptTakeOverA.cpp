@@ -23,14 +23,14 @@ RankingManager* Ranking() { return RankingManager::HasInstance() ? RankingManage
 ScriptTakeOverA* ScriptTakeOverA::Open() { return TakeOverDialog::Create<ScriptTakeOverA>(TEMPLATE); }
 
 void ScriptTakeOverA::Bind(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "take-over issue dialog"); };
-  comp("button_output", button_output);
-  comp("button_copy", button_copy);
-  comp("button_copy_psw", button_copy_psw);
-  comp("button_close", button_close);
-  comp("text_output_code", text_output_code);
-  comp("text_output_code_psw", text_output_code_psw);
+  static const LinkTable<ScriptTakeOverA> links("ScriptTakeOverA", {
+      {"button_output", &ScriptTakeOverA::button_output},
+      {"button_copy", &ScriptTakeOverA::button_copy},
+      {"button_copy_psw", &ScriptTakeOverA::button_copy_psw},
+      {"button_close", &ScriptTakeOverA::button_close},
+      {"text_output_code", &ScriptTakeOverA::text_output_code},
+      {"text_output_code_psw", &ScriptTakeOverA::text_output_code_psw}});
+  links.Bind(*this, p);
 }
 
 void ScriptTakeOverA::Awake() {

@@ -25,17 +25,17 @@ std::string Trimmed(const std::string& s) {
 ScriptTakeOverB* ScriptTakeOverB::Open() { return TakeOverDialog::Create<ScriptTakeOverB>(TEMPLATE); }
 
 void ScriptTakeOverB::Bind(const nlohmann::json& p) {
-  GameObject* me = gameObject();
-  auto comp = [&](const char* key, auto& out) { Templates::LinkComponent(me, p, key, out, "take-over entry dialog"); };
-  comp("button_paste", button_paste);
-  comp("button_paste_psw", button_paste_psw);
-  comp("button_input", button_input);
-  comp("button_close", button_close);
-  comp("text_error", text_error);
-  comp("input_field_output_code", input_field_output_code);
-  comp("input_field_output_code_psw", input_field_output_code_psw);
-  comp("text_input_code", text_input_code);
-  comp("text_input_code_psw", text_input_code_psw);
+  static const LinkTable<ScriptTakeOverB> links("ScriptTakeOverB", {
+      {"button_paste", &ScriptTakeOverB::button_paste},
+      {"button_paste_psw", &ScriptTakeOverB::button_paste_psw},
+      {"button_input", &ScriptTakeOverB::button_input},
+      {"button_close", &ScriptTakeOverB::button_close},
+      {"text_error", &ScriptTakeOverB::text_error},
+      {"input_field_output_code", &ScriptTakeOverB::input_field_output_code},
+      {"input_field_output_code_psw", &ScriptTakeOverB::input_field_output_code_psw},
+      {"text_input_code", &ScriptTakeOverB::text_input_code},
+      {"text_input_code_psw", &ScriptTakeOverB::text_input_code_psw}});
+  links.Bind(*this, p);
 }
 
 void ScriptTakeOverB::Awake() {
