@@ -6,6 +6,7 @@
 #include <set>
 
 #include "../play/PlayFixture.h"
+#include "dialogs/ScriptGacha.h"
 #include "engine/device/Browser.h"
 #include "engine/device/Clipboard.h"
 #include "engine/device/Share.h"
@@ -126,6 +127,17 @@ TEST_F(SharingTest, TheRankingDialogsShareButtonSharesTheTabInView) {
   dialog->OnChangeTensei();
   r = ShareNow([&] { dialog->OnTwitter(); });
   EXPECT_EQ(r.text.substr(0, r.text.find('\n')), "転生ランキング 第3位！");
+}
+
+TEST_F(SharingTest, TheGachaResultSharesTheCharacterWon) {
+  ScriptGacha* gacha = ScriptGacha::Create(PlayManager::Instance()->GetFRCanvas());
+  ASSERT_NE(gacha, nullptr);
+  gacha->SetData(10);
+  Seconds(0.5f);
+  ASSERT_GE(gacha->no, 1);
+  const ShareRequest r = ShareNow([&] { gacha->button_twitter->onClick.Invoke(); });
+  EXPECT_EQ(r.text.substr(0, r.text.find('\n')), "「" + CharactorManager::Instance()->GetName(gacha->no) + "」ゲット！");
+  EXPECT_TRUE(IsPng(r.image_path));
 }
 
 TEST_F(SharingTest, LinksOpenTheirAddressesAndTheSupportMailCarriesTheDevice) {
