@@ -14,6 +14,7 @@
 #include "dialogs/TimeManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/ComponentRegistry.h"
+#include "play/HeaderCounters.h"
 #include "play/FieldActors.h"
 #include "online/RankingManager.h"
 #include "online/ScriptRanking.h"
@@ -76,6 +77,7 @@ void RegisterGameComponents() {
   Plain<AbilityManager>("AbilityManager");
   Bound<PlayManager>("PlayManager");
   Bound<FooterTabs>("FooterTabs");
+  Bound<HeaderCounters>("HeaderCounters");
   Bound<TitleGUI>("TitleGUI");
   Bound<TimeManager>("TimeManager");
   Bound<ScriptLogin>("ScriptLogin");

@@ -1,6 +1,7 @@
 // The controller of the play screen: the game state that decides whether the enemy can be hit, the
-// one-tap-per-frame limit, the real-DPS sample, the three display layers, and the enemy on the field with its hit-point bar and the header's
-// counters. Widgets are named in the play layout and linked here before the screen wakes.
+// one-tap-per-frame limit, the combo, the three display layers, and the enemy on the field with its
+// hit-point bar. The header's counters are play/HeaderCounters beside it. Widgets are named in the play
+// layout and linked here before the screen wakes.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -44,17 +45,14 @@ class PlayManager : public SingletonBehaviour<PlayManager> {
   int tap_count = 0;
   int tap_count_color = 0;
   Vector2 enemy_pos;
-  BigInteger real_dps;
-  BigInteger real_dps_twitter;
   int bullet_color = 0;
   RoutineHandle enemy_damage_routine;
-  TweenPtr enemy_tween, tween_enemy_hp, gold_tween, dia_tween, tween_combo;
+  TweenPtr enemy_tween, tween_enemy_hp, tween_combo;
 
   // Layers.
   Ref<Transform> canvas, fw_canvas, fr_canvas;
-  // Header.
-  Ref<Text> text_gold, text_dia, text_floor, text_real_dps, text_tap, text_combo_atk, text_dps;
-  Ref<Image> image_gold, image_dia, image_floor, image_bg;
+  // The stage behind the field.
+  Ref<Image> image_bg;
   // Combo display.
   Ref<GameObject> group_combo;
   Ref<Text> text_combo, text_combo2;
@@ -96,17 +94,13 @@ class PlayManager : public SingletonBehaviour<PlayManager> {
   void DamageEnemy(const BigInteger& val, Vector2 pos, bool cri, bool tap, int font, bool combo);
   void EnemyDamageEnd();
   void UpdateCombo();
-  int GetComboAtk() const;
-  std::string GetComboAtkString() const;
-  void UpdateTap();
-  void UpdateComboAtk();
+  // The combo attack in hundredths (1000 + every character and skill level), and as the header writes it.
+  static int GetComboAtk();
+  static std::string GetComboAtkString();
 
   // The enemy on the field.
   void CreateEnemy(bool first, bool tensei);
 
-  // Counters.
-  void UpdateGold(const BigInteger& val = BigInteger(0), float time = 0);
-  void UpdateDia(int val, float time);
   // Reward showers: `val` coins worth the gold per kill, or `val` dia stones, dropped from the top of the field.
   void CoinDrop(int val);
   void DiaDrop(int val);
@@ -114,7 +108,6 @@ class PlayManager : public SingletonBehaviour<PlayManager> {
 
  private:
   IPlayFooter* footer = nullptr;
-  Routine RealDpsSampler();
   Routine HighlightCombo();
   void Defeat(const BigInteger& gold);
   // Drops of the field: `count` coins worth `gold` hopping out of the enemy or out of a point, and dia
@@ -127,8 +120,6 @@ class PlayManager : public SingletonBehaviour<PlayManager> {
   Routine CoinRain(BigInteger gold);
   Routine CoinShower(int val);
   Routine DiaShower(int val);
-  // The counter icon's pulse when gold or dia arrives (with the spark when coin effects are on).
-  void PulseCounter(Image* icon, TweenPtr& tween, const char* effect, float effect_time);
   void ShowWarnings(bool great);
   void SetHpBar(bool animate);
 };

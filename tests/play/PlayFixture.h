@@ -30,6 +30,7 @@
 #include "engine/ui/Input.h"
 #include "engine/ui/Templates.h"
 #include "engine/ui/UiDump.h"
+#include "play/HeaderCounters.h"
 #include "play/PlayManager.h"
 #include "play/RangeManager.h"
 #include "rules/AbilityManager.h"
@@ -82,6 +83,7 @@ class PlayFixture : public ::testing::Test {
     RangeManager::ResetInstance();
     PoolCache::ResetInstance();
     FooterTabs::ResetInstance();
+    HeaderCounters::ResetInstance();
     Services::Reset();
   }
 

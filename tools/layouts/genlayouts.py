@@ -218,12 +218,10 @@ skill_content["children"]=[{"name":"Skill%d"%s,"template":"Skill","components":[
 fw=CANVAS("FWCanvas",20,[])
 fr=CANVAS("FRCanvas",30,[])
 bg=CANVAS("BgCanvas",-10,[N("Stage", STRETCH(), [IMG()])])
-links={"type":"PlayManager",
- "canvas":"Canvas","fw_canvas":"FWCanvas","fr_canvas":"FRCanvas",
- "text_gold":"UICanvas/Header/Gold","text_dia":"UICanvas/Header/Dia","text_floor":"UICanvas/Header/Floor/Text",
- "text_real_dps":"UICanvas/Header/RealDps","text_tap":"UICanvas/Header/Tap","text_combo_atk":"UICanvas/Header/ComboAtk",
- "text_dps":"UICanvas/CharaPanel/Dps",
- "image_gold":"UICanvas/Header/GoldIcon","image_dia":"UICanvas/Header/DiaIcon","image_floor":"UICanvas/Header/Floor","image_bg":"BgCanvas/Stage",
+# The screen's three scripts on one object: the controller (layers, combo, enemy field, warnings), the
+# header's counters, and the footer tabs with their panels.
+play_links={"type":"PlayManager",
+ "canvas":"Canvas","fw_canvas":"FWCanvas","fr_canvas":"FRCanvas","image_bg":"BgCanvas/Stage",
  "group_combo":"UICanvas/Combo","text_combo":"UICanvas/Combo/Count","text_combo2":"UICanvas/Combo/Label",
  "transform_gauge_combo_mask":"UICanvas/Combo/Gauge/Mask","combo_color_change":"UICanvas/Combo/Gauge/Fill",
  "image_enemy":"Canvas/Enemy","image_enemy_shadow":"Canvas/EnemyShadow","image_enemy_rare":"Canvas/EnemyRare","image_enemy_name":"Canvas/EnemyName",
@@ -233,12 +231,13 @@ links={"type":"PlayManager",
  "group_warning1":"UICanvas/Warning1","group_warning2":"UICanvas/Warning2","group_warning3":"UICanvas/Warning3",
  "image_warning1":"UICanvas/Warning1/Band","image_warning2":"UICanvas/Warning2/Band","warning_enemy":"UICanvas/Warning3/Boss",
  "text_warning1":"UICanvas/Warning1/Text","text_warning2":"UICanvas/Warning2/Text","text_warning3":"UICanvas/Warning3/Text",
- "magic_circle":["Canvas/MagicCircleGreat","Canvas/MagicCircle"],
- "footer_list":["UICanvas/Footer/TabSkill","UICanvas/Footer/TabChara","UICanvas/Footer/TabGacha","UICanvas/Footer/TabTensei","UICanvas/Footer/TabOther"],
+ "magic_circle":["Canvas/MagicCircleGreat","Canvas/MagicCircle"]}
+footer_links={"type":"FooterTabs",
  "canvas_group_skill":"UICanvas/SkillPanel","canvas_group_chara":"UICanvas/CharaPanel","canvas_group_gacha":"UICanvas/GachaPanel",
  "canvas_group_tensei":"UICanvas/TenseiPanel","canvas_group_other":"UICanvas/OtherPanel",
  "content_chara":"UICanvas/CharaPanel/View/Content","content_other":"UICanvas/OtherPanel/Scroll/Content",
  "image_other_scale_chara":"UICanvas/OtherPanel/Zoom/Chara",
+ "footer_list":["UICanvas/Footer/TabSkill","UICanvas/Footer/TabChara","UICanvas/Footer/TabGacha","UICanvas/Footer/TabTensei","UICanvas/Footer/TabOther"],
  "scroll_skill":"UICanvas/SkillPanel","view_skill":"UICanvas/SkillPanel/View","scroll_chara":"UICanvas/CharaPanel",
  "view_chara":"UICanvas/CharaPanel/View","image_gacha":"UICanvas/GachaPanel","image_tensei":"UICanvas/TenseiPanel",
  "image_other":"UICanvas/OtherPanel","text_skill_updown":"UICanvas/SkillPanel/UpDown/Text",
@@ -249,11 +248,16 @@ links={"type":"PlayManager",
  "text_other_coin":"UICanvas/OtherPanel/Coin","button_gacha":"UICanvas/GachaPanel/Button",
  "button_tensei":"UICanvas/TenseiPanel/Button","button_chara_all_level_up":"UICanvas/CharaPanel/LevelUpAll",
  "image_other_scale":"UICanvas/OtherPanel/Zoom"}
+header_links={"type":"HeaderCounters",
+ "text_gold":"UICanvas/Header/Gold","text_dia":"UICanvas/Header/Dia","text_floor":"UICanvas/Header/Floor/Text",
+ "text_real_dps":"UICanvas/Header/RealDps","text_tap":"UICanvas/Header/Tap","text_combo_atk":"UICanvas/Header/ComboAtk",
+ "text_dps":"UICanvas/CharaPanel/Dps",
+ "image_gold":"UICanvas/Header/GoldIcon","image_dia":"UICanvas/Header/DiaIcon","image_floor":"UICanvas/Header/Floor"}
 trigger=N("TriggerTap", transform={"position":[10000,10000,0]}, tag="Tap", comps=[{"type":"CircleCollider2D","radius":0.35},{"type":"Rigidbody2D"}])
 play_managers=[N(m, transform={}, comps=[{"type":m}]) for m in ["CharactorManager","SkillManager","AbilityManager","TimeManager"]]
 ranges=N("Range", transform={}, comps=[{"type":"RangeManager","object_skill":"../UICanvas/SkillBar","object_header":"../UICanvas/Header",
     "object_gold":"../UICanvas/Header/GoldIcon","object_dia":"../UICanvas/Header/DiaIcon"}])
-screen=N("PlayScreen", transform={}, comps=[links], children=[bg, field, ui, fw, fr, trigger, ranges])
+screen=N("PlayScreen", transform={}, comps=[play_links, footer_links, header_links], children=[bg, field, ui, fw, fr, trigger, ranges])
 play=play_managers+[screen]
 json.dump(title, open(os.path.join(ROOT,"assets/layouts/title.json"),"w"), ensure_ascii=False, indent=1)
 json.dump(play, open(os.path.join(ROOT,"assets/layouts/play.json"),"w"), ensure_ascii=False, indent=1)
