@@ -23,7 +23,7 @@
 #include "engine/device/Share.h"
 #include "online/FileStamp.h"
 #include "online/RankingManager.h"
-#include "play/PlayManager.h"
+#include "play/HeaderCounters.h"
 #include "rules/CharactorManager.h"
 #include "save/DataManager.h"
 
@@ -153,7 +153,8 @@ std::string SocialManager::GetMessage(int type, int val, const std::string& str)
     case TYPE_TWITTER_NORMAL:
     case TYPE_TWITTER_AD: {
       std::string text;
-      const BigInteger dps = PlayManager::HasInstance() ? PlayManager::Instance()->real_dps_twitter : BigInteger(0);
+      HeaderCounters* header = HeaderCounters::Current();
+      const BigInteger dps = header ? header->GetDpsLastSecond() : BigInteger(0);
       if (dps == 0 || CommonManager::GetRandom(1, 2)) {
         const std::size_t count =
             CharactorManager::HasInstance() ? CharactorManager::Instance()->GetPlayerList().size() : 0;

@@ -14,6 +14,7 @@
 #include "online/RankingManager.h"
 #include "online/ScriptRanking.h"
 #include "online/SocialManager.h"
+#include "play/HeaderCounters.h"
 #include "play/PlayManager.h"
 #include "rules/CharactorManager.h"
 #include "save/DataManager.h"
@@ -49,9 +50,12 @@ class SharingTest : public PlayFixture {
     SocialManager::ResetInstance();
     PlayFixture::TearDown();
   }
+  // The damage of the last full second as the header's sampler keeps it (play is held, so nothing else
+  // adds to it).
   static void SetDps(int dps) {
-    PlayManager::Instance()->real_dps = dps;
-    PlayManager::Instance()->real_dps_twitter = dps;
+    HeaderCounters* header = HeaderCounters::Current();
+    header->AddDamage(BigInteger(dps));
+    ASSERT_TRUE(FramesUntil([&] { return header->GetDpsLastSecond() == BigInteger(dps); }, 120));
   }
   // Shares and waits for the share sheet; the request it got.
   ShareRequest ShareNow(const std::function<void()>& share) {
