@@ -100,7 +100,7 @@ void RankingManager::OnLoginSuccess(const BackendLogin& result) {
 }
 
 void RankingManager::OnLoginFailure(const BackendError& error) {
-  Log::Error("hakoniwa-serverへのログインに失敗\n" + error.GenerateErrorReport());
+  Log::Error("hakoniwa-serverのログインに失敗\n" + error.GenerateErrorReport());
   // The server no longer knows the save's account (its store was lost, or this is another server): the
   // save gets a new account and keeps every bit of its progress. Asked once per run.
   if (!_shouldCreateAccount && !new_account_ && error.http_status == 404 && error.code == "account_not_found") {

@@ -34,7 +34,7 @@ class RankingManagerTest : public SaveFixture {
     SaveFixture::SetUp();
     InstallGameServices();  // the player state posts its scores through the game's services
     store_ = root_ + "/server.db";
-    ASSERT_TRUE(server_.Start(store_));
+    ASSERT_TRUE(server_.Start(store_, {"--accounts-per-minute", "1000"}));
     Network::SetServerConfigured(true);
     BackendClient::SetServerUrl(server_.Url());
   }
@@ -373,7 +373,7 @@ TEST_F(RankingManagerTest, WithoutAServerTheGameOnlyLogs) {
     const char* logged;
   };
   // No server configured; and one configured that is down.
-  for (const Case& k : {Case{"", "no network"}, Case{"http://127.0.0.1:1", "hakoniwa-serverへのログインに失敗\n"}}) {
+  for (const Case& k : {Case{"", "no network"}, Case{"http://127.0.0.1:1", "hakoniwa-serverのログインに失敗\n"}}) {
     Network::SetServerConfigured(k.url[0] != 0);
     BackendClient::SetServerUrl(k.url);
     log_.clear();
