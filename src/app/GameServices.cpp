@@ -3,8 +3,10 @@
 #include "core/NotYet.h"
 #include "core/PoolExtensions.h"
 #include "core/Services.h"
+#include "engine/core/Log.h"
 #include "dialogs/FooterTabs.h"
 #include "online/RankingManager.h"
+#include "online/ScriptTakeOver.h"
 #include "online/SocialManager.h"
 #include "play/HeaderCounters.h"
 #include "play/PlayLayers.h"
@@ -15,6 +17,7 @@
 #include "rules/RunRules.h"
 #include "save/DataManager.h"
 #include "save/SaveVolumes.h"
+#include "title/ReviewPrompt.h"
 
 namespace {
 // The character field: units on the play screen, gold taken with the header's counter, the totals and
@@ -52,6 +55,29 @@ class GameSharing : public ISharing {
     else NotYet::Sharing().Share(kind, no, text);
   }
 };
+
+// The outbound links: the sharing manager's addresses (one without an address logs and opens nothing).
+class GameLinks : public IOutboundLinks {
+ public:
+  void Review() override { Call(&SocialManager::Review); }
+  void OpenMailer() override { Call(&SocialManager::OpenMailer); }
+  void BGMTwitter() override { Call(&SocialManager::BGMTwitter); }
+  void Developer() override { Call(&SocialManager::Developer); }
+  void Follow() override { Call(&SocialManager::Follow); }
+  void Privacy() override { Call(&SocialManager::Privacy); }
+
+ private:
+  static void Call(void (SocialManager::*op)()) {
+    if (SocialManager* sm = SocialManager::Current()) (sm->*op)();
+    else Log::Warning("no sharing manager is up; the link is not opened");
+  }
+};
+
+// The take-over menu, on the play screen's dialog layer.
+class GameTakeOver : public ITakeOverMenu {
+ public:
+  void Open() override { ScriptTakeOver::Open(); }
+};
 }  // namespace
 
 void InstallGameServices() {
@@ -59,24 +85,29 @@ void InstallGameServices() {
   static RunRules rules;
   static GameEvents events;
   static PlayLayers layers;
+  static ReviewPrompt review;
   static GameCharaStage chara_stage;
   static SkillStage skill_stage;
   static GameSharing sharing;
+  static GameLinks links;
+  static GameTakeOver take_over;
 
   Services& s = Services::Get();
   // Not built yet: each says so once when reached.
   s.adverts = &NotYet::Adverts();
-  s.review = &NotYet::Review();
   s.card_get = &NotYet::CardGet();
   s.offers = &NotYet::Offers();
   s.card_rows = &RulesNotYet::CardRows();
   // The game's own parts.
+  s.review = &review;
   s.effects = &PoolExtensions::Effects();
   s.volumes = &volumes;
   s.rules = &rules;
   s.events = &events;
   s.layers = &layers;
   s.sharing = &sharing;
+  s.links = &links;
+  s.take_over = &take_over;
   s.chara_stage = &chara_stage;
   s.skill_stage = &skill_stage;
 }
