@@ -6,6 +6,7 @@
 
 #include "../play/PlayFixture.h"
 #include "DrawnDetail.h"
+#include "core/Services.h"
 #include "engine/device/ScreenCapture.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/InputField.h"
@@ -42,7 +43,12 @@ TEST_F(TakeOverLooksTest, TheThreeDialogsAreDrawnWithTheirTexts) {
   const float s = Renderer::offscreenSurface() ? Renderer::offscreenSurface()->w / 1080.0f : 0.5f;
   auto box = [s](int x0, int y0, int x1, int y1) { return DrawnDetail(x0 * s, y0 * s, x1 * s, y1 * s); };
 
-  ScriptTakeOver* menu = ScriptTakeOver::Open();
+  // Opened the way the options dialog opens it: through the take-over service.
+  Services::Get().take_over->Open();
+  ScriptTakeOver* menu = nullptr;
+  World::ForEachObject([&](GameObject* g) {
+    if (auto* c = g->GetComponent<ScriptTakeOver>()) menu = c;
+  });
   ASSERT_NE(menu, nullptr);
   Capture("takeover_menu");
   EXPECT_GT(box(200, 470, 880, 560), 300) << "the menu's heading";
