@@ -25,6 +25,10 @@
 #include "online/RankingManager.h"
 #include "online/ScriptRanking.h"
 #include "online/ScriptRankingDetail.h"
+#include "online/ScriptTakeOver.h"
+#include "online/ScriptTakeOverA.h"
+#include "online/ScriptTakeOverB.h"
+#include "online/SocialManager.h"
 #include "play/FieldActors.h"
 #include "play/PlayManager.h"
 #include "play/RangeManager.h"
@@ -78,6 +82,10 @@ void RegisterGameComponents() {
   Plain<RankingManager>("RankingManager");
   Bound<ScriptRanking>("ScriptRanking");
   Bound<ScriptRankingDetail>("ScriptRankingDetail");
+  Bound<ScriptTakeOver>("ScriptTakeOver");
+  Bound<ScriptTakeOverA>("ScriptTakeOverA");
+  Bound<ScriptTakeOverB>("ScriptTakeOverB");
+  Plain<SocialManager>("SocialManager");
   Plain<TextManager>("TextManager");
   Plain<CharactorManager>("CharactorManager");
   Plain<SkillManager>("SkillManager");
