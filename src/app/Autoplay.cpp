@@ -2,9 +2,14 @@
 
 #include "core/BigText.h"
 #include "dialogs/FooterTabs.h"
+#include "dialogs/ScriptLogin.h"
+#include "dialogs/ScriptTensei.h"
+#include "dialogs/TimeManager.h"
+#include "engine/ui/Button.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Image.h"
 #include "engine/ui/Input.h"
 #include "play/HeaderCounters.h"
 #include "play/PlayManager.h"
@@ -33,6 +38,7 @@ void Autoplay::Step() {
   }
   if (frame_ % 120 == 0) TryLevelUp();
   if (frame_ % 180 == 90) TryGacha();
+  if (tensei_floor_ > 0 && frame_ % 30 == 15) TryTensei();
   if (Time::time >= next_report_) {
     next_report_ += 10;
     if (DataManager* dm = DataManager::Instance())
@@ -72,6 +78,33 @@ void Autoplay::TryGacha() {
     if (dm->GetDia() < before) ++rolls_;
   }
   if (CharactorManager::HasInstance() && CharactorManager::Instance()->AllLevelUp()) ++level_ups_;
+}
+
+// Answers the login dialog, then opens the tensei dialog, confirms it and takes the card.
+void Autoplay::TryTensei() {
+  if (TimeManager::HasInstance())
+    if (ScriptLogin* login = TimeManager::Instance()->script_login.get()) {
+      login->OnLoginOk();
+      return;
+    }
+  FooterTabs* tabs = FooterTabs::Current();
+  DataManager* dm = DataManager::Current();
+  if (!tabs || !dm) return;
+  ScriptTensei* dialog = tabs->GetTensei();
+  if (!dialog) {
+    if (dm->GetFloor() >= tensei_floor_) tabs->OnTenseiReady();
+    return;
+  }
+  const bool ok_shown = dialog->button_ok && dialog->button_ok->gameObject()->activeSelf();
+  if (ok_shown) {
+    // The flash rises once OK is taken; until then it is pressed again.
+    if (!(dialog->image_flash && dialog->image_flash->gameObject()->activeSelf())) dialog->OnOk();
+  } else if (dialog->button_ok2 && dialog->button_ok2->gameObject()->activeSelf() && !dialog->is_ok &&
+             !(dialog->image_door_left && dialog->image_door_left->gameObject()->activeSelf())) {
+    // The card is taken once the doors have opened on it, as a player sees it.
+    dialog->OnOk2();
+    Log::Info("autoplay: tensei " + std::to_string(dm->GetTensei()) + " taken");
+  }
 }
 
 void Autoplay::Report() const {

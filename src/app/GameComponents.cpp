@@ -6,9 +6,11 @@
 #include "core/CoreComponents.h"
 #include "core/TextManager.h"
 #include "dialogs/FooterTabs.h"
+#include "dialogs/ScriptAbility.h"
 #include "dialogs/ScriptChara.h"
 #include "dialogs/ScriptGacha.h"
 #include "dialogs/ScriptLogin.h"
+#include "dialogs/ScriptStatus.h"
 #include "dialogs/ScriptTensei.h"
 #include "play/BossWarnings.h"
 #include "play/Drops.h"
@@ -23,6 +25,10 @@
 #include "online/RankingManager.h"
 #include "online/ScriptRanking.h"
 #include "online/ScriptRankingDetail.h"
+#include "online/ScriptTakeOver.h"
+#include "online/ScriptTakeOverA.h"
+#include "online/ScriptTakeOverB.h"
+#include "online/SocialManager.h"
 #include "play/FieldActors.h"
 #include "play/PlayManager.h"
 #include "play/RangeManager.h"
@@ -76,6 +82,10 @@ void RegisterGameComponents() {
   Plain<RankingManager>("RankingManager");
   Bound<ScriptRanking>("ScriptRanking");
   Bound<ScriptRankingDetail>("ScriptRankingDetail");
+  Bound<ScriptTakeOver>("ScriptTakeOver");
+  Bound<ScriptTakeOverA>("ScriptTakeOverA");
+  Bound<ScriptTakeOverB>("ScriptTakeOverB");
+  Plain<SocialManager>("SocialManager");
   Plain<TextManager>("TextManager");
   Plain<CharactorManager>("CharactorManager");
   Plain<SkillManager>("SkillManager");
@@ -98,6 +108,8 @@ void RegisterGameComponents() {
   Bound<ScriptGacha>("ScriptGacha");
   Bound<ScriptTensei>("ScriptTensei");
   Bound<ScriptChara>("ScriptChara");
+  Bound<ScriptStatus>("ScriptStatus");
+  Bound<ScriptAbility>("ScriptAbility");
   Bound<ScriptTreasure>("ScriptTreasure");
   Plain<ScriptTapArea>("ScriptTapArea");
   Bound<ScriptSkillButton>("ScriptSkillButton");

@@ -18,6 +18,7 @@
 #include "core/TransformExtension.h"
 #include "dialogs/ScriptChara.h"
 #include "dialogs/ScriptGacha.h"
+#include "dialogs/ScriptStatus.h"
 #include "dialogs/ScriptTensei.h"
 #include "dialogs/ScriptTreasure.h"
 #include "dialogs/TimeManager.h"
@@ -443,3 +444,7 @@ void FooterTabs::OnOtherScaleClose() {
   PlaySE("se_close");
   image_other_scale->SetActive(false);
 }
+
+void FooterTabs::Status(int no) { ScriptStatus::Open(no); }
+
+void FooterTabs::StatusClose() { ScriptStatus::CloseOpen(); }

@@ -72,6 +72,9 @@ class FooterTabs : public SingletonBehaviour<FooterTabs>, public IPlayFooter {
   // The new run after tensei, once the dialog has stopped the play: floor 1, a clean field, the first enemy.
   void TenseiStart();
   void OnOtherScaleClose();
+  // Opens the status screen of character `no` (an open one slides away); closes the open one.
+  void Status(int no);
+  void StatusClose();
 
   // Footer and panels.
   std::vector<Ref<Button>> footer_list;

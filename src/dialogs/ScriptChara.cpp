@@ -181,5 +181,6 @@ void ScriptChara::OnLevelUp(int val) {
   if (FooterTabs* tabs = FooterTabs::Current()) tabs->UpdateChara(false);
 }
 
-// The status screen is not on the play screen yet; the picture's press waits for it.
-void ScriptChara::OnStatus() {}
+void ScriptChara::OnStatus() {
+  if (FooterTabs* tabs = FooterTabs::Current()) tabs->Status(no);
+}

@@ -73,6 +73,7 @@ void ScriptGacha::Bind(const nlohmann::json& p) {
       {"text_new", &ScriptGacha::text_new},
       {"image_window", &ScriptGacha::image_window},
       {"button_close", &ScriptGacha::button_close},
+      {"button_twitter", &ScriptGacha::button_twitter},
       {"effect", &ScriptGacha::effect}
   });
   links.Bind(*this, p);
@@ -82,6 +83,9 @@ void ScriptGacha::Awake() {
   Ref<ScriptGacha> self(this);
   button_close->onClick.AddListener([self] {
     if (self) self->OnClose();
+  });
+  button_twitter->onClick.AddListener([self] {
+    if (self) self->OnTwitter();
   });
 }
 
@@ -182,6 +186,8 @@ void ScriptGacha::OnClose() {
   });
   PlaySE("se_close");
 }
+
+void ScriptGacha::OnTwitter() { Services::Get().sharing->Share(TYPE_TWITTER_CHARA, no, ""); }
 
 void ScriptGacha::DestroyAndReview() {
   const bool tutorial = TimeManager::HasInstance() && TimeManager::Instance()->IsTutorial();

@@ -116,6 +116,9 @@ void ScriptLogin::SetData(int login_type) {
     }
   }
 
+  // Until OK the day is not counted and the time away keeps counting from the saved LASTTIME, so
+  // quitting with the dialog open pays it all at the next start.
+  TimeManager::HoldLastTime(true);
   ImageExtension::Spread(image_window.Get(me), 1.8f, 0.5f);
   Image* chara = image_chara.Get(me);
   if (chara) TransformExtension::DoRotateLoop(chara->transform(), 2, 2);
@@ -145,17 +148,25 @@ void ScriptLogin::OnLoginOk() {
 }
 
 void ScriptLogin::Login() {
+  TimeManager* tm = Timer();
   if (type == LOGIN_HOUR) {
+    if (tm) {
+      tm->StoreLastTime();
+      TimeManager::HoldLastTime(false);
+    }
     if (Drops* drops = Drops::Current()) drops->CoinDrop(coin);
   } else if (type == LOGIN_DAY) {
-    TimeManager* tm = Timer();
+    // The day and its dia land in the save together; the stones only show them.
+    if (tm) tm->PayLoginDay(date, dia);
     if (tm && tm->GetLastTime() > 0) {
       // The offline earnings follow the bonus once this dialog has slid away.
       DOTween::DelayedCall(CLOSE_TIME, [] {
         if (ScriptLogin* next = Create()) next->SetData(LOGIN_HOUR);
       });
+    } else {
+      TimeManager::HoldLastTime(false);
     }
-    if (Drops* drops = Drops::Current()) drops->DiaDrop(dia);
+    if (Drops* drops = Drops::Current()) drops->DiaDrop(dia, true);
   }
   Destroy(gameObject(), CLOSE_TIME);
 }

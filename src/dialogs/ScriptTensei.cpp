@@ -25,6 +25,7 @@
 #include "rules/CharactorManager.h"
 #include "rules/EnemyManager.h"
 #include "rules/SkillManager.h"
+#include "save/DataBaseManager.h"
 #include "save/DataManager.h"
 
 namespace {
@@ -142,14 +143,8 @@ void ScriptTensei::OnOk2() {
   if (is_ok) return;
   is_ok = true;
   OnCancel();
-  SpritePtr card = EnemyManager::HasInstance() ? EnemyManager::Instance()->GetTenseiSprite(last_floor) : nullptr;
-  if (!card) {
-    Log::Warning("tensei dialog: no card for floor " + std::to_string(last_floor));
-    return;
-  }
-  // The card goes into the collection, then the card-get dialog shows it.
-  EnemyManager::Instance()->AddEnemy(card->name);
-  Services::Get().card_get->Show(card);
+  // The card was given with the new run; OK only shows it.
+  if (card_) Services::Get().card_get->Show(card_);
 }
 
 Routine ScriptTensei::TenseiRoutine() {
@@ -203,11 +198,19 @@ Routine ScriptTensei::TenseiRoutine() {
   SetReady();
   co_await Wait(1.5f);
 
-  // The new run.
-  if (FooterTabs* tabs = FooterTabs::Current()) tabs->TenseiStart();
-  if (DataManager::HasInstance()) {
-    DataManager::Instance()->ResetGold();
-    DataManager::Instance()->ResetCombo(true);
+  // The new run: the reset, the dia and the card land in the save in one commit, so a kill at any
+  // moment leaves either the old run or the new one with its reward.
+  {
+    DataBaseManager::Batch batch(DataBaseManager::HasInstance() ? DataBaseManager::Instance() : nullptr);
+    if (FooterTabs* tabs = FooterTabs::Current()) tabs->TenseiStart();
+    if (DataManager::HasInstance()) {
+      DataManager::Instance()->ResetGold();
+      DataManager::Instance()->ResetCombo(true);
+      DataManager::Instance()->AddDia(dia);
+    }
+    card_ = EnemyManager::HasInstance() ? EnemyManager::Instance()->GetTenseiSprite(last_floor) : nullptr;
+    if (card_) EnemyManager::Instance()->AddEnemy(card_->name);
+    else Log::Warning("tensei dialog: no card for floor " + std::to_string(last_floor));
   }
   if (CharactorManager* cm = Roster()) cm->HealCharactor();
   co_await Wait(1);
@@ -217,7 +220,7 @@ Routine ScriptTensei::TenseiRoutine() {
     AudioManager::Instance()->StopBGM();
     AudioManager::Instance()->PlayBGM("bgm_play");
   }
-  if (Drops* drops = Drops::Current()) drops->DiaDrop(dia);
+  if (Drops* drops = Drops::Current()) drops->DiaDrop(dia, true);
   TransformExtension::DoScaleUpDown(image_tensei->transform(), 1.2f);
   PoolExtensions::GetInstance(PoolItem::_2D_Sing_01, {0, 0, 0}, 3);
   for (auto [door, to] : {std::pair{&image_door_left, -DOOR_X}, std::pair{&image_door_right, DOOR_X}}) {

@@ -1,6 +1,7 @@
 #include "dialogs/TimeManager.h"
 
 #include <chrono>
+#include <climits>
 #include <ctime>
 #include <exception>
 #include <string>
@@ -162,27 +163,33 @@ int TimeManager::GetLoginDate() {
   }
   const int today = DeviceClock::TodayYmd();
   if (stored >= today) return 0;  // counted already, or the clock was set back
-  DataManager* dm = DataManager::Instance();
-  const int n = dm->GetLoginCount() + 1;
-  try {
-    dm->SetLoginCount(n);
-    db->SetData("LOGINDATE", today);
-  } catch (const std::exception& e) {
-    Log::Error(std::string("the login day could not be saved: ") + e.what());
-  }
+  const int count = DataManager::Instance()->GetLoginCount();
+  const int n = count == INT_MAX ? count : count + 1;
   if (n <= 1) first_login = true;
   return n;
 }
 
+void TimeManager::PayLoginDay(int day, int dia) {
+  DataBaseManager* db = Db();
+  if (!db || !DataManager::HasInstance()) return;
+  DataBaseManager::Batch batch(db);
+  DataManager::Instance()->SetLoginCount(day);
+  db->SetData("LOGINDATE", DeviceClock::TodayYmd());
+  DataManager::Instance()->AddDia(dia);
+}
+
+void TimeManager::HoldLastTime(bool hold) {
+  if (DataBaseManager* db = Db()) db->HoldLastTime(hold);
+}
+
+void TimeManager::StoreLastTime() {
+  const DateTime now = DeviceClock::Now();
+  last_time = now;
+  if (DataBaseManager* db = Db()) db->SetData("LASTTIME", DeviceClock::Format(now));
+}
+
 int TimeManager::GetLastTime() {
   const DateTime now = DeviceClock::Now();
-  if (DataBaseManager* db = Db()) {
-    try {
-      db->SetData("LASTTIME", DeviceClock::Format(now));
-    } catch (const std::exception& e) {
-      Log::Error(std::string("the last save time could not be written: ") + e.what());
-    }
-  }
   if (first_login) {
     first_login = false;
     return 0;

@@ -73,12 +73,12 @@ Routine Drops::CoinShower(int val) {
   if (glow) PoolItem::FreeInstance(glow.get());
 }
 
-void Drops::DiaDrop(int val) { StartCoroutine(DiaShower(val)); }
+void Drops::DiaDrop(int val, bool paid) { StartCoroutine(DiaShower(val, paid)); }
 
-Routine Drops::DiaShower(int val) {
+Routine Drops::DiaShower(int val, bool paid) {
   for (int i = 0; i < val; ++i) {
     co_await Wait(0.2f);
     PlaySE("se_dia_out");
-    if (ScriptDia* stone = ScriptDia::Take()) stone->SetValueAndPosition(1, {0, 6});
+    if (ScriptDia* stone = ScriptDia::Take()) stone->SetValueAndPosition(1, {0, 6}, paid);
   }
 }

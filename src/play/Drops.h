@@ -21,10 +21,11 @@ class Drops : public SingletonBehaviour<Drops> {
   void BossDrops(const BigInteger& gold, bool great);
   // Reward showers: `val` coins worth the gold per kill, or `val` dia stones, dropped from the top of the field.
   void CoinDrop(int val);
-  void DiaDrop(int val);
+  // `paid`: the dia is already in the save (a reward paid with what it pays for); the stones only show it.
+  void DiaDrop(int val, bool paid = false);
 
  private:
   Routine CoinRain(BigInteger gold);
   Routine CoinShower(int val);
-  Routine DiaShower(int val);
+  Routine DiaShower(int val, bool paid);
 };

@@ -34,11 +34,12 @@ Component* ScriptDia::CloneTo(GameObject* target) const {
 
 void ScriptDia::SetValue(int val) { SetValueAndPosition(val, {-1.5f, 0}); }
 
-void ScriptDia::SetValueAndPosition(int val, Vector2 pos) {
+void ScriptDia::SetValueAndPosition(int val, Vector2 pos, bool already_paid) {
   if (!_transform) _transform = transform();
   _transform->SetLocalScale({1, 1, 0});
   is_get = false;
   dia = val;
+  paid = already_paid;
   tap = 0;
   del_time = GameRandom::Range(4.0f, 6.0f);
   rotate_time = GameRandom::Range(1.0f, 3.0f);
@@ -75,7 +76,7 @@ void ScriptDia::OnTriggerEnter2D(Collider2D* other) {
 void ScriptDia::OnGet() {
   if (is_get) return;
   if (!_transform) _transform = transform();
-  if (HeaderCounters* header = HeaderCounters::Current()) header->UpdateDia(dia, DIA_DELAY);
+  if (HeaderCounters* header = HeaderCounters::Current()) header->UpdateDia(paid ? 0 : dia, DIA_DELAY);
   // The flight takes over from the hop, the turn and the pop.
   CurrencyFlight::StopMotions(_transform);
   const Vector3 here = _transform->position();

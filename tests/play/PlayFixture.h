@@ -3,10 +3,12 @@
 // Widgets are read by their path in the play layout, as the player reads them.
 #pragma once
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "app/GameComponents.h"
@@ -135,6 +137,22 @@ class PlayFixture : public ::testing::Test {
     GameObject* g = UiDump::FindByPath(path);
     Text* t = g ? g->GetComponent<Text>() : nullptr;
     return t ? t->GetText() : "<no text at " + path + ">";
+  }
+
+  // How many different colours a widget's box holds in a captured frame: text and pictures give many, a
+  // blank box one or two.
+  static int WidgetColours(SDL_Surface* shot, const std::string& path) {
+    GameObject* g = UiDump::FindByPath(path);
+    if (!g || !g->rectTransform()) return -1;
+    const Vector2 c = UiDump::ScreenPointOf(g);
+    const Vector2 size = g->rectTransform()->sizeDelta();
+    const float kx = static_cast<float>(shot->w) / 1080, ky = static_cast<float>(shot->h) / 1920;
+    std::set<Uint32> seen;
+    for (int y = static_cast<int>((c.y - size.y / 2) * ky); y < static_cast<int>((c.y + size.y / 2) * ky); ++y)
+      for (int x = static_cast<int>((c.x - size.x / 2) * kx); x < static_cast<int>((c.x + size.x / 2) * kx); ++x)
+        if (x >= 0 && x < shot->w && y >= 0 && y < shot->h)
+          seen.insert(static_cast<const Uint32*>(shot->pixels)[(shot->h - 1 - y) * (shot->pitch / 4) + x]);
+    return static_cast<int>(seen.size());
   }
 
   std::string dir_;

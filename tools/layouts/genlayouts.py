@@ -43,7 +43,7 @@ def CANVAS(name, order, children, extra=(), safe=False):
     return N(name, R(size=(1080,1920)), [{"type":"Canvas","sortingOrder":order}]+fit+list(extra), children)
 
 managers_title=[N(m, transform={}, comps=[{"type":m}]) for m in
-    ["DataBaseManager","CommonManager","DataManager","EnemyManager","StageManager","AudioManager","RankingManager","TextManager"]]
+    ["DataBaseManager","CommonManager","DataManager","EnemyManager","StageManager","AudioManager","RankingManager","SocialManager","TextManager"]]
 title_canvas=CANVAS("TitleCanvas",0,[
     N("Stage", STRETCH(), [IMG(color=[1,1,1,1])]),
     N("Shade", STRETCH(), [IMG("Image/UI/white", color=[0.1,0.05,0.2,0.25])]),
