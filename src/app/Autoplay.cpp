@@ -2,6 +2,7 @@
 
 #include "core/BigText.h"
 #include "dialogs/FooterTabs.h"
+#include "dialogs/ScriptOtherGet.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -30,6 +31,9 @@ void Autoplay::Step() {
     pressed_ = true;
     ++taps_;
   }
+  // A card won stands over the field until its OK is pressed: a second later, as a player would.
+  if (frame_ % 60 == 30)
+    if (ScriptOtherGet* card = ScriptOtherGet::Current(); card && !card->Closing()) card->OnClose();
   if (frame_ % 120 == 0) TryLevelUp();
   if (frame_ % 180 == 90) TryGacha();
   if (Time::time >= next_report_) {

@@ -8,8 +8,11 @@
 #include "dialogs/FooterTabs.h"
 #include "dialogs/ScriptChara.h"
 #include "dialogs/ScriptGacha.h"
+#include "dialogs/ScriptOther.h"
+#include "dialogs/ScriptOtherGet.h"
 #include "dialogs/ScriptTensei.h"
 #include "dialogs/ScriptLogin.h"
+#include "play/BossAttack.h"
 #include "play/BossWarnings.h"
 #include "play/Drops.h"
 #include "play/EnemyField.h"
@@ -23,6 +26,7 @@
 #include "online/ScriptRankingDetail.h"
 #include "play/PlayManager.h"
 #include "play/RangeManager.h"
+#include "play/ScriptBullet.h"
 #include "play/ScriptCoin.h"
 #include "play/ScriptDia.h"
 #include "play/ScriptCutin.h"
@@ -73,6 +77,8 @@ void RegisterGameComponents() {
   Bound<EnemyField>("EnemyField");
   Plain<Drops>("Drops");
   Bound<BossWarnings>("BossWarnings");
+  Plain<BossAttack>("BossAttack");
+  Bound<ScriptBullet>("ScriptBullet");
   Bound<FooterTabs>("FooterTabs");
   Bound<TitleGUI>("TitleGUI");
   Bound<TimeManager>("TimeManager");
@@ -80,6 +86,8 @@ void RegisterGameComponents() {
   Bound<ScriptGacha>("ScriptGacha");
   Bound<ScriptTensei>("ScriptTensei");
   Bound<ScriptChara>("ScriptChara");
+  Bound<ScriptOther>("ScriptOther");
+  Bound<ScriptOtherGet>("ScriptOtherGet");
   Bound<ScriptTreasure>("ScriptTreasure");
   Plain<ScriptTapArea>("ScriptTapArea");
   Bound<ScriptSkillButton>("ScriptSkillButton");

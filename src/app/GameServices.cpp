@@ -4,6 +4,8 @@
 #include "core/PoolExtensions.h"
 #include "core/Services.h"
 #include "dialogs/FooterTabs.h"
+#include "dialogs/ScriptOther.h"
+#include "dialogs/ScriptOtherGet.h"
 #include "online/RankingManager.h"
 #include "play/PlayLayers.h"
 #include "play/PlayManager.h"
@@ -57,9 +59,9 @@ void InstallGameServices() {
   s.adverts = &NotYet::Adverts();
   s.review = &NotYet::Review();
   s.sharing = &NotYet::Sharing();
-  s.card_get = &NotYet::CardGet();
+  s.card_get = &ScriptOtherGet::Service();
   s.offers = &NotYet::Offers();
-  s.card_rows = &RulesNotYet::CardRows();
+  s.card_rows = &ScriptOther::Rows();
   // The game's own parts.
   s.effects = &PoolExtensions::Effects();
   s.volumes = &volumes;

@@ -41,7 +41,7 @@ class NoSharing : public ISharing, public Once {
 class NoCardGet : public ICardGet, public Once {
  public:
   NoCardGet() : Once("the card-get dialog") {}
-  void Show(SpritePtr) override { Say(); }
+  void Show(SpritePtr, bool) override { Say(); }
 };
 class NoOffers : public IOffers, public Once {
  public:

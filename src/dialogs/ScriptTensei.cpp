@@ -146,9 +146,8 @@ void ScriptTensei::OnOk2() {
     Log::Warning("tensei dialog: no card for floor " + std::to_string(last_floor));
     return;
   }
-  // The card goes into the collection, then the card-get dialog shows it.
-  EnemyManager::Instance()->AddEnemy(card->name);
-  Services::Get().card_get->Show(card);
+  // The card-get dialog counts the card into the collection and shows it.
+  Services::Get().card_get->Show(card, true);
 }
 
 Routine ScriptTensei::TenseiRoutine() {

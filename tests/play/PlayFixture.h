@@ -30,6 +30,7 @@
 #include "engine/ui/Input.h"
 #include "engine/ui/Templates.h"
 #include "engine/ui/UiDump.h"
+#include "play/BossAttack.h"
 #include "play/BossWarnings.h"
 #include "play/Drops.h"
 #include "play/EnemyField.h"
@@ -88,6 +89,7 @@ class PlayFixture : public ::testing::Test {
     EnemyField::ResetInstance();
     Drops::ResetInstance();
     BossWarnings::ResetInstance();
+    BossAttack::ResetInstance();
     Services::Reset();
   }
 
