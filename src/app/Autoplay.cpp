@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Input.h"
+#include "play/HeaderCounters.h"
 #include "play/PlayManager.h"
 #include "rules/CharactorManager.h"
 #include "rules/SkillManager.h"
@@ -54,9 +55,9 @@ void Autoplay::TryLevelUp() {
   if (level >= SkillManager::GetMaxLevel(0)) return;
   const BigInteger cost = SkillManager::GetLevelUpGold(0, level, 1);
   if (cost > dm->GetGold()) return;
-  PlayManager::Instance()->UpdateGold(-cost, 0);
+  HeaderCounters::Current()->UpdateGold(-cost, 0);
   sm->AddLevel(0, 1);
-  PlayManager::Instance()->UpdateTap();
+  HeaderCounters::Current()->UpdateTap();
   ++levels_bought_;
 }
 

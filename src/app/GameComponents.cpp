@@ -20,6 +20,7 @@
 #include "dialogs/TimeManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/ComponentRegistry.h"
+#include "play/HeaderCounters.h"
 #include "play/FieldActors.h"
 #include "online/RankingManager.h"
 #include "online/ScriptRanking.h"
@@ -80,6 +81,7 @@ void RegisterGameComponents() {
   Plain<BossAttack>("BossAttack");
   Bound<ScriptBullet>("ScriptBullet");
   Bound<FooterTabs>("FooterTabs");
+  Bound<HeaderCounters>("HeaderCounters");
   Bound<TitleGUI>("TitleGUI");
   Bound<TimeManager>("TimeManager");
   Bound<ScriptLogin>("ScriptLogin");

@@ -7,6 +7,7 @@
 #include "dialogs/ScriptOther.h"
 #include "dialogs/ScriptOtherGet.h"
 #include "online/RankingManager.h"
+#include "play/HeaderCounters.h"
 #include "play/PlayLayers.h"
 #include "play/PlayManager.h"
 #include "play/ScriptPlayer.h"
@@ -23,7 +24,7 @@ class GameCharaStage : public ICharaStage {
  public:
   CharactorUnit* CreateUnit(const DataBaseManager::CharaRow& row) override { return ScriptPlayer::Create(row); }
   void SpendGold(const BigInteger& total) override {
-    if (PlayManager* pm = PlayManager::Current()) pm->UpdateGold(-total, 0);
+    if (HeaderCounters* header = HeaderCounters::Current()) header->UpdateGold(-total, 0);
     else if (DataManager* dm = DataManager::Current()) dm->AddGold(-total);  // no counter to move
   }
   void RedrawTotals() override {

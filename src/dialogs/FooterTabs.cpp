@@ -33,6 +33,7 @@
 #include "rules/EnemyManager.h"
 #include "rules/SkillManager.h"
 #include "save/DataManager.h"
+#include "play/HeaderCounters.h"
 
 namespace {
 constexpr Color YELLOW{1, 0.92156863f, 0.015686275f, 1};
@@ -307,11 +308,12 @@ void FooterTabs::UpdateChara(bool create) {
     for (const Ref<ScriptChara>& row : chara_list)
       if (row) row->UpdateData();
   }
+  HeaderCounters* header = HeaderCounters::Current();
   if (cm) {
     cm->CalcDPS();
-    TextExtension::SetText(play->text_dps.get(), cm->GetDPS(), "全DPS：", "");
+    if (header) header->ShowPartyDps(cm->GetDPS());
   }
-  play->UpdateComboAtk();
+  if (header) header->UpdateComboAtk();
 }
 
 // Favourites keep the top; the newcomer goes before the first later character below them.
@@ -353,7 +355,7 @@ void FooterTabs::OnGachaStart() {
   TransformExtension::SetLocalPosY(g->transform(), 100);
   g->SetData(USE_GACHA_DIA);
   if (Image* face = button_gacha->gameObject()->GetComponent<Image>()) ImageExtension::Spread(face, 1.8f, 0.5f);
-  play->UpdateDia(-USE_GACHA_DIA, 0);
+  if (HeaderCounters* header = HeaderCounters::Current()) header->UpdateDia(-USE_GACHA_DIA, 0);
   UpdateGacha();
 }
 

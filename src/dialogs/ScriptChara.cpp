@@ -15,7 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Templates.h"
-#include "play/PlayManager.h"
+#include "play/HeaderCounters.h"
 #include "play/ScriptPlayer.h"
 #include "rules/CharactorManager.h"
 #include "save/DataBaseManager.h"
@@ -158,8 +158,7 @@ void ScriptChara::OnLevelUp(int val) {
   if (unit->GetLevel() + val > MAX_LEVEL) return;
   const BigInteger cost = cm->GetLevelUpGold(unit->GetLevel(), val);
   if (dm->GetGold() < cost) return;
-  PlayManager* pm = PlayManager::HasInstance() ? PlayManager::Instance() : nullptr;
-  if (pm) pm->UpdateGold(-cost, 0);
+  if (HeaderCounters* header = HeaderCounters::Current()) header->UpdateGold(-cost, 0);
   else dm->AddGold(-cost);
   try {
     unit->AddLevel(val, true);

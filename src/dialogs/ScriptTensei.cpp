@@ -20,6 +20,7 @@
 #include "engine/tween/DOShortcuts.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Templates.h"
+#include "play/HeaderCounters.h"
 #include "play/PlayManager.h"
 #include "rules/CharactorManager.h"
 #include "rules/EnemyManager.h"
@@ -230,5 +231,5 @@ Routine ScriptTensei::TenseiRoutine() {
   if (SkillManager::HasInstance()) SkillManager::Instance()->SkillButtonReset();
   // Gold picked up while the doors were shut goes too.
   if (DataManager::HasInstance()) DataManager::Instance()->ResetGold();
-  if (PlayManager* pm = Play()) pm->UpdateGold();
+  if (HeaderCounters* header = HeaderCounters::Current()) header->UpdateGold();
 }

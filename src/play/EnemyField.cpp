@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "play/HeaderCounters.h"
+
 #include "core/AudioManager.h"
 #include "core/CommonManager.h"
 #include "core/GameRandom.h"
@@ -82,7 +84,7 @@ void EnemyField::DamageEnemy(const BigInteger& val, Vector2 pos, bool cri, bool 
   EnemyManager* em = EnemyManager::Instance();
   DataManager* dm = DataManager::Instance();
   if (!em || !dm) return;
-  pm->real_dps += val;
+  if (HeaderCounters* header = HeaderCounters::Current()) header->AddDamage(val);
   if (dm->GetEffectDamage() == 1) {
     const PoolItem entry = cri ? PoolItem::TextYellow : tap ? PoolItem::TextTap : PoolItem::TextWhite;
     GameObject* number = PoolExtensions::GetInstance(entry, {0, 0, 0}, 0.8f);
@@ -146,9 +148,8 @@ void EnemyField::CreateEnemy(bool first, bool tensei) {
     if (play) play->game_type = GAME_PLAY;
   }, false);
   Services::Get().effects->Spawn("Heal3", {-1.5f, -1.2f, 0}, 3.0f);
-  ImageExtension::Spread(pm->image_floor.get(), 1.5f, 0.5f);
   const int floor = dm->GetFloor();
-  pm->text_floor->SetText(std::to_string(floor));
+  if (HeaderCounters* header = HeaderCounters::Current()) header->ShowFloor(floor);
   em->SetData(floor);
   if (first) {
     try {

@@ -26,6 +26,7 @@
 #include "engine/ui/Input.h"
 #include "engine/ui/Templates.h"
 #include "play/EnemyField.h"
+#include "play/HeaderCounters.h"
 #include "rules/CardData.h"
 #include "rules/CharactorManager.h"
 #include "rules/EnemyManager.h"
@@ -67,17 +68,7 @@ void PlayManager::Bind(const nlohmann::json& p) {
       {"fr_canvas", &PlayManager::fr_canvas},
     });
     t.Add({
-      // Header counters.
-      {"text_gold", &PlayManager::text_gold},
-      {"text_dia", &PlayManager::text_dia},
-      {"text_floor", &PlayManager::text_floor},
-      {"text_real_dps", &PlayManager::text_real_dps},
-      {"text_tap", &PlayManager::text_tap},
-      {"text_combo_atk", &PlayManager::text_combo_atk},
-      {"text_dps", &PlayManager::text_dps},
-      {"image_gold", &PlayManager::image_gold},
-      {"image_dia", &PlayManager::image_dia},
-      {"image_floor", &PlayManager::image_floor},
+      // The stage behind the field.
       {"image_bg", &PlayManager::image_bg},
     });
     t.Add({
@@ -115,30 +106,18 @@ void PlayManager::Init() {
   // The card list comes first: it also builds the boss list CreateEnemy draws from, and the gold base.
   if (footer) footer->Build();
   if (AudioManager::HasInstance()) AudioManager::Instance()->PlayBGM("bgm_play");
-  UpdateGold();
-  UpdateDia(0, 0);
+  if (HeaderCounters* header = HeaderCounters::Current()) header->Begin();
   UpdateCombo();
   EnemyField* field = EnemyField::Current();
   field->Init();
-  UpdateTap();
   game_type = GAME_READY;
   field->CreateEnemy(true, false);
-  StartCoroutine(RealDpsSampler());
 }
 
 void PlayManager::Update() {
   // Skill 2's knife volley runs on the field's clock.
   if (SkillManager* sm = SkillManager::Current()) sm->StepKnives(Time::deltaTime);
   tap_count = 0;
-}
-
-Routine PlayManager::RealDpsSampler() {
-  while (true) {
-    TextExtension::SetText(text_real_dps.get(), real_dps, "実DPS：", "");
-    real_dps_twitter = real_dps;
-    real_dps = 0;
-    co_await Wait(1.0f);
-  }
 }
 
 // ---- taps and hits ----
@@ -233,69 +212,14 @@ Routine PlayManager::HighlightCombo() {
   }
 }
 
-int PlayManager::GetComboAtk() const {
+int PlayManager::GetComboAtk() {
   const int chara = CharactorManager::HasInstance() ? CharactorManager::Instance()->GetAllLevel() : 0;
   const int skill = SkillManager::HasInstance() ? SkillManager::Instance()->GetAllLevel() : 0;
   return chara + skill + 1000;
 }
 
-std::string PlayManager::GetComboAtkString() const {
+std::string PlayManager::GetComboAtkString() {
   const int a = GetComboAtk();
   const int frac = a % 100;
   return std::to_string(a / 100) + "." + (frac < 10 ? "0" : "") + std::to_string(frac) + "倍";
-}
-
-void PlayManager::UpdateTap() {
-  if (SkillManager::HasInstance())
-    TextExtension::SetText(text_tap.get(), SkillManager::Instance()->GetAtk(0), "タップ：", "");
-  UpdateComboAtk();
-}
-
-void PlayManager::UpdateComboAtk() {
-  text_combo_atk->SetText("コンボ攻撃：" + GetComboAtkString());
-}
-
-// ---- counters ----
-
-void PlayManager::PulseCounter(Image* icon, TweenPtr& tween, const char* effect, float effect_time) {
-  if (!icon) return;
-  if (tween && tween->IsActive()) tween->Kill();
-  Transform* t = icon->transform();
-  t->SetLocalScale({1, 1, 0});
-  tween = DOScale(t, 1.2f, 0.1f)->SetLoops(2, LoopType::Yoyo);
-  if (DataManager* dm = DataManager::Instance(); dm && dm->GetEffectCoin() == 1)
-    PoolExtensions::GetInstance(PoolItem::FromName(effect), t->position(), effect_time);
-}
-
-// Gold arrives `time` seconds later with a pulse of the icon; spending (time 0) shows at once.
-void PlayManager::UpdateGold(const BigInteger& val, float time) {
-  if (time != 0) {
-    Ref<PlayManager> self(this);
-    DOTween::DelayedCall(time, [self, amount = BigInteger(val)] {
-      if (!self) return;
-      self->PulseCounter(self->image_gold.get(), self->gold_tween, "Energy5", 0.2f);
-      self->UpdateGold(amount, 0);
-    }, false);
-    return;
-  }
-  DataManager* dm = DataManager::Instance();
-  if (!dm) return;
-  dm->AddGold(val);
-  TextExtension::SetTextGold(text_gold.get(), dm->GetGold());
-}
-
-void PlayManager::UpdateDia(int val, float time) {
-  if (time != 0) {
-    Ref<PlayManager> self(this);
-    DOTween::DelayedCall(time, [self, val] {
-      if (!self) return;
-      self->PulseCounter(self->image_dia.get(), self->dia_tween, "Energy7", 1.0f);
-      self->UpdateDia(val, 0);
-    }, false);
-    return;
-  }
-  DataManager* dm = DataManager::Instance();
-  if (!dm) return;
-  dm->AddDia(val);
-  text_dia->SetText(std::to_string(dm->GetDia()));
 }

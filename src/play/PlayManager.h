@@ -1,7 +1,7 @@
 // The controller of the play screen: the game state that decides whether the enemy can be hit, the
-// one-tap-per-frame limit, the real-DPS sample, the three display layers, the combo and the header's
-// counters. The enemy field (play/EnemyField), the drops (play/Drops), the boss warnings
-// (play/BossWarnings) and the footer tabs live beside it on the same object. Widgets are named in the play
+// one-tap-per-frame limit, the combo and the three display layers. The enemy field (play/EnemyField),
+// the drops (play/Drops), the boss warnings (play/BossWarnings), the header's counters
+// (play/HeaderCounters) and the footer tabs live beside it on the same object. Widgets are named in the play
 // layout and linked here before the screen wakes.
 #pragma once
 
@@ -43,15 +43,12 @@ class PlayManager : public SingletonBehaviour<PlayManager> {
   eGameType game_type = GAME_READY;
   int tap_count = 0;
   int tap_count_color = 0;
-  BigInteger real_dps;
-  BigInteger real_dps_twitter;
-  TweenPtr gold_tween, dia_tween, tween_combo;
+  TweenPtr tween_combo;
 
   // Layers.
   Ref<Transform> canvas, fw_canvas, fr_canvas;
-  // Header.
-  Ref<Text> text_gold, text_dia, text_floor, text_real_dps, text_tap, text_combo_atk, text_dps;
-  Ref<Image> image_gold, image_dia, image_floor, image_bg;
+  // The stage behind the field.
+  Ref<Image> image_bg;
   // Combo display.
   Ref<GameObject> group_combo;
   Ref<Text> text_combo, text_combo2;
@@ -81,19 +78,12 @@ class PlayManager : public SingletonBehaviour<PlayManager> {
   void OnDrag();
   void OnDragExit();
   void UpdateCombo();
-  int GetComboAtk() const;
-  std::string GetComboAtkString() const;
-  void UpdateTap();
-  void UpdateComboAtk();
+  // The combo attack in hundredths (1000 + every character and skill level), and as the header writes it.
+  static int GetComboAtk();
+  static std::string GetComboAtkString();
 
-  // Counters.
-  void UpdateGold(const BigInteger& val = BigInteger(0), float time = 0);
-  void UpdateDia(int val, float time);
 
  private:
   IPlayFooter* footer = nullptr;
-  Routine RealDpsSampler();
   Routine HighlightCombo();
-  // The counter icon's pulse when gold or dia arrives (with the spark when coin effects are on).
-  void PulseCounter(Image* icon, TweenPtr& tween, const char* effect, float effect_time);
 };

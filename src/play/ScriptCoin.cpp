@@ -15,7 +15,7 @@
 #include "engine/render/Text.h"
 #include "engine/tween/DOShortcuts.h"
 #include "play/CurrencyFlight.h"
-#include "play/PlayManager.h"
+#include "play/HeaderCounters.h"
 #include "play/RangeManager.h"
 #include "save/DataManager.h"
 
@@ -82,7 +82,7 @@ Routine ScriptCoin::MutekiEnd() {
 void ScriptCoin::OnGet() {
   if (is_get) return;
   if (!_transform) _transform = transform();
-  if (PlayManager::HasInstance()) PlayManager::Instance()->UpdateGold(coin, GOLD_DELAY);
+  if (HeaderCounters* header = HeaderCounters::Current()) header->UpdateGold(coin, GOLD_DELAY);
   // A coin caught in mid-hop flies from where it is.
   if (tween_hop && tween_hop->IsActive()) tween_hop->Kill();
   // The half turn ends before the flight takes over the coin's scale.

@@ -14,7 +14,7 @@
 #include "engine/render/Text.h"
 #include "engine/tween/DOShortcuts.h"
 #include "play/CurrencyFlight.h"
-#include "play/PlayManager.h"
+#include "play/HeaderCounters.h"
 #include "play/RangeManager.h"
 #include "save/DataManager.h"
 
@@ -75,7 +75,7 @@ void ScriptDia::OnTriggerEnter2D(Collider2D* other) {
 void ScriptDia::OnGet() {
   if (is_get) return;
   if (!_transform) _transform = transform();
-  if (PlayManager::HasInstance()) PlayManager::Instance()->UpdateDia(dia, DIA_DELAY);
+  if (HeaderCounters* header = HeaderCounters::Current()) header->UpdateDia(dia, DIA_DELAY);
   // The flight takes over from the hop, the turn and the pop.
   CurrencyFlight::StopMotions(_transform);
   const Vector3 here = _transform->position();

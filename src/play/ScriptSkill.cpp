@@ -14,7 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Templates.h"
-#include "play/PlayManager.h"
+#include "play/HeaderCounters.h"
 #include "rules/SkillManager.h"
 #include "save/DataBaseManager.h"
 #include "save/DataManager.h"
@@ -207,7 +207,7 @@ void ScriptSkill::OnLevelUp(int val) {
   if (before + val > max_level) return;
   const BigInteger cost = GetLevelUpGold(skill, before, val);
   if (dm->GetGold() < cost) return;
-  if (PlayManager::HasInstance() && PlayManager::Instance()) PlayManager::Instance()->UpdateGold(-cost, 0);
+  if (HeaderCounters* header = HeaderCounters::Current()) header->UpdateGold(-cost, 0);
   else dm->AddGold(-cost);
   sm->AddLevel(skill, val);
 

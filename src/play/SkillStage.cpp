@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/tween/DOTween.h"
+#include "play/HeaderCounters.h"
 #include "play/PlayManager.h"
 #include "play/ScriptCutin.h"
 #include "play/ScriptKnife.h"
@@ -80,7 +81,7 @@ void SkillStage::DamageEnemy(const BigInteger& val, Vector2 pos, bool cri, bool 
 void SkillStage::TakeKnife(int slot) { ScriptKnife::Throw(slot); }
 
 void SkillStage::RedrawTap() {
-  if (PlayManager* pm = Play()) pm->UpdateTap();
+  if (HeaderCounters* header = HeaderCounters::Current()) header->UpdateTap();
 }
 
 void SkillStage::After(float delay, std::function<void()> fn, bool ignore_time_scale) {

@@ -103,13 +103,13 @@ TEST_F(LayoutLinksTest, AMistypedOrMisplacedWidgetNameIsAnErrorNamingFileScriptA
     std::vector<std::string> want;  // each is in one error line, with the file's name
   };
   const std::vector<Case> cases = {
-      {"play", "PlayManager",
+      {"play", "HeaderCounters",
        [](nlohmann::json& c) {
          c["text_flor"] = c["text_floor"];
          c.erase("text_floor");
        },
-       {"PlayManager: \"text_flor\" is not a key PlayManager links",
-        "PlayManager: \"text_floor\" is missing (wants a Text)"}},
+       {"HeaderCounters: \"text_flor\" is not a key HeaderCounters links",
+        "HeaderCounters: \"text_floor\" is missing (wants a Text)"}},
       {"pool/Login", "ScriptLogin", [](nlohmann::json& c) { c["text_gold"] = c["image_window"]; },
        {"ScriptLogin: \"text_gold\" names node", "which has no Text"}},
       {"pool/Tensei", "ScriptTensei", [](nlohmann::json& c) { c["button_ok"] = "NoSuchButton"; },

@@ -136,20 +136,20 @@ TEST_F(CurrencyTest, AFingerSweepCollectsCoinsButNotAnUncatchableOne) {
 // Spending shows at once and the icon stays still; gold that arrives waits its time and makes the icon pulse.
 TEST_F(CurrencyTest, SpendingShowsAtOnceWithoutAPulse) {
   ASSERT_TRUE(UntilPlay());
-  PlayManager* pm = PlayManager::Instance();
+  HeaderCounters* header = HeaderCounters::Current();
   DataManager* dm = DataManager::Instance();
   Transform* icon = UiDump::FindByPath("PlayScreen/UICanvas/Header/GoldIcon")->transform();
-  pm->UpdateGold(BigInteger(1000), 0);
+  header->UpdateGold(BigInteger(1000), 0);
   Seconds(0.5f);
   const BigInteger start = dm->GetGold();
-  pm->UpdateGold(BigInteger(-300), 0);
+  header->UpdateGold(BigInteger(-300), 0);
   EXPECT_EQ(dm->GetGold(), start - 300);
   EXPECT_EQ(GoldText(), BigText::Long(start - 300));
   Frame();
   Frame();
   EXPECT_FLOAT_EQ(icon->localScale().x, 1.0f);
 
-  pm->UpdateGold(BigInteger(50), 0.3f);
+  header->UpdateGold(BigInteger(50), 0.3f);
   Seconds(0.25f);
   EXPECT_EQ(GoldText(), BigText::Long(start - 300));
   ASSERT_TRUE(FramesUntil([&] { return GoldText() == BigText::Long(start - 250); }, 10));

@@ -34,6 +34,7 @@
 #include "play/BossWarnings.h"
 #include "play/Drops.h"
 #include "play/EnemyField.h"
+#include "play/HeaderCounters.h"
 #include "play/PlayManager.h"
 #include "play/RangeManager.h"
 #include "rules/AbilityManager.h"
@@ -86,6 +87,7 @@ class PlayFixture : public ::testing::Test {
     RangeManager::ResetInstance();
     PoolCache::ResetInstance();
     FooterTabs::ResetInstance();
+    HeaderCounters::ResetInstance();
     EnemyField::ResetInstance();
     Drops::ResetInstance();
     BossWarnings::ResetInstance();

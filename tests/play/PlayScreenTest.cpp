@@ -2,6 +2,8 @@
 // by taps. Widgets are read by name, as the player reads them.
 #include "tests/play/PlayFixture.h"
 
+#include "core/BigText.h"
+
 namespace {
 using PlayScreenTest = PlayFixture;
 }  // namespace
@@ -25,16 +27,19 @@ TEST_F(PlayScreenTest, ComesUpFromTheTitleAndTakesOneTapAFrame) {
   const BigInteger dealt = hp_before - em->GetHp();
   const BigInteger atk = SkillManager::Instance()->GetAtk(0);
   EXPECT_TRUE(dealt == atk || dealt == atk * 3) << dealt.get_str();
-  EXPECT_EQ(pm->real_dps, dealt);
+  HeaderCounters* header = HeaderCounters::Current();
+  EXPECT_EQ(header->GetDpsThisSecond(), dealt);
   // The next frame takes a tap again.
   Frame();
   pm->OnTap();
   EXPECT_EQ(dm->GetCombo(), combo_before + 2);
+  const BigInteger both = hp_before - em->GetHp();
 
-  // Within a second the sampler shows what was dealt, and keeps the full second for sharing.
+  // Within a second the sampler shows what both taps dealt, and keeps the full second for sharing.
   ASSERT_TRUE(FramesUntil([] { return TextAt("PlayScreen/UICanvas/Header/RealDps") != "実DPS：0"; }, 70));
-  EXPECT_GT(pm->real_dps_twitter, 0);
-  EXPECT_EQ(pm->real_dps, 0);
+  EXPECT_EQ(TextAt("PlayScreen/UICanvas/Header/RealDps"), "実DPS：" + BigText::Short(both));
+  EXPECT_EQ(header->GetDpsLastSecond(), both);
+  EXPECT_EQ(header->GetDpsThisSecond(), 0);
 
   // With no list panel open the refresh does nothing and waits three seconds again.
   ASSERT_TRUE(FramesUntil([] { return Tabs()->GetRefreshRest() < 1.0f / 60; }, 200));

@@ -95,7 +95,7 @@ class SkillsTest : public PlayFixture {
   static void SetGold(const BigInteger& gold) {
     DataManager* dm = DataManager::Instance();
     dm->AddGold(gold - dm->GetGold());
-    PlayManager::Instance()->UpdateGold();
+    HeaderCounters::Current()->UpdateGold();
     SkillManager::Instance()->UpdateScriptSkill();
   }
   static int SavedLevel(int skill) { return DataBaseManager::Instance()->GetSkill(skill); }

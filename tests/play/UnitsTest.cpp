@@ -178,7 +178,7 @@ TEST_F(UnitsTest, AUnitStrikesTheEnemyOnItsTimer) {
   ASSERT_NO_FATAL_FAILURE(StartWith({{3, 10, 0}}));
   ScriptPlayer* u = Unit(3);
   ASSERT_TRUE(u);
-  PlayManager* pm = PlayManager::Instance();
+  HeaderCounters* header = HeaderCounters::Current();
   const double start = Time::time;
   std::vector<double> hits;
   BigInteger hp = Hp();
@@ -187,7 +187,7 @@ TEST_F(UnitsTest, AUnitStrikesTheEnemyOnItsTimer) {
       const BigInteger dealt = hp - Hp();
       EXPECT_TRUE(dealt == 24 || dealt == 72) << dealt.get_str();
       // The hit counts toward the real DPS of this second (or the one just sampled).
-      EXPECT_TRUE(pm->real_dps == dealt || pm->real_dps_twitter == dealt);
+      EXPECT_TRUE(header->GetDpsThisSecond() == dealt || header->GetDpsLastSecond() == dealt);
       hits.push_back(Time::time - start);
       hp = Hp();
     }

@@ -221,13 +221,11 @@ skill_content["children"]=[{"name":"Skill%d"%s,"template":"Skill","components":[
 fw=CANVAS("FWCanvas",20,[])
 fr=CANVAS("FRCanvas",30,[])
 bg=CANVAS("BgCanvas",-10,[N("Stage", STRETCH(), [IMG()])])
-# The play screen's controller and the components beside it on the same object, each with its own links.
-links={"type":"PlayManager",
- "canvas":"Canvas","fw_canvas":"FWCanvas","fr_canvas":"FRCanvas",
- "text_gold":"UICanvas/Header/Gold","text_dia":"UICanvas/Header/Dia","text_floor":"UICanvas/Header/Floor/Text",
- "text_real_dps":"UICanvas/Header/RealDps","text_tap":"UICanvas/Header/Tap","text_combo_atk":"UICanvas/Header/ComboAtk",
- "text_dps":"UICanvas/CharaPanel/Dps",
- "image_gold":"UICanvas/Header/GoldIcon","image_dia":"UICanvas/Header/DiaIcon","image_floor":"UICanvas/Header/Floor","image_bg":"BgCanvas/Stage",
+# The play screen's controller and the components beside it on the same object, each with its own links:
+# the controller (layers, combo), the enemy field, the drops, the boss warnings, the footer tabs with
+# their panels and the header's counters.
+play_links={"type":"PlayManager",
+ "canvas":"Canvas","fw_canvas":"FWCanvas","fr_canvas":"FRCanvas","image_bg":"BgCanvas/Stage",
  "group_combo":"UICanvas/Combo","text_combo":"UICanvas/Combo/Count","text_combo2":"UICanvas/Combo/Label",
  "transform_gauge_combo_mask":"UICanvas/Combo/Gauge/Mask","combo_color_change":"UICanvas/Combo/Gauge/Fill",
  "trigger_tap":"TriggerTap"}
@@ -262,11 +260,16 @@ footer_links={"type":"FooterTabs",
  "text_other_coin":"UICanvas/OtherPanel/Coin","button_gacha":"UICanvas/GachaPanel/Button",
  "button_tensei":"UICanvas/TenseiPanel/Button","button_chara_all_level_up":"UICanvas/CharaPanel/LevelUpAll",
  "image_other_scale":"UICanvas/OtherPanel/Zoom"}
+header_links={"type":"HeaderCounters",
+ "text_gold":"UICanvas/Header/Gold","text_dia":"UICanvas/Header/Dia","text_floor":"UICanvas/Header/Floor/Text",
+ "text_real_dps":"UICanvas/Header/RealDps","text_tap":"UICanvas/Header/Tap","text_combo_atk":"UICanvas/Header/ComboAtk",
+ "text_dps":"UICanvas/CharaPanel/Dps",
+ "image_gold":"UICanvas/Header/GoldIcon","image_dia":"UICanvas/Header/DiaIcon","image_floor":"UICanvas/Header/Floor"}
 trigger=N("TriggerTap", transform={"position":[10000,10000,0]}, tag="Tap", comps=[{"type":"CircleCollider2D","radius":0.35},{"type":"Rigidbody2D"}])
 play_managers=[N(m, transform={}, comps=[{"type":m}]) for m in ["CharactorManager","SkillManager","AbilityManager","TimeManager"]]
 ranges=N("Range", transform={}, comps=[{"type":"RangeManager","object_skill":"../UICanvas/SkillBar","object_header":"../UICanvas/Header",
     "object_gold":"../UICanvas/Header/GoldIcon","object_dia":"../UICanvas/Header/DiaIcon"}])
-screen=N("PlayScreen", transform={}, comps=[links, enemy_links, drops_links, warning_links, attack_links, footer_links], children=[bg, field, ui, fw, fr, trigger, ranges])
+screen=N("PlayScreen", transform={}, comps=[play_links, enemy_links, drops_links, warning_links, attack_links, footer_links, header_links], children=[bg, field, ui, fw, fr, trigger, ranges])
 play=play_managers+[screen]
 json.dump(title, open(os.path.join(ROOT,"assets/layouts/title.json"),"w"), ensure_ascii=False, indent=1)
 json.dump(play, open(os.path.join(ROOT,"assets/layouts/play.json"),"w"), ensure_ascii=False, indent=1)
