@@ -184,7 +184,7 @@ Routine ScriptTensei::TenseiRoutine() {
   co_await Wait(0.2f);
 
   // Behind the doors the dialog becomes the result.
-  PoolExtensions::GetInstance(PoolItem::flashA, {0, 0, 0}, 2);
+  PoolExtensions::GetInstanceOn(PoolItem::flashA, transform()->parent(), {0, 0, 0}, 2);
   SetReady();
   if (RectTransform* rt = image_tensei->gameObject()->rectTransform()) rt->SetSizeDelta({550, 500});
   image_chara->SetSprite(
@@ -218,7 +218,7 @@ Routine ScriptTensei::TenseiRoutine() {
   }
   if (Drops* drops = Drops::Current()) drops->DiaDrop(dia);
   TransformExtension::DoScaleUpDown(image_tensei->transform(), 1.2f);
-  PoolExtensions::GetInstance(PoolItem::_2D_Sing_01, {0, 0, 0}, 3);
+  PoolExtensions::GetInstanceOn(PoolItem::_2D_Sing_01, transform()->parent(), {0, 0, 0}, 3);
   for (auto [door, to] : {std::pair{&image_door_left, -DOOR_X}, std::pair{&image_door_right, DOOR_X}}) {
     Ref<Image> image = *door;
     if (!image) continue;
