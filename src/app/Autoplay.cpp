@@ -3,6 +3,7 @@
 #include "core/BigText.h"
 #include "dialogs/FooterTabs.h"
 #include "dialogs/ScriptOtherGet.h"
+#include "title/ScriptReview.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -35,6 +36,9 @@ void Autoplay::Step() {
   // A card won stands over the field until its OK is pressed: a second later, as a player would.
   if (frame_ % 60 == 30)
     if (ScriptOtherGet* card = ScriptOtherGet::Current(); card && !card->Closing()) card->OnClose();
+  // The review prompt a new card may bring up: "later".
+  if (frame_ % 60 == 45)
+    if (ScriptReview* review = ScriptReview::Current()) review->OnButton(ScriptReview::ANSWER_LATER);
   if (frame_ % 120 == 0) TryLevelUp();
   if (frame_ % 180 == 90) TryGacha();
   if (Time::time >= next_report_) {
