@@ -6,6 +6,8 @@
 #include "dialogs/ScriptTensei.h"
 #include "dialogs/TimeManager.h"
 #include "engine/ui/Button.h"
+#include "dialogs/ScriptOtherGet.h"
+#include "title/ScriptReview.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -36,6 +38,12 @@ void Autoplay::Step() {
     pressed_ = true;
     ++taps_;
   }
+  // A card won stands over the field until its OK is pressed: a second later, as a player would.
+  if (frame_ % 60 == 30)
+    if (ScriptOtherGet* card = ScriptOtherGet::Current(); card && !card->Closing()) card->OnClose();
+  // The review prompt a new card may bring up: "later".
+  if (frame_ % 60 == 45)
+    if (ScriptReview* review = ScriptReview::Current()) review->OnButton(ScriptReview::ANSWER_LATER);
   if (frame_ % 120 == 0) TryLevelUp();
   if (frame_ % 180 == 90) TryGacha();
   if (tensei_floor_ > 0 && frame_ % 30 == 15) TryTensei();

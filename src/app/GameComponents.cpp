@@ -11,7 +11,10 @@
 #include "dialogs/ScriptGacha.h"
 #include "dialogs/ScriptLogin.h"
 #include "dialogs/ScriptStatus.h"
+#include "dialogs/ScriptOther.h"
+#include "dialogs/ScriptOtherGet.h"
 #include "dialogs/ScriptTensei.h"
+#include "play/BossAttack.h"
 #include "play/BossWarnings.h"
 #include "play/Drops.h"
 #include "play/EnemyField.h"
@@ -32,6 +35,7 @@
 #include "play/FieldActors.h"
 #include "play/PlayManager.h"
 #include "play/RangeManager.h"
+#include "play/ScriptBullet.h"
 #include "play/ScriptCoin.h"
 #include "play/ScriptCutin.h"
 #include "play/ScriptDia.h"
@@ -94,6 +98,8 @@ void RegisterGameComponents() {
   Bound<EnemyField>("EnemyField");
   Plain<Drops>("Drops");
   Bound<BossWarnings>("BossWarnings");
+  Plain<BossAttack>("BossAttack");
+  Bound<ScriptBullet>("ScriptBullet");
   Bound<FooterTabs>("FooterTabs");
   Bound<HeaderCounters>("HeaderCounters");
   Bound<TitleGUI>("TitleGUI");
@@ -110,6 +116,8 @@ void RegisterGameComponents() {
   Bound<ScriptChara>("ScriptChara");
   Bound<ScriptStatus>("ScriptStatus");
   Bound<ScriptAbility>("ScriptAbility");
+  Bound<ScriptOther>("ScriptOther");
+  Bound<ScriptOtherGet>("ScriptOtherGet");
   Bound<ScriptTreasure>("ScriptTreasure");
   Plain<ScriptTapArea>("ScriptTapArea");
   Bound<ScriptSkillButton>("ScriptSkillButton");

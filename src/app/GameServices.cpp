@@ -5,6 +5,8 @@
 #include "core/Services.h"
 #include "engine/core/Log.h"
 #include "dialogs/FooterTabs.h"
+#include "dialogs/ScriptOther.h"
+#include "dialogs/ScriptOtherGet.h"
 #include "online/RankingManager.h"
 #include "online/ScriptTakeOver.h"
 #include "online/SocialManager.h"
@@ -95,9 +97,9 @@ void InstallGameServices() {
   Services& s = Services::Get();
   // Not built yet: each says so once when reached.
   s.adverts = &NotYet::Adverts();
-  s.card_get = &NotYet::CardGet();
+  s.card_get = &ScriptOtherGet::Service();
   s.offers = &NotYet::Offers();
-  s.card_rows = &RulesNotYet::CardRows();
+  s.card_rows = &ScriptOther::Rows();
   // The game's own parts.
   s.review = &review;
   s.effects = &PoolExtensions::Effects();

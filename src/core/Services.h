@@ -37,6 +37,8 @@ class IReviewPrompt {
 // The share sheet (kind, number, text).
 class ISharing {
  public:
+  static constexpr int TYPE_TWITTER_CARD = 4;  // a card of the collection, with its name
+
   virtual ~ISharing() = default;
   virtual void Share(int kind, int no, const std::string& text) = 0;
 };
@@ -61,11 +63,13 @@ class ITakeOverMenu {
   virtual void Open() = 0;
 };
 
-// The dialog showing a card just won.
+// The dialog showing a card just won: it counts the card with boss picture `card` into the collection and
+// shows it, in the middle of the screen (`center`, the tensei card) or flying out of the boss.
 class ICardGet {
  public:
   virtual ~ICardGet() = default;
-  virtual void Show(SpritePtr card) = 0;
+  // `counted`: the card is already in the collection (tensei saves it with the new run); only show it.
+  virtual void Show(SpritePtr card, bool center, bool counted = false) = 0;
 };
 
 // The treasure's offer: a rewarded video (true) or a share (false).

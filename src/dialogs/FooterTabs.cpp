@@ -1,6 +1,4 @@
 #include "dialogs/FooterTabs.h"
-#include "play/BossWarnings.h"
-#include "play/EnemyField.h"
 
 #include <algorithm>
 #include <string>
@@ -19,6 +17,7 @@
 #include "dialogs/ScriptChara.h"
 #include "dialogs/ScriptGacha.h"
 #include "dialogs/ScriptStatus.h"
+#include "dialogs/ScriptOther.h"
 #include "dialogs/ScriptTensei.h"
 #include "dialogs/ScriptTreasure.h"
 #include "dialogs/TimeManager.h"
@@ -32,6 +31,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Templates.h"
+#include "play/BossWarnings.h"
+#include "play/EnemyField.h"
 #include "rules/CharactorManager.h"
 #include "rules/EnemyManager.h"
 #include "rules/SkillManager.h"
@@ -83,6 +84,12 @@ void FooterTabs::Bind(const nlohmann::json& p) {
       {"content_chara", &FooterTabs::content_chara},
       {"content_other", &FooterTabs::content_other},
       {"image_other_scale_chara", &FooterTabs::image_other_scale_chara},
+      {"image_other_scale_rare", &FooterTabs::image_other_scale_rare},
+      {"image_other_scale_back", &FooterTabs::image_other_scale_back},
+      {"text_other_scale_rare", &FooterTabs::text_other_scale_rare},
+      {"text_other_scale_name", &FooterTabs::text_other_scale_name},
+      {"button_other_scale_close", &FooterTabs::button_other_scale_close},
+      {"button_other_scale_twitter", &FooterTabs::button_other_scale_twitter},
       {"scroll_skill", &FooterTabs::scroll_skill},
       {"view_skill", &FooterTabs::view_skill},
       {"scroll_chara", &FooterTabs::scroll_chara},
@@ -164,6 +171,12 @@ void FooterTabs::WireFooter() {
   button_tensei->onClick.AddListener([self] {
     if (self) self->OnTenseiReady();
   });
+  button_other_scale_close->onClick.AddListener([self] {
+    if (self) self->OnOtherScaleClose();
+  });
+  button_other_scale_twitter->onClick.AddListener([self] {
+    if (self) self->OnOtherScaleTwitter();
+  });
   // Greyed out, the two buttons say what they wait for.
   button_gacha->gameObject()->AddComponent<GreyedNotice>()->reason = [] {
     const int dia = DataManager::HasInstance() ? DataManager::Instance()->GetDia() : 0;
@@ -184,7 +197,7 @@ void FooterTabs::OnTab(int tab) {
   if (tab == was_open) {
     ResetTab(button);
     PlaySE("se_close");
-    Services::Get().adverts->ShowInterstitial();
+    if (TimeManager* tm = TimeManager::Current()) tm->ShowAd();
     return;
   }
   switch (tab) {
@@ -437,6 +450,23 @@ void FooterTabs::UpdateOther(bool create) {
   text_other_total->SetText("+" + std::to_string(em->GetCardPercent()) + "%");
   if (DataManager* dm = DataManager::Instance(); dm)
     text_other_coin->SetText(CommonManager::GetText(dm->GetBaseGold()) + "←" + CommonManager::GetText(dm->GetDefaultGold()));
+}
+
+void FooterTabs::OtherScale(ScriptOther& row) {
+  CardData* card = row.GetCard();
+  if (!card) return;
+  PlaySE("se_ok");
+  image_other_scale->SetActive(true);
+  TransformExtension::DoScaleUpDown(image_other_scale->transform(), 1);
+  image_other_scale_rare->SetSprite(card->GetRareFrame());
+  text_other_scale_rare->SetText(card->GetRareString());
+  image_other_scale_back->SetSprite(card->GetBack());
+  image_other_scale_chara->SetSprite(card->GetSprite());
+  text_other_scale_name->SetText(card->GetName());
+}
+
+void FooterTabs::OnOtherScaleTwitter() {
+  Services::Get().sharing->Share(ISharing::TYPE_TWITTER_CARD, 0, text_other_scale_name->GetText());
 }
 
 void FooterTabs::OnOtherScaleClose() {

@@ -124,11 +124,11 @@ void ScriptGacha::SetData(int /*dia*/) {
 
 void ScriptGacha::ShowNew() {
   effect->SetActive(true);
-  PoolExtensions::GetInstance(PoolItem::_2D_PickItem_04, {0, 0, 0}, 3);
+  PoolExtensions::GetInstanceOn(PoolItem::_2D_PickItem_04, transform()->parent(), {0, 0, 0}, 3);
   if (ScriptPlayer* unit = ScriptPlayer::Create(no, 1, 1, 1, 0, 0)) CharactorManager::Instance()->AddPlayer(unit);
   else Log::Error("gacha result: character " + std::to_string(no) + " has no unit on the field");
   JumpPicture(image_chara.get());
-  PoolExtensions::GetInstance(PoolItem::_2D_Sing_01, {0, 0, 0}, 3);
+  PoolExtensions::GetInstanceOn(PoolItem::_2D_Sing_01, transform()->parent(), {0, 0, 0}, 3);
   PlaySE("se_get_new");
   if (DataBaseManager* db = DataBaseManager::Instance()) {
     try {
@@ -170,7 +170,7 @@ void ScriptGacha::ShowCopy() {
   text_new->SetText("+" + std::to_string(count - 1) + "%");
   Ref<Image> picture = image_chara;
   DOTween::DelayedCall(0.5f, [picture] { JumpPicture(picture.get()); }, false)->SetLink(token());
-  PoolExtensions::GetInstance(PoolItem::_2D_Sing_01, {0, 0, 0}, 3);
+  PoolExtensions::GetInstanceOn(PoolItem::_2D_Sing_01, transform()->parent(), {0, 0, 0}, 3);
   PlaySE("se_get_levelup");
   PlayVoice("voice_powerup");
   is_new = false;

@@ -143,8 +143,8 @@ void ScriptTensei::OnOk2() {
   if (is_ok) return;
   is_ok = true;
   OnCancel();
-  // The card was given with the new run; OK only shows it.
-  if (card_) Services::Get().card_get->Show(card_);
+  // The card was given with the new run, in the same save as the reset; OK only shows it.
+  if (card_) Services::Get().card_get->Show(card_, true, true);
 }
 
 Routine ScriptTensei::TenseiRoutine() {
@@ -180,7 +180,7 @@ Routine ScriptTensei::TenseiRoutine() {
   co_await Wait(0.2f);
 
   // Behind the doors the dialog becomes the result.
-  PoolExtensions::GetInstance(PoolItem::flashA, {0, 0, 0}, 2);
+  PoolExtensions::GetInstanceOn(PoolItem::flashA, transform()->parent(), {0, 0, 0}, 2);
   SetReady();
   if (RectTransform* rt = image_tensei->gameObject()->rectTransform()) rt->SetSizeDelta({550, 500});
   image_chara->SetSprite(
@@ -222,7 +222,7 @@ Routine ScriptTensei::TenseiRoutine() {
   }
   if (Drops* drops = Drops::Current()) drops->DiaDrop(dia, true);
   TransformExtension::DoScaleUpDown(image_tensei->transform(), 1.2f);
-  PoolExtensions::GetInstance(PoolItem::_2D_Sing_01, {0, 0, 0}, 3);
+  PoolExtensions::GetInstanceOn(PoolItem::_2D_Sing_01, transform()->parent(), {0, 0, 0}, 3);
   for (auto [door, to] : {std::pair{&image_door_left, -DOOR_X}, std::pair{&image_door_right, DOOR_X}}) {
     Ref<Image> image = *door;
     if (!image) continue;

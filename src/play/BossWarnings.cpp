@@ -46,7 +46,8 @@ void BossWarnings::HideCircles() {
 }
 
 void BossWarnings::ShowWarnings(bool great, const SpritePtr& boss) {
-  PlaySE(great ? "se_warning2" : "se_warning", 0.05f);
+  PlaySE("se_warning", 0.05f);
+  if (great) PlaySE("se_warning2", 0.05f);
   const Color band = great ? Color{1, 0, 0, 1} : YELLOW;
   const std::string words = great ? "DANGER　DANGER　DANGER　DANGER　DANGER"
                                   : "WARNING　WARNING　WARNING　WARNING　WARNING";

@@ -419,7 +419,9 @@ TEST_F(StatusTest, NotEnoughDiaRollsNothing) {
 
 // A save that refuses the write (another program holds the file) costs the player nothing: the roll,
 // the copy and the switch stay as they were, in memory and on disk, and the dia stay.
-TEST_F(StatusTest, AWriteTheSaveRefusesCostsNothing) {
+// A save file another program holds locked refuses the writes; the screen's changes are kept in memory
+// and reach the disk with the next save once the lock is gone, with the dia spent once.
+TEST_F(StatusTest, ChangesTheSaveRefusesAreKeptAndWrittenLater) {
   ASSERT_NO_FATAL_FAILURE(Start(50));
   ASSERT_NO_FATAL_FAILURE(OpenFromRow(7));
   sqlite3* other = nullptr;
@@ -429,21 +431,19 @@ TEST_F(StatusTest, AWriteTheSaveRefusesCostsNothing) {
   Status()->OnAbility(1);
   Status()->OnCount();
   Status()->OnVisible();
+  EXPECT_NE(Unit(7)->GetAbilityData(1), nullptr);
+  EXPECT_EQ(Unit(7)->GetCount(), 2);
+  EXPECT_EQ(Unit(7)->GetVisible(), 0);
+  EXPECT_EQ(Dia(), 35);
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
 
-  EXPECT_EQ(Unit(7)->GetAbilityData(1), nullptr);
-  EXPECT_EQ(Unit(7)->GetCount(), 1);
-  EXPECT_EQ(Unit(7)->GetVisible(), 1);
-  EXPECT_EQ(Dia(), 50);
-  EXPECT_TRUE(SavedAbilities(7).empty());
-  EXPECT_EQ(SavedChara(7).count, 1);
-  EXPECT_EQ(SavedChara(7).visible, 1);
-  EXPECT_EQ(DataBaseManager::Instance()->GetInt("DIA"), 50);
-  // Once the save takes writes again, so does the screen.
-  TapWidget(WINDOW + "Ability1/ButtonGet");
-  EXPECT_NE(Unit(7)->GetAbilityData(1), nullptr);
-  EXPECT_EQ(Dia(), 45);
+  Seconds(3.5f);  // the clocks' next save
+  EXPECT_FALSE(SavedAbilities(7).empty());
+  EXPECT_EQ(SavedChara(7).count, 2);
+  EXPECT_EQ(SavedChara(7).visible, 0);
+  EXPECT_EQ(DataBaseManager::Instance()->GetInt("DIA"), 35);
+  EXPECT_EQ(Dia(), 35);
 }
 
 TEST_F(StatusTest, PressesAfterCloseDoNothing) {

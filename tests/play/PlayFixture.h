@@ -32,6 +32,7 @@
 #include "engine/ui/Input.h"
 #include "engine/ui/Templates.h"
 #include "engine/ui/UiDump.h"
+#include "play/BossAttack.h"
 #include "play/BossWarnings.h"
 #include "play/Drops.h"
 #include "play/EnemyField.h"
@@ -92,6 +93,7 @@ class PlayFixture : public ::testing::Test {
     EnemyField::ResetInstance();
     Drops::ResetInstance();
     BossWarnings::ResetInstance();
+    BossAttack::ResetInstance();
     Services::Reset();
   }
 
