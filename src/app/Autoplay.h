@@ -17,6 +17,7 @@ class Autoplay {
  private:
   void TryLevelUp();
   void TryGacha();
+  void TryRosterLevelUp();
   std::mt19937 rng_;
   int frame_ = 0;
   bool pressed_ = false;
