@@ -1,6 +1,8 @@
 // One headless frame of a busy screen: 2,000 sprites that move and turn every frame in the world and
 // 200 number labels on a canvas that show new numbers every frame, drawn by the software renderer into
 // the off-screen 1080 x 1920 surface. The argument is the sprites' size on the screen in pixels.
+// The rasteriser splits the surface among threads: the CPU column is the whole process's CPU time (every
+// rasteriser thread), the time column the wall-clock time of a frame.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -98,7 +100,7 @@ void BM_RenderFrame(benchmark::State& state) {
   state.counters["triangles"] = stats.triangles;
   World::Clear();
 }
-BENCHMARK(BM_RenderFrame)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrame)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The same frame without the sprites turning: screen-aligned quads take the software renderer's
 // rectangle-copy path.
@@ -117,5 +119,5 @@ void BM_RenderFrameUnrotated(benchmark::State& state) {
   }
   World::Clear();
 }
-BENCHMARK(BM_RenderFrameUnrotated)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameUnrotated)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 }  // namespace

@@ -5,7 +5,7 @@ PKGS=(
   build-essential cmake pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libgmp-dev libmpfr-dev libsqlite3-dev sqlite3 libutf8proc-dev
-  nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
+  nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libpq-dev postgresql-15 util-linux
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-ipafont-gothic xvfb xauth
 )

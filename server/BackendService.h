@@ -1,7 +1,7 @@
-// The backend's endpoints, independent of the HTTP library: a request (method, path, query, bearer
-// token, body text) goes in, a status and a JSON body come out. Every failure is a JSON error with a
-// 4xx status ({"error": code, "message": text}); only a broken store gives a 500. The endpoints are
-// described in server/README.md.
+// The backend's endpoints, independent of HTTP: a request (method, path, query, bearer token, the
+// caller's address, body text) goes in, a status and a JSON body come out. Every failure is a JSON error
+// with a 4xx status ({"error": code, "message": text}); only a broken store gives a 500, with a line on
+// standard error. The endpoints and every limit are described in server/README.md.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Crypto.h"
+#include "RankIndex.h"
 #include "Storage.h"
 
 struct ServiceRequest {
@@ -18,19 +20,34 @@ struct ServiceRequest {
   std::string path;
   std::map<std::string, std::string> query;
   std::string token;   // from "Authorization: Bearer …", empty when absent
+  std::string peer;    // the caller's address
   std::string body;
 };
 
 struct ServiceResponse {
   int status = 200;
   nlohmann::json body;
+  std::int64_t retry_after = 0;  // seconds, for a 429
+};
+
+// The highest value a board accepts from an account `age` seconds old: `allowance` + `per_hour` for
+// every hour since the account was made.
+struct ScoreBound {
+  std::int64_t allowance;
+  std::int64_t per_hour;
+  std::int64_t At(std::int64_t age) const { return allowance + per_hour * (age < 0 ? 0 : age) / 3600; }
 };
 
 struct ServiceSettings {
   std::int64_t session_ttl = 24 * 60 * 60;  // seconds a session lives after its login
   int key_iterations = 100000;             // PBKDF2 rounds for protected keys
-  int max_key_failures = 10;               // wrong protected keys per account and window …
-  std::int64_t key_failure_window = 15 * 60;  // … before reads are refused for a while
+  AttemptPolicy key_guessing;              // protected reads, per account and per address
+  int accounts_per_minute = 30;            // accounts made from one address per minute
+  int max_data_keys = 64;                  // user-data keys per account
+  std::int64_t max_data_bytes = 8 * 1024 * 1024;  // user-data bytes (keys and values) per account
+  ScoreBound floor_bound{100000, 36000};   // Ranking_Floor: 10 floors a second, after a head start
+  ScoreBound tensei_bound{1000, 60};       // Ranking_Tensei: one a minute, after a head start
+  std::int64_t feed_keep = 24 * 60 * 60;   // seconds the rank feed keeps a change for lagging processes
   std::function<std::int64_t()> now;       // seconds; the system clock when unset
 };
 
@@ -43,6 +60,8 @@ class BackendService {
   BackendService(Storage& storage, ServiceSettings settings);
 
   ServiceResponse Handle(const ServiceRequest& request);
+  // The periodic job: expired sessions, forgotten attempts and old feed entries leave the store.
+  void Cleanup();
 
  private:
   struct Route;
@@ -61,9 +80,12 @@ class BackendService {
   Body SetProtected(const ServiceRequest& r, const Account& a);
 
   Account Authenticate(const ServiceRequest& r);
-  std::string ProtectedKeyHash(const Account& a, const std::string& key) const;
+  crypto::KeyPair ProtectedKeys(const Account& a, const std::string& key) const;
+  void ScrubStoredId(const Account& a, const std::string& custom_id);
+  nlohmann::json Named(const RankIndex::Page& page);
   std::int64_t Now() const;
 
   Storage& storage_;
   ServiceSettings settings_;
+  RankIndex ranks_;
 };

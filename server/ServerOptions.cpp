@@ -1,5 +1,7 @@
 #include "ServerOptions.h"
 
+#include <functional>
+
 namespace {
 std::optional<std::int64_t> WholeNumber(const std::string& s, std::int64_t lo, std::int64_t hi) {
   if (s.empty() || s.size() > 12) return std::nullopt;
@@ -11,6 +13,54 @@ std::optional<std::int64_t> WholeNumber(const std::string& s, std::int64_t lo, s
   if (v < lo || v > hi) return std::nullopt;
   return v;
 }
+
+constexpr std::int64_t YEAR = 365LL * 24 * 60 * 60;
+constexpr std::int64_t GIB = 1024LL * 1024 * 1024;
+
+// A flag taking a whole number: its range, what the number is, and where it goes.
+struct NumberFlag {
+  const char* flag;
+  std::int64_t lo, hi;
+  const char* what;
+  std::function<void(ServerOptions&, std::int64_t)> set;
+};
+
+const std::vector<NumberFlag>& NumberFlags() {
+  static const std::vector<NumberFlag> FLAGS = {
+      {"--port", 0, 65535, "a number from 0 to 65535", [](ServerOptions& o, std::int64_t v) { o.port = static_cast<int>(v); }},
+      {"--session-ttl", 1, YEAR, "seconds from 1 to one year",
+       [](ServerOptions& o, std::int64_t v) { o.service.session_ttl = v; }},
+      {"--db-pool", 1, 256, "a number of connections from 1 to 256",
+       [](ServerOptions& o, std::int64_t v) { o.db_pool = static_cast<int>(v); }},
+      {"--cleanup-interval", 1, 24 * 60 * 60, "seconds from 1 to one day",
+       [](ServerOptions& o, std::int64_t v) { o.cleanup_interval = v; }},
+      {"--workers", 1, 1024, "a number of threads from 1 to 1024",
+       [](ServerOptions& o, std::int64_t v) { o.front.workers = static_cast<int>(v); }},
+      {"--queue", 1, 1000000, "a number of requests from 1 to 1000000",
+       [](ServerOptions& o, std::int64_t v) { o.front.queue = static_cast<int>(v); }},
+      {"--max-connections", 1, 1000000, "a number of connections from 1 to 1000000",
+       [](ServerOptions& o, std::int64_t v) { o.front.max_connections = static_cast<int>(v); }},
+      {"--request-timeout", 1, 3600, "seconds from 1 to 3600",
+       [](ServerOptions& o, std::int64_t v) { o.front.request_timeout = static_cast<int>(v); }},
+      {"--idle-timeout", 1, 3600, "seconds from 1 to 3600",
+       [](ServerOptions& o, std::int64_t v) { o.front.idle_timeout = static_cast<int>(v); }},
+      {"--max-requests-per-connection", 1, 1000000, "a number from 1 to 1000000",
+       [](ServerOptions& o, std::int64_t v) { o.front.max_requests_per_connection = static_cast<int>(v); }},
+      {"--max-body", 1024, GIB, "bytes from 1024 to 1 GiB",
+       [](ServerOptions& o, std::int64_t v) { o.front.max_body_bytes = static_cast<std::size_t>(v); }},
+      {"--accounts-per-minute", 1, 1000000, "a number from 1 to 1000000",
+       [](ServerOptions& o, std::int64_t v) { o.service.accounts_per_minute = static_cast<int>(v); }},
+      {"--max-data-keys", 1, 100000, "a number from 1 to 100000",
+       [](ServerOptions& o, std::int64_t v) { o.service.max_data_keys = static_cast<int>(v); }},
+      {"--max-data-bytes", 1024, 64 * GIB, "bytes from 1024 to 64 GiB",
+       [](ServerOptions& o, std::int64_t v) { o.service.max_data_bytes = v; }},
+      {"--guess-free", 1, 1000, "a number from 1 to 1000",
+       [](ServerOptions& o, std::int64_t v) { o.service.key_guessing.free = static_cast<int>(v); }},
+      {"--guess-max-delay", 1, 24 * 60 * 60, "seconds from 1 to one day",
+       [](ServerOptions& o, std::int64_t v) { o.service.key_guessing.max_delay = v; }},
+  };
+  return FLAGS;
+}
 }  // namespace
 
 std::optional<std::string> ServerOptions::Parse(const std::vector<std::string>& args, ServerOptions& out) {
@@ -20,19 +70,17 @@ std::optional<std::string> ServerOptions::Parse(const std::vector<std::string>& 
       out.help = true;
       continue;
     }
-    if (flag != "--port" && flag != "--db" && flag != "--bind" && flag != "--session-ttl" && flag != "--bar" &&
-        flag != "--unbar")
+    const NumberFlag* number = nullptr;
+    for (const NumberFlag& f : NumberFlags())
+      if (flag == f.flag) number = &f;
+    if (!number && flag != "--db" && flag != "--bind" && flag != "--bar" && flag != "--unbar")
       return "unknown flag " + flag + " (see --help)";
     if (i + 1 >= args.size()) return flag + " needs a value";
     const std::string& value = args[++i];
-    if (flag == "--port") {
-      auto v = WholeNumber(value, 0, 65535);
-      if (!v) return "--port takes a number from 0 to 65535, not \"" + value + "\"";
-      out.port = static_cast<int>(*v);
-    } else if (flag == "--session-ttl") {
-      auto v = WholeNumber(value, 1, 365LL * 24 * 60 * 60);
-      if (!v) return "--session-ttl takes seconds from 1 to one year, not \"" + value + "\"";
-      out.session_ttl = *v;
+    if (number) {
+      auto v = WholeNumber(value, number->lo, number->hi);
+      if (!v) return flag + " takes " + number->what + ", not \"" + value + "\"";
+      number->set(out, *v);
     } else if (value.empty()) {
       return flag + " needs a value";
     } else if (flag == "--db") {
@@ -50,12 +98,27 @@ std::optional<std::string> ServerOptions::Parse(const std::vector<std::string>& 
 }
 
 std::string ServerOptions::Usage() {
-  return "usage: hakoniwa-server [--port N] [--bind ADDR] [--db PATH] [--session-ttl SECONDS]\n"
-         "       hakoniwa-server --db PATH (--bar | --unbar) PLAYER_ID\n"
-         "  --port N            port to listen on (default 8080; 0 picks a free one); prints \"listening on PORT\"\n"
-         "  --bind ADDR         address to listen on (default 127.0.0.1)\n"
-         "  --db PATH           SQLite store, created when missing (default hakoniwa-server.db)\n"
-         "  --session-ttl S     seconds a login session stays valid (default 86400)\n"
-         "  --bar PLAYER_ID     mark an account as barred from the leaderboards, then exit\n"
-         "  --unbar PLAYER_ID   clear that mark, then exit\n";
+  return "usage: hakoniwa-server [--port N] [--bind ADDR] [--db PATH|postgresql://...] [more flags below]\n"
+         "       hakoniwa-server --db PATH|URL (--bar | --unbar) PLAYER_ID\n"
+         "  --port N                 port to listen on (default 8080; 0 picks a free one); prints \"listening on PORT\"\n"
+         "  --bind ADDR              address to listen on (default 127.0.0.1)\n"
+         "  --db PATH|URL            SQLite file, created when missing (default hakoniwa-server.db),\n"
+         "                           or a PostgreSQL address postgresql://USER@HOST:PORT/DATABASE\n"
+         "  --db-pool N              store connections of this process (default 8)\n"
+         "  --session-ttl S          seconds a login session stays valid (default 86400)\n"
+         "  --cleanup-interval S     seconds between clean-ups of expired sessions and old counters (default 60)\n"
+         "  --workers N              threads running requests (default 16)\n"
+         "  --queue N                complete requests waiting for a worker before 503 busy (default 512)\n"
+         "  --max-connections N      open connections before 503 busy (default 4096)\n"
+         "  --request-timeout S      seconds a request may take to arrive (default 10)\n"
+         "  --idle-timeout S         seconds an idle kept-alive connection stays open (default 5)\n"
+         "  --max-requests-per-connection N   (default 1000)\n"
+         "  --max-body BYTES         largest request body (default 4194304)\n"
+         "  --accounts-per-minute N  accounts one address may make per minute (default 30)\n"
+         "  --max-data-keys N        user-data keys per account (default 64)\n"
+         "  --max-data-bytes BYTES   user-data bytes per account (default 8388608)\n"
+         "  --guess-free N           protected-key tries before each one waits (default 5)\n"
+         "  --guess-max-delay S      longest wait between protected-key tries (default 900)\n"
+         "  --bar PLAYER_ID          bar an account: hidden from the leaderboards, posts refused; then exit\n"
+         "  --unbar PLAYER_ID        clear that mark, then exit\n";
 }

@@ -1,5 +1,6 @@
-// The command line of hakoniwa-server: where to listen, where the store is, how long sessions live,
-// and the operator's commands that bar or clear an account and exit.
+// The command line of hakoniwa-server: where to listen, which store, how long sessions live, the
+// front's pool and deadlines, the abuse limits, and the operator's commands that bar or clear an
+// account and exit.
 #pragma once
 
 #include <cstdint>
@@ -7,16 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "BackendService.h"
+#include "HttpFront.h"
+
 struct ServerOptions {
   int port = 8080;  // 0 picks a free port
   std::string bind = "127.0.0.1";
-  std::string db = "hakoniwa-server.db";
-  std::int64_t session_ttl = 24 * 60 * 60;
+  std::string db = "hakoniwa-server.db";  // a file for SQLite, or a postgresql:// address
+  int db_pool = 8;                        // store connections per process
+  std::int64_t cleanup_interval = 60;     // seconds between clean-ups of the store
   std::string bar_player;    // --bar PLAYER_ID: mark the account barred and exit
   std::string unbar_player;  // --unbar PLAYER_ID: clear the mark and exit
   bool help = false;
+  ServiceSettings service;
+  FrontSettings front;
 
   // Fills `out`; returns one line saying what is wrong, or nothing.
   static std::optional<std::string> Parse(const std::vector<std::string>& args, ServerOptions& out);
   static std::string Usage();
+  bool IsPostgres() const { return db.rfind("postgresql://", 0) == 0 || db.rfind("postgres://", 0) == 0; }
 };

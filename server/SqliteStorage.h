@@ -1,59 +1,67 @@
-// The service's store in one SQLite file: one connection, shared by the request threads one at a time,
-// every statement compiled with bound parameters. The schema is created on first open.
+// The service's store in one SQLite file (WAL): one connection for writes, taken one request at a time,
+// and a pool of read connections, so reads never wait behind a write. Every statement is compiled with
+// bound parameters. The schema is brought up to date by numbered migrations when the file is opened.
 #pragma once
 
+#include <condition_variable>
 #include <mutex>
-#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Storage.h"
 
 struct sqlite3;
 
-class StorageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 class SqliteStorage : public Storage {
  public:
   // Opens (or creates) the file; throws StorageError with the reason when it cannot.
-  explicit SqliteStorage(const std::string& path);
+  explicit SqliteStorage(const std::string& path, int readers = 8);
   ~SqliteStorage() override;
   SqliteStorage(const SqliteStorage&) = delete;
   SqliteStorage& operator=(const SqliteStorage&) = delete;
 
   std::optional<Account> FindAccount(const std::string& custom_id_hash) override;
   std::optional<Account> FindAccountById(std::int64_t id) override;
+  std::map<std::int64_t, Account> FindAccounts(const std::vector<std::int64_t>& ids) override;
   std::optional<Account> CreateAccount(const std::string& custom_id_hash, const std::string& player_id,
                                        const std::string& key_salt, std::int64_t now) override;
-  bool SetBarred(const std::string& player_id, bool barred) override;
+  bool SetBarred(const std::string& player_id, bool barred, std::int64_t now) override;
   void SetDisplayName(std::int64_t account, const std::string& name) override;
+  void MarkIdScrubbed(std::int64_t account) override;
+  bool ReserveCreation(const std::string& address, std::int64_t now, std::int64_t since, int limit) override;
 
   void CreateSession(const std::string& token_hash, std::int64_t account, std::int64_t expires_at) override;
   std::optional<std::int64_t> FindSession(const std::string& token_hash, std::int64_t now) override;
   void DeleteSession(const std::string& token_hash) override;
-  void DeleteExpiredSessions(std::int64_t now) override;
 
-  std::int64_t UpdateStatistic(std::int64_t account, const std::string& name, std::int64_t value,
-                               StatRule rule) override;
-  std::vector<StatEntry> GetLeaderboard(const std::string& name, std::int64_t start, int max) override;
-  std::optional<std::int64_t> GetPosition(const std::string& name, std::int64_t account) override;
-  std::int64_t CountEntries(const std::string& name) override;
+  std::int64_t UpdateStatistic(std::int64_t account, const std::string& name, std::int64_t value, StatRule rule,
+                               std::int64_t now) override;
+  std::int64_t LoadRanks(const std::function<void(const RankRow&)>& each) override;
+  std::int64_t RankFeedPosition() override;
+  std::optional<std::vector<RankRow>> RankChangesSince(std::int64_t after, int limit,
+                                                       std::int64_t* reached) override;
 
   std::map<std::string, std::string> GetUserData(std::int64_t account) override;
-  void UpdateUserData(std::int64_t account,
-                      const std::map<std::string, std::optional<std::string>>& data) override;
+  DataLimit UpdateUserData(std::int64_t account, const std::map<std::string, std::optional<std::string>>& data,
+                           int max_keys, std::int64_t max_bytes) override;
 
   std::optional<std::string> GetProtected(std::int64_t account, const std::string& key_hash) override;
   void SetProtected(std::int64_t account, const std::string& key_hash, const std::string& value) override;
-  void AddProtectedFailure(std::int64_t account, std::int64_t now) override;
-  int CountProtectedFailures(std::int64_t account, std::int64_t since) override;
+
+  std::int64_t ReserveAttempt(const std::vector<std::string>& keys, std::int64_t now,
+                              const AttemptPolicy& policy) override;
+  void ClearAttempts(const std::string& key) override;
+  void Cleanup(std::int64_t now, std::int64_t attempts_before, std::int64_t feed_before) override;
 
  private:
-  void Exec(const char* sql);
-  std::optional<Account> FindAccountWhere(const char* sql, const std::string* text, std::int64_t id);
+  class Reader;
+  sqlite3* Open(const std::string& path, bool write);
+  void Migrate();
 
-  sqlite3* db_ = nullptr;
-  std::mutex mutex_;
+  sqlite3* writer_ = nullptr;
+  std::mutex write_mutex_;
+  std::vector<sqlite3*> readers_;
+  std::vector<sqlite3*> idle_readers_;
+  std::mutex read_mutex_;
+  std::condition_variable read_cv_;
 };

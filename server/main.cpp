@@ -1,15 +1,59 @@
 // hakoniwa-server: the game's backend. Opens the store, then serves the endpoints until SIGINT or
-// SIGTERM; or runs one operator command on the store and exits.
+// SIGTERM, cleaning the store up on a timer; or runs one operator command on the store and exits.
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BackendService.h"
 #include "HttpFront.h"
 #include "ServerOptions.h"
+#include "PostgresStorage.h"
 #include "SqliteStorage.h"
+
+namespace {
+std::unique_ptr<Storage> OpenStorage(const ServerOptions& options) {
+  if (options.IsPostgres()) return std::make_unique<PostgresStorage>(options.db, options.db_pool);
+  return std::make_unique<SqliteStorage>(options.db, options.db_pool);
+}
+
+// The periodic clean-up on its own thread, so no request pays for it.
+class CleanupJob {
+ public:
+  CleanupJob(BackendService& service, std::int64_t interval) : thread_([this, &service, interval] {
+    std::unique_lock lock(mutex_);
+    while (!cv_.wait_for(lock, std::chrono::seconds(interval), [this] { return stop_; })) {
+      lock.unlock();
+      try {
+        service.Cleanup();
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "hakoniwa-server: the clean-up failed: %s\n", e.what());
+      }
+      lock.lock();
+    }
+  }) {}
+  ~CleanupJob() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool stop_ = false;
+  std::thread thread_;
+};
+}  // namespace
 
 int main(int argc, char** argv) {
   ServerOptions options;
@@ -21,9 +65,9 @@ int main(int argc, char** argv) {
     std::cout << ServerOptions::Usage();
     return 0;
   }
-  std::unique_ptr<SqliteStorage> storage;
+  std::unique_ptr<Storage> storage;
   try {
-    storage = std::make_unique<SqliteStorage>(options.db);
+    storage = OpenStorage(options);
   } catch (const StorageError& e) {
     std::fprintf(stderr, "hakoniwa-server: %s\n", e.what());
     return 1;
@@ -32,7 +76,7 @@ int main(int argc, char** argv) {
     const bool bar = !options.bar_player.empty();
     const std::string& player = bar ? options.bar_player : options.unbar_player;
     try {
-      if (!storage->SetBarred(player, bar)) {
+      if (!storage->SetBarred(player, bar, static_cast<std::int64_t>(std::time(nullptr)))) {
         std::fprintf(stderr, "hakoniwa-server: no account has the player id %s\n", player.c_str());
         return 1;
       }
@@ -44,10 +88,18 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  ServiceSettings settings;
-  settings.session_ttl = options.session_ttl;
-  BackendService service(*storage, settings);
-  const bool ok = HttpFront::Serve(service, options.bind, options.port, [](int port) {
+  // SIGINT and SIGTERM are taken by the front's stopping thread alone; every thread made from here on
+  // inherits the block.
+  HttpFront::BlockStopSignals();
+  std::unique_ptr<BackendService> service;
+  try {
+    service = std::make_unique<BackendService>(*storage, options.service);
+  } catch (const StorageError& e) {
+    std::fprintf(stderr, "hakoniwa-server: %s\n", e.what());
+    return 1;
+  }
+  CleanupJob cleanup(*service, options.cleanup_interval);
+  const bool ok = HttpFront::Serve(*service, options.front, options.bind, options.port, [](int port) {
     std::printf("listening on %d\n", port);
     std::fflush(stdout);
   });

@@ -5,12 +5,22 @@
 #include <cstdlib>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 
 Component::Component() : alive_(std::make_shared<char>(1)) {}
 Component::~Component() = default;
 
 Transform* Component::transform() const { return game_object_ ? game_object_->transform() : nullptr; }
 RectTransform* Component::rectTransform() const { return game_object_ ? game_object_->rectTransform() : nullptr; }
+
+void Component::MarkEnabled(bool on) {
+  enable_called_ = on;
+  if (on) World::OnComponentEnabled(this);
+  else World::OnComponentDisabled(this);
+}
+
+void Component::Update() { no_update_ = true; }
+void Component::LateUpdate() { no_late_update_ = true; }
 
 bool Component::isActiveAndEnabled() const {
   return enabled_ && alive_ && game_object_ && game_object_->activeInHierarchy();
@@ -21,10 +31,10 @@ void Component::SetEnabled(bool on) {
   enabled_ = on;
   if (!game_object_ || !game_object_->activeInHierarchy() || !alive_) return;
   if (on && !enable_called_) {
-    enable_called_ = true;
+    MarkEnabled(true);
     OnEnable();
   } else if (!on && enable_called_) {
-    enable_called_ = false;
+    MarkEnabled(false);
     OnDisable();
   }
 }

@@ -50,8 +50,10 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The base Update and LateUpdate do nothing; the first call tells the World the class has none, and
+  // it stops calling them.
+  virtual void Update();
+  virtual void LateUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter2D(Collider2D* other) {}
@@ -60,9 +62,19 @@ class Component {
   // The object's transform (or an ancestor's) changed size: layout groups and widgets may respond.
   virtual void OnRectTransformDimensionsChange() {}
 
+ protected:
+  // For caches of what lies above an object (a widget's CanvasGroups): a component that keeps such a
+  // cache sets the first flag, one that such a cache looks for sets the second. The World's structure
+  // version moves when either kind is added, destroyed, or moved to another parent.
+  bool watches_ancestors_ = false;
+  bool watched_by_descendants_ = false;
+
  private:
   friend class GameObject;
+  friend class Transform;
   friend class World;
+  // OnEnable is about to run (true) or OnDisable (false): the World's update list follows.
+  void MarkEnabled(bool on);
   GameObject* game_object_ = nullptr;
   std::shared_ptr<char> alive_;
   bool enabled_ = true;
@@ -70,5 +82,7 @@ class Component {
   bool started_ = false;
   bool enable_called_ = false;  // OnEnable ran and OnDisable has not since
   bool destroy_pending_ = false;
+  bool no_update_ = false;       // the class keeps the base Update
+  bool no_late_update_ = false;  // the class keeps the base LateUpdate
   std::size_t world_index_ = static_cast<std::size_t>(-1);
 };

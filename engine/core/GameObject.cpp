@@ -33,12 +33,14 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->game_object_ = this;
   components_.push_back(std::move(c));
+  ForgetLookups();
   World::RegisterComponent(raw);
+  if (raw->watches_ancestors_ || raw->watched_by_descendants_) World::BumpStructure();
   if (active_in_hierarchy_) {
     raw->awoken_ = true;
     raw->Awake();
     if (raw->enabled_ && !raw->destroyed() && active_in_hierarchy_ && !raw->enable_called_) {
-      raw->enable_called_ = true;
+      raw->MarkEnabled(true);
       raw->OnEnable();
     }
   }
@@ -70,11 +72,11 @@ void GameObject::ActivateComponents(bool now_active) {
         c->Awake();
       }
       if (c->enabled_ && !c->enable_called_ && active_in_hierarchy_) {
-        c->enable_called_ = true;
+        c->MarkEnabled(true);
         c->OnEnable();
       }
     } else if (c->enable_called_) {
-      c->enable_called_ = false;
+      c->MarkEnabled(false);
       c->OnDisable();
     }
   }

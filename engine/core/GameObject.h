@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -33,12 +34,22 @@ class GameObject {
     Attach(std::move(c));
     return raw;
   }
+  // The first live component of that kind. Answers are remembered (a miss too) until a component is
+  // added or destroyed here, so asking every frame costs no type search.
   template <class T>
   T* GetComponent() const {
+    const std::type_info* kind = &typeid(T);
+    for (const Lookup& l : lookups_)
+      if (l.kind == kind) return static_cast<T*>(l.found);
+    T* found = nullptr;
     for (auto& c : components_)
       if (!c->destroyed())
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+        if (auto* t = dynamic_cast<T*>(c.get())) {
+          found = t;
+          break;
+        }
+    lookups_.push_back({kind, found});
+    return found;
   }
   template <class T>
   T* GetComponentInChildren(bool include_inactive = false) const {
@@ -80,9 +91,15 @@ class GameObject {
   void Attach(std::unique_ptr<Component> c);
   void UpdateActiveInHierarchy(bool parent_active);
   void ActivateComponents(bool now_active);
+  void ForgetLookups() { lookups_.clear(); }
 
   std::unique_ptr<Transform> transform_;
   std::vector<std::unique_ptr<Component>> components_;
+  struct Lookup {
+    const std::type_info* kind;
+    void* found;  // a T* of that kind, or nullptr
+  };
+  mutable std::vector<Lookup> lookups_;
   std::shared_ptr<char> alive_;
   bool active_self_ = true;
   bool active_in_hierarchy_ = true;

@@ -13,14 +13,24 @@ Vector2 RectTransform::AnchorReference() const {
   return {amin.x + (amax.x - amin.x) * pivot_.x, amin.y + (amax.y - amin.y) * pivot_.y};
 }
 
+void RectTransform::RectChanged(bool force) {
+  if (rect_dirty_ && !force) return;
+  rect_dirty_ = true;
+  for (Transform* c : children_)
+    if (RectTransform* r = c->AsRect()) r->RectChanged(force);
+}
+
 Rect RectTransform::rect() const {
+  if (!rect_dirty_) return rect_;
   Vector2 size = size_delta_;
   if (RectTransform* pr = parent_ ? parent_->AsRect() : nullptr) {
     const Rect r = pr->rect();
     size.x += r.w * (anchor_max_.x - anchor_min_.x);
     size.y += r.h * (anchor_max_.y - anchor_min_.y);
   }
-  return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+  rect_ = {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+  rect_dirty_ = false;
+  return rect_;
 }
 
 Vector3 RectTransform::localPosition() const {
@@ -35,11 +45,24 @@ void RectTransform::SetLocalPosition(Vector3 p) {
   Changed();
 }
 
-void RectTransform::SetAnchorMin(Vector2 v) { anchor_min_ = v; Changed(); }
-void RectTransform::SetAnchorMax(Vector2 v) { anchor_max_ = v; Changed(); }
-void RectTransform::SetAnchors(Vector2 min, Vector2 max) { anchor_min_ = min; anchor_max_ = max; Changed(); }
-void RectTransform::SetPivot(Vector2 v) { pivot_ = v; Changed(); }
-void RectTransform::SetSizeDelta(Vector2 v) { size_delta_ = v; Changed(); }
+void RectTransform::SetAnchorMin(Vector2 v) { SetAnchors(v, anchor_max_); }
+void RectTransform::SetAnchorMax(Vector2 v) { SetAnchors(anchor_min_, v); }
+void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
+  if (min != anchor_min_ || max != anchor_max_) RectChanged();
+  anchor_min_ = min;
+  anchor_max_ = max;
+  Changed();
+}
+void RectTransform::SetPivot(Vector2 v) {
+  if (v != pivot_) RectChanged();
+  pivot_ = v;
+  Changed();
+}
+void RectTransform::SetSizeDelta(Vector2 v) {
+  if (v != size_delta_) RectChanged();
+  size_delta_ = v;
+  Changed();
+}
 void RectTransform::SetAnchoredPosition(Vector2 v) { anchored_position_ = v; Changed(); }
 
 void RectTransform::GetWorldCorners(Vector3 out[4]) const {

@@ -34,12 +34,18 @@ class RectTransform : public Transform {
   RectTransform* AsRect() override { return this; }
 
  private:
+  friend class Transform;
   Vector2 AnchorReference() const;  // where the anchors put the pivot before anchoredPosition
   void Changed();
+  // The size changed (or the parent did): this rectangle and the rectangles inside it are worked out
+  // again when next asked. `force` also reaches children that are already marked.
+  void RectChanged(bool force = false);
 
   Vector2 anchor_min_{0.5f, 0.5f};
   Vector2 anchor_max_{0.5f, 0.5f};
   Vector2 pivot_{0.5f, 0.5f};
   Vector2 size_delta_{100, 100};
   Vector2 anchored_position_{0, 0};
+  mutable Rect rect_;
+  mutable bool rect_dirty_ = true;  // when set, so is every child rectangle's
 };

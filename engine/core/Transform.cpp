@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/World.h"
 
 Affine2D Affine2D::operator*(const Affine2D& o) const {
@@ -118,6 +119,8 @@ void Transform::SetParent(Transform* parent, bool world_position_stays) {
   }
   const bool was_root = parent_ == nullptr;
   parent_ = parent;
+  if (SubtreeWatchesAncestors()) World::BumpStructure();
+  if (RectTransform* r = AsRect()) r->RectChanged(true);
   if (parent_) parent_->children_.push_back(this);
   if (was_root != (parent_ == nullptr)) World::OnRootsChanged(game_object_, parent_ == nullptr);
   if (world_position_stays) {
@@ -135,6 +138,14 @@ void Transform::SetParent(Transform* parent, bool world_position_stays) {
     MarkDirty();
   }
   game_object_->UpdateActiveInHierarchy(parent_ ? parent_->game_object_->activeInHierarchy() : true);
+}
+
+bool Transform::SubtreeWatchesAncestors() const {
+  for (const auto& c : game_object_->components())
+    if (c->watches_ancestors_ || c->watched_by_descendants_) return true;
+  for (const Transform* ch : children_)
+    if (ch->SubtreeWatchesAncestors()) return true;
+  return false;
 }
 
 int Transform::GetSiblingIndex() const {

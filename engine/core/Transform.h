@@ -65,6 +65,7 @@ class Transform {
  protected:
   friend class GameObject;
   Affine2D LocalMatrix() const;
+  bool SubtreeWatchesAncestors() const;  // a component in this subtree caches or is cached by ancestry
   virtual void OnParentRectChanged() {}
 
   GameObject* game_object_;

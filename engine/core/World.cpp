@@ -15,6 +15,18 @@ struct State {
   std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects;
   std::vector<GameObject*> roots;
   std::vector<Component*> components;  // registration order; nullptr once destroyed
+  // The enabled components that still need Start, Update or LateUpdate, in registration order. `index`
+  // is the component's place in `components` (kept when the entry is emptied, so the list stays sorted
+  // and a pass can find its place again after an insertion).
+  struct Live {
+    std::size_t index;
+    Component* c;
+  };
+  std::vector<Live> live;
+  std::uint64_t live_version = 0;  // bumped on every insertion
+  std::size_t holes = 0;           // destroyed entries still in `components`
+  bool live_dirty = false;         // `live` has emptied entries or components that need no pass
+  std::uint64_t structure_version = 1;
   std::vector<Ref<GameObject>> pending;
   struct Timed {
     Ref<GameObject> obj;
@@ -34,15 +46,64 @@ State& S() {
 }  // namespace
 
 void World::CompactComponents() {
-  auto& v = S().components;
-  std::size_t w = 0;
-  for (std::size_t r = 0; r < v.size(); ++r) {
-    if (!v[r]) continue;
-    v[r]->world_index_ = w;
-    v[w++] = v[r];
+  auto& s = S();
+  // Closing the holes of the whole list costs a sweep: it waits until a quarter of it is holes.
+  if (s.holes > 0 && s.holes * 4 >= s.components.size()) {
+    auto& v = s.components;
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < v.size(); ++r) {
+      if (!v[r]) continue;
+      v[r]->world_index_ = w;
+      v[w++] = v[r];
+    }
+    v.resize(w);
+    s.holes = 0;
+    s.live_dirty = true;  // new places
   }
-  v.resize(w);
+  if (!s.live_dirty) return;
+  s.live_dirty = false;
+  // Same order; a component that has started and keeps the base Update and LateUpdate needs no pass again.
+  std::size_t lw = 0;
+  for (const State::Live& e : s.live) {
+    Component* c = e.c;
+    if (!c || (c->started_ && c->no_update_ && c->no_late_update_)) continue;
+    s.live[lw++] = {c->world_index_, c};
+  }
+  s.live.resize(lw);
 }
+
+namespace {
+// The live entry at or after the component's registration place.
+std::vector<State::Live>::iterator LiveAt(std::size_t index) {
+  auto& live = S().live;
+  return std::lower_bound(live.begin(), live.end(), index,
+                          [](const State::Live& e, std::size_t i) { return e.index < i; });
+}
+}  // namespace
+
+void World::OnComponentEnabled(Component* c) {
+  auto& s = S();
+  if (c->started_ && c->no_update_ && c->no_late_update_) return;
+  auto it = LiveAt(c->world_index_);
+  if (it != s.live.end() && it->index == c->world_index_) {
+    it->c = c;  // the emptied entry of an earlier disable
+    return;
+  }
+  s.live.insert(it, {c->world_index_, c});
+  ++s.live_version;
+}
+
+void World::OnComponentDisabled(Component* c) {
+  auto& s = S();
+  auto it = LiveAt(c->world_index_);
+  if (it != s.live.end() && it->index == c->world_index_ && it->c == c) {
+    it->c = nullptr;
+    s.live_dirty = true;
+  }
+}
+
+std::uint64_t World::structureVersion() { return S().structure_version; }
+void World::BumpStructure() { ++S().structure_version; }
 
 std::uint64_t World::NextId() { return S().next_id++; }
 
@@ -75,29 +136,52 @@ void World::ForEachObject(const std::function<void(GameObject*)>& fn) {
   for (GameObject* o : all) fn(o);
 }
 
+namespace {
+// Walks the live list in registration order, as a sweep of every component would meet them, calling
+// `visit` on each. Components registered during the pass wait for the next frame; one enabled during
+// the pass is met if its place is still ahead. A hook may insert entries (the walk finds its place again)
+// or empty them (the walk skips them).
+template <class F>
+void Pass(F&& visit) {
+  auto& s = S();
+  const std::size_t count = s.components.size();
+  std::size_t pos = 0;
+  std::uint64_t version = s.live_version;
+  while (pos < s.live.size()) {
+    const State::Live e = s.live[pos];
+    if (e.index >= count) break;
+    if (e.c) visit(e.c, e.index);
+    if (s.live_version != version) {
+      version = s.live_version;
+      pos = static_cast<std::size_t>(LiveAt(e.index + 1) - s.live.begin());
+    } else {
+      ++pos;
+    }
+  }
+}
+}  // namespace
+
 void World::RunUpdate() {
   auto& v = S().components;
-  const std::size_t count = v.size();  // components added during this pass start next frame
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = v[i];
-    if (!c || c->destroy_pending_ || !c->isActiveAndEnabled()) continue;
+  Pass([&](Component* c, std::size_t i) {
+    if (c->destroy_pending_ || (c->no_update_ && c->started_) || !c->isActiveAndEnabled()) return;
     if (!c->started_) {
       c->started_ = true;
       c->Start();
-      if (!v[i] || !c->isActiveAndEnabled()) continue;
+      if (!v[i] || !c->isActiveAndEnabled()) return;
+      if (c->no_update_) return;
     }
     c->Update();
-  }
+    if (c->no_update_ && c->no_late_update_) S().live_dirty = true;  // leaves the list
+  });
 }
 
 void World::RunLateUpdate() {
-  auto& v = S().components;
-  const std::size_t count = v.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = v[i];
-    if (!c || c->destroy_pending_ || !c->started_ || !c->isActiveAndEnabled()) continue;
+  Pass([](Component* c, std::size_t) {
+    if (c->destroy_pending_ || !c->started_ || c->no_late_update_ || !c->isActiveAndEnabled()) return;
     c->LateUpdate();
-  }
+    if (c->no_update_ && c->no_late_update_) S().live_dirty = true;
+  });
 }
 
 void World::ScheduleDestroy(GameObject* obj, float delay) {
@@ -120,14 +204,18 @@ void World::ScheduleDestroy(Component* c) {
 void World::DestroyComponent(Component* c) {
   if (!c->alive_) return;
   if (c->enable_called_) {
-    c->enable_called_ = false;
+    c->MarkEnabled(false);
     c->OnDisable();
   }
   if (c->awoken_) c->OnDestroy();
   c->alive_.reset();
+  if (c->game_object_) c->game_object_->ForgetLookups();
   RoutineRunner::StopAll(c);
-  if (c->world_index_ < S().components.size() && S().components[c->world_index_] == c)
+  if (c->world_index_ < S().components.size() && S().components[c->world_index_] == c) {
     S().components[c->world_index_] = nullptr;
+    ++S().holes;
+  }
+  if (c->watches_ancestors_ || c->watched_by_descendants_) BumpStructure();
 }
 
 void World::DestroyNow(GameObject* obj) {
@@ -167,6 +255,7 @@ void World::EndOfFrame() {
       DestroyComponent(c);
       auto& list = owner->components_;
       list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
+      owner->ForgetLookups();
     }
     auto objs = std::move(s.pending);
     s.pending.clear();
@@ -190,6 +279,10 @@ void World::Clear() {
   S().objects.clear();
   S().roots.clear();
   S().components.clear();
+  S().live.clear();
+  S().holes = 0;
+  S().live_dirty = false;
+  BumpStructure();
   S().pending.clear();
   S().timed.clear();
   S().pending_components.clear();

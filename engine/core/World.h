@@ -36,6 +36,13 @@ class World {
   static void RunFrameHooks();
 
   static void OnRootsChanged(GameObject* obj, bool is_root);
+  // A component's OnEnable or OnDisable is about to run: it joins or leaves the frame's passes.
+  static void OnComponentEnabled(Component* c);
+  static void OnComponentDisabled(Component* c);
+  // Bumped whenever a parent or a component list changes, so a cache of what lies above an object can
+  // tell it is stale.
+  static std::uint64_t structureVersion();
+  static void BumpStructure();
   static std::uint64_t NextId();
 
  private:

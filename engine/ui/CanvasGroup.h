@@ -7,7 +7,7 @@
 
 class CanvasGroup : public RenderNode {
  public:
-  CanvasGroup() : RenderNode(Role::Group) {}
+  CanvasGroup() : RenderNode(Role::Group) { watched_by_descendants_ = true; }
 
   float alpha = 1;
   bool interactable = true;

@@ -3,12 +3,23 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
+
+const std::vector<Ref<CanvasGroup>>& Selectable::GroupsAbove() const {
+  if (groups_version_ != World::structureVersion()) {
+    groups_version_ = World::structureVersion();
+    groups_.clear();
+    for (Transform* t = transform(); t; t = t->parent())
+      if (auto* g = t->gameObject()->GetComponent<CanvasGroup>()) groups_.emplace_back(g);
+  }
+  return groups_;
+}
 
 bool Selectable::IsInteractable() const {
   if (!interactable) return false;
-  for (Transform* t = transform(); t; t = t->parent()) {
-    auto* g = t->gameObject()->GetComponent<CanvasGroup>();
+  for (const Ref<CanvasGroup>& ref : GroupsAbove()) {
+    CanvasGroup* g = ref.get();
     if (!g || !g->enabled()) continue;
     if (!g->interactable) return false;
     if (g->ignoreParentGroups) break;

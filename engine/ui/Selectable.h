@@ -6,6 +6,9 @@
 // base and multiplied by the state's tint, so game code may keep setting the colour of a button image.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -13,12 +16,16 @@
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/WidgetRef.h"
 
+class CanvasGroup;
+
 class Selectable : public Component,
                    public IPointerDownHandler,
                    public IPointerUpHandler,
                    public IPointerEnterHandler,
                    public IPointerExitHandler {
  public:
+  Selectable() { watches_ancestors_ = true; }
+
   enum class Transition { None, ColorTint };
   struct ColorBlock {
     Color normalColor{1, 1, 1, 1};
@@ -66,4 +73,9 @@ class Selectable : public Component,
   Color base_color_;
   Color applied_color_;
   bool tinted_ = false;
+  // The CanvasGroups above (nearest first), found again only when a parent or a component list in the
+  // world has changed since.
+  const std::vector<Ref<CanvasGroup>>& GroupsAbove() const;
+  mutable std::vector<Ref<CanvasGroup>> groups_;
+  mutable std::uint64_t groups_version_ = 0;
 };

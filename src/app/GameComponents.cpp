@@ -10,6 +10,9 @@
 #include "dialogs/ScriptGacha.h"
 #include "dialogs/ScriptTensei.h"
 #include "dialogs/ScriptLogin.h"
+#include "play/BossWarnings.h"
+#include "play/Drops.h"
+#include "play/EnemyField.h"
 #include "dialogs/ScriptTreasure.h"
 #include "dialogs/TimeManager.h"
 #include "engine/core/GameObject.h"
@@ -68,6 +71,9 @@ void RegisterGameComponents() {
   Plain<SkillManager>("SkillManager");
   Plain<AbilityManager>("AbilityManager");
   Bound<PlayManager>("PlayManager");
+  Bound<EnemyField>("EnemyField");
+  Plain<Drops>("Drops");
+  Bound<BossWarnings>("BossWarnings");
   Bound<FooterTabs>("FooterTabs");
   Bound<HeaderCounters>("HeaderCounters");
   Bound<TitleGUI>("TitleGUI");

@@ -1,4 +1,6 @@
 #include "dialogs/FooterTabs.h"
+#include "play/BossWarnings.h"
+#include "play/EnemyField.h"
 
 #include <typeinfo>
 
@@ -385,7 +387,8 @@ void FooterTabs::OnTenseiReady() {
 void FooterTabs::TenseiStart() {
   PlayManager* play = Play();
   if (!play) return;
-  if (play->enemy_damage_routine.running()) play->enemy_damage_routine.Stop();  // a falling boss pays nothing more
+  EnemyField* field = EnemyField::Current();
+  if (field) field->StopBossDefeat();  // a falling boss pays nothing more
   if (DataManager* dm = DataManager::Instance()) dm->Tensei();
   // Coins, treasures and friends leave the field; the units stay.
   World::ForEachObject([](GameObject* obj) {
@@ -398,9 +401,8 @@ void FooterTabs::TenseiStart() {
     }
   });
   UpdateTensei();
-  for (auto& circle : play->magic_circle)
-    if (circle) circle->SetActive(false);
-  play->CreateEnemy(false, true);
+  if (BossWarnings* warnings = BossWarnings::Current()) warnings->HideCircles();
+  if (field) field->CreateEnemy(false, true);
   if (SkillManager::HasInstance()) SkillManager::Instance()->UpdateScriptSkill();
   UpdateChara(false);
   CloseTabAll();

@@ -1,4 +1,5 @@
 #include "dialogs/ScriptLogin.h"
+#include "play/Drops.h"
 
 #include <string>
 
@@ -144,9 +145,8 @@ void ScriptLogin::OnLoginOk() {
 }
 
 void ScriptLogin::Login() {
-  PlayManager* pm = Play();
   if (type == LOGIN_HOUR) {
-    if (pm) pm->CoinDrop(coin);
+    if (Drops* drops = Drops::Current()) drops->CoinDrop(coin);
   } else if (type == LOGIN_DAY) {
     TimeManager* tm = Timer();
     if (tm && tm->GetLastTime() > 0) {
@@ -155,7 +155,7 @@ void ScriptLogin::Login() {
         if (ScriptLogin* next = Create()) next->SetData(LOGIN_HOUR);
       });
     }
-    if (pm) pm->DiaDrop(dia);
+    if (Drops* drops = Drops::Current()) drops->DiaDrop(dia);
   }
   Destroy(gameObject(), CLOSE_TIME);
 }

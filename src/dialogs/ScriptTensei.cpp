@@ -1,4 +1,5 @@
 #include "dialogs/ScriptTensei.h"
+#include "play/Drops.h"
 
 #include <string>
 #include <typeinfo>
@@ -216,8 +217,7 @@ Routine ScriptTensei::TenseiRoutine() {
     AudioManager::Instance()->StopBGM();
     AudioManager::Instance()->PlayBGM("bgm_play");
   }
-  PlayManager* pm = Play();
-  if (pm) pm->DiaDrop(dia);
+  if (Drops* drops = Drops::Current()) drops->DiaDrop(dia);
   TransformExtension::DoScaleUpDown(image_tensei->transform(), 1.2f);
   PoolExtensions::GetInstance(PoolItem::_2D_Sing_01, {0, 0, 0}, 3);
   for (auto [door, to] : {std::pair{&image_door_left, -DOOR_X}, std::pair{&image_door_right, DOOR_X}}) {

@@ -95,7 +95,7 @@ void RankingManager::OnLoginSuccess(const BackendLogin& result) {
 }
 
 void RankingManager::OnLoginFailure(const BackendError& error) {
-  Log::Error("PlayFabのログインに失敗\n" + error.GenerateErrorReport());
+  Log::Error("hakoniwa-serverのログインに失敗\n" + error.GenerateErrorReport());
 }
 
 void RankingManager::CheckAccount(const BackendUserData& data) {

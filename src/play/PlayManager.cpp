@@ -25,9 +25,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Templates.h"
+#include "play/EnemyField.h"
 #include "play/HeaderCounters.h"
-#include "play/ScriptCoin.h"
-#include "play/ScriptDia.h"
 #include "rules/CardData.h"
 #include "rules/CharactorManager.h"
 #include "rules/EnemyManager.h"
@@ -46,12 +45,6 @@ void PlaySE(const std::string& name, float delay = 0) {
 // The enemy's left edge of the field, as the coin area sees it (the visible edge, kept inside 2.4 units).
 float ScreenMinX() { return std::max(-2.4f, -Camera::worldWidth() * 0.5f); }
 
-// Sizes a picture to a height, keeping the sprite's aspect.
-void FitHeight(Image* image, float height) {
-  if (!image || !image->GetSprite() || image->GetSprite()->h <= 0) return;
-  const SpritePtr& s = image->GetSprite();
-  image->rectTransform()->SetSizeDelta({height / s->h * s->w, height});
-}
 }  // namespace
 
 const std::vector<std::pair<const char*, int>>& PlayManager::WarmUpList() {
@@ -87,32 +80,8 @@ void PlayManager::Bind(const nlohmann::json& p) {
       {"combo_color_change", &PlayManager::combo_color_change},
     });
     t.Add({
-      // Enemy field.
-      {"image_enemy", &PlayManager::image_enemy},
-      {"image_enemy_shadow", &PlayManager::image_enemy_shadow},
-      {"image_enemy_rare", &PlayManager::image_enemy_rare},
-      {"image_enemy_name", &PlayManager::image_enemy_name},
-      {"color_change", &PlayManager::color_change},
-      {"canvas_group_enemy_hp", &PlayManager::canvas_group_enemy_hp},
-      {"text_enemy_hp", &PlayManager::text_enemy_hp},
-      {"text_enemy_rare", &PlayManager::text_enemy_rare},
-      {"text_enemy_name", &PlayManager::text_enemy_name},
-      {"enemy_hp_transform", &PlayManager::enemy_hp_transform},
-      {"enemy_hp_back_transform", &PlayManager::enemy_hp_back_transform},
+      // The tap trigger.
       {"trigger_tap", &PlayManager::trigger_tap},
-    });
-    t.Add({
-      // Warnings.
-      {"group_warning1", &PlayManager::group_warning1},
-      {"group_warning2", &PlayManager::group_warning2},
-      {"group_warning3", &PlayManager::group_warning3},
-      {"image_warning1", &PlayManager::image_warning1},
-      {"image_warning2", &PlayManager::image_warning2},
-      {"warning_enemy", &PlayManager::warning_enemy},
-      {"text_warning1", &PlayManager::text_warning1},
-      {"text_warning2", &PlayManager::text_warning2},
-      {"text_warning3", &PlayManager::text_warning3},
-      {"magic_circle", &PlayManager::magic_circle},
     });
     return t;
   }();
@@ -139,10 +108,10 @@ void PlayManager::Init() {
   if (AudioManager::HasInstance()) AudioManager::Instance()->PlayBGM("bgm_play");
   if (HeaderCounters* header = HeaderCounters::Current()) header->Begin();
   UpdateCombo();
-  DOScaleY(image_enemy->transform(), 0.985f, 1)->SetLoops(-1, LoopType::Yoyo);
-  enemy_pos = image_enemy->transform()->localPosition().xy();
+  EnemyField* field = EnemyField::Current();
+  field->Init();
   game_type = GAME_READY;
-  CreateEnemy(true, false);
+  field->CreateEnemy(true, false);
 }
 
 void PlayManager::Update() {
@@ -174,7 +143,7 @@ void PlayManager::OnTap() {
   if (release) {
     const BigInteger damage = atk * GetComboAtk() / 100;
     PlaySE("se_attack_combo");
-    DamageEnemy(damage, pos, false, true, 120, true);
+    EnemyField::Current()->DamageEnemy(damage, pos, false, true, 120, true);
     RichTextExtension::Spread(text_combo2.get(), 2, 0.3f);
     dm->combo = 0;
     combo = 0;
@@ -187,7 +156,7 @@ void PlayManager::OnTap() {
     } else {
       PlaySE("se_tap");
     }
-    DamageEnemy(damage, pos, critical, true, 0, false);
+    EnemyField::Current()->DamageEnemy(damage, pos, critical, true, 0, false);
   }
   ++tap_count;
   ++tap_count_color;
@@ -205,62 +174,6 @@ void PlayManager::OnDrag() {
 
 void PlayManager::OnDragExit() {
   trigger_tap->transform()->SetPosition(TRIGGER_PARKED);
-}
-
-void PlayManager::DamageEnemy(const BigInteger& val, Vector2 pos, bool cri, bool tap, int font, bool combo) {
-  if (game_type != GAME_PLAY) return;
-  EnemyManager* em = EnemyManager::Instance();
-  DataManager* dm = DataManager::Instance();
-  if (!em || !dm) return;
-  if (HeaderCounters* header = HeaderCounters::Current()) header->AddDamage(val);
-  if (dm->GetEffectDamage() == 1) {
-    const PoolItem entry = cri ? PoolItem::TextYellow : tap ? PoolItem::TextTap : PoolItem::TextWhite;
-    GameObject* number = PoolExtensions::GetInstance(entry, {0, 0, 0}, 0.8f);
-    if (Text* label = number ? number->GetComponent<Text>() : nullptr) {
-      label->transform()->SetParent(canvas.get(), false);
-      label->transform()->SetPosition({pos.x, pos.y, 0});
-      const int size = font != 0 ? font : tap ? 60 : (CharactorManager::HasInstance() ? CharactorManager::Instance()->GetFontSize(val) : 0) + 60;
-      RichTextExtension::SetText(label, val, size, "", "");
-      if (cri) RichTextExtension::ScaleUp(label, Color::clear(), 0, 0.5f);
-      else if (tap) RichTextExtension::MoveJump(label, Color::clear(), 0, 0.5f);
-      else RichTextExtension::MoveUp(label, Color::clear(), 0, 0.5f);
-    }
-  }
-  if (enemy_tween && enemy_tween->IsActive()) enemy_tween->Kill();
-  TransformExtension::SetLocalPosX(image_enemy->transform(), enemy_pos.x);
-  color_change->brightness = 1.5f;
-  enemy_tween = DOMoveX(image_enemy->transform(), GameRandom::Range(-0.2f, -0.05f), 0.1f)
-                    ->SetRelative()
-                    ->OnComplete([this] { EnemyDamageEnd(); });
-  em->Damage(val);
-  const BigInteger gold = dm->GetGetGold();
-  if (em->GetHp() <= 0) {
-    TextExtension::SetText(text_enemy_hp.get(), BigInteger(0), "", "");
-    game_type = GAME_READY;
-    Defeat(gold);
-  } else {
-    DropCoinsAt(1, gold, pos);
-    TextExtension::SetText(text_enemy_hp.get(), em->GetHp(), "", "");
-  }
-  if (combo) DropCoinsAt(CommonManager::GetRandomRange(20, 30, -1), gold, pos);
-  SetHpBar(true);
-}
-
-void PlayManager::SetHpBar(bool animate) {
-  EnemyManager* em = EnemyManager::Instance();
-  if (!em) return;
-  double ratio = em->GetMaxHp() > 0 ? BigToDouble(em->GetHp()) / BigToDouble(em->GetMaxHp()) : 0.0;
-  if (!(ratio > 0)) ratio = 0;
-  const float r = static_cast<float>(ratio);
-  enemy_hp_transform->SetLocalScale({r, 1, 0});
-  if (tween_enemy_hp && tween_enemy_hp->IsActive()) tween_enemy_hp->Kill();
-  if (animate) tween_enemy_hp = DOScaleX(enemy_hp_back_transform.get(), r, 0.5f);
-  else enemy_hp_back_transform->SetLocalScale({r, 1, 0});
-}
-
-void PlayManager::EnemyDamageEnd() {
-  TransformExtension::SetLocalPosX(image_enemy->transform(), enemy_pos.x);
-  color_change->brightness = 1;
 }
 
 void PlayManager::UpdateCombo() {
@@ -309,215 +222,4 @@ std::string PlayManager::GetComboAtkString() {
   const int a = GetComboAtk();
   const int frac = a % 100;
   return std::to_string(a / 100) + "." + (frac < 10 ? "0" : "") + std::to_string(frac) + "倍";
-}
-
-// ---- the enemy on the field ----
-
-void PlayManager::CreateEnemy(bool first, bool tensei) {
-  if (game_type == GAME_PLAY) return;
-  EnemyManager* em = EnemyManager::Instance();
-  DataManager* dm = DataManager::Instance();
-  DataBaseManager* db = DataBaseManager::Instance();
-  if (!em || !dm || !db) return;
-  Ref<PlayManager> self(this);
-  DOTween::DelayedCall(ENEMY_CREATE_TIME, [self] {
-    if (self) self->game_type = GAME_PLAY;
-  }, false);
-  Services::Get().effects->Spawn("Heal3", {-1.5f, -1.2f, 0}, 3.0f);
-  const int floor = dm->GetFloor();
-  if (HeaderCounters* header = HeaderCounters::Current()) header->ShowFloor(floor);
-  em->SetData(floor);
-  if (first) {
-    try {
-      if (auto text = db->GetString("ENEMYHP"))
-        if (auto saved = BigParse(*text); saved && *saved > 0) em->SetHp(*saved);
-    } catch (const std::exception& e) {
-      Log::Warning(std::string("saved enemy hit points not read: ") + e.what());
-    }
-  }
-  TransformExtension::DOScaleFromToX(image_enemy->transform(), 0, 1, 0.2f, 0);
-  DOFade(image_enemy.get(), 1, 0.2f);
-  DOFade(canvas_group_enemy_hp.get(), 1, 0.2f);
-  int saved_no = -1;
-  if (first) {
-    try {
-      saved_no = db->GetInt("ENEMYNO");
-    } catch (const std::exception&) {
-      saved_no = -1;
-    }
-  }
-  if (floor % 10 != 0) {
-    image_enemy_rare->gameObject()->SetActive(false);
-    image_enemy_name->gameObject()->SetActive(false);
-    text_enemy_name->SetText("");
-    image_enemy->SetSprite(em->GetSprite(first ? saved_no : -1));
-    FitHeight(image_enemy.get(), 500);
-    image_enemy_shadow->color.a = 0.5f;
-    RectTransform* rt = image_enemy_shadow->rectTransform();
-    rt->SetSizeDelta({image_enemy->rectTransform()->sizeDelta().x * 0.9f, rt->sizeDelta().y});
-  } else {
-    CardData* boss = em->GetBoss(first ? saved_no : -1);
-    image_enemy->SetSprite(boss ? boss->GetSprite() : nullptr);
-    FitHeight(image_enemy.get(), 600);
-    if (boss) {
-      image_enemy_rare->gameObject()->SetActive(true);
-      image_enemy_rare->SetSprite(boss->GetRareFrame());
-      text_enemy_rare->SetText(boss->GetRareString());
-      image_enemy_name->gameObject()->SetActive(true);
-      text_enemy_name->SetText(boss->GetSprite() ? boss->GetSprite()->name : boss->GetName());
-    }
-    image_enemy_shadow->color.a = 0;
-    ShowWarnings(floor % 100 == 0);
-  }
-  TextExtension::SetText(text_enemy_hp.get(), em->GetHp(), "", "");
-  SetHpBar(false);
-  db->SetCreateEnemy(!first && !tensei);
-}
-
-void PlayManager::ShowWarnings(bool great) {
-  PlaySE(great ? "se_warning2" : "se_warning", 0.05f);
-  const Color band = great ? Color{1, 0, 0, 1} : YELLOW;
-  const std::string words = great ? "DANGER　DANGER　DANGER　DANGER　DANGER"
-                                  : "WARNING　WARNING　WARNING　WARNING　WARNING";
-  auto run_band = [&](const Ref<CanvasGroup>& group, const Ref<Image>& image, const Ref<Text>& text, float from) {
-    if (!group) return;
-    group->gameObject()->SetActive(true);
-    if (image) image->color = band;
-    if (text) text->SetText(words);
-    group->alpha = 0;
-    DOFade(group.get(), 0.6f, 0.5f)->SetLoops(4, LoopType::Yoyo);
-    Ref<GameObject> obj(group->gameObject());
-    TransformExtension::DOLocalMoveFromToX(group->transform(), from, -from, 2, 0)
-        ->SetEase(Ease::Linear)
-        ->OnComplete([obj] {
-          if (obj) obj->SetActive(false);
-        });
-  };
-  run_band(group_warning1, image_warning1, text_warning1, -300);
-  run_band(group_warning2, image_warning2, text_warning2, 300);
-  const std::size_t circle = great ? 0 : 1;
-  if (circle < magic_circle.size()) magic_circle[circle]->SetActive(true);
-  if (great) {
-    GameObject* g3 = group_warning3->gameObject();
-    g3->SetActive(true);
-    g3->transform()->SetLocalScale({1, 1, 0});
-    group_warning3->alpha = 1;
-    warning_enemy->SetSprite(image_enemy->GetSprite());
-    ImageExtension::DoFadeFromTo(warning_enemy.get(), 0, 1, 1);
-    Transform* wt = warning_enemy->transform();
-    wt->SetLocalScale({4, 4, 0});
-    auto seq = DOTween::Sequence();
-    seq->Append(DOScale(wt, Vector3{1.05f, 1.05f, 0}, 0.3f));
-    seq->Append(DOScale(wt, Vector3{1, 1, 0}, 1.5f));
-    seq->SetLink(warning_enemy->gameObject()->token());
-    Transform* tt = text_warning3->transform();
-    TransformExtension::DOScaleFromTo(tt, 4, 1, 0.2f, 0);
-    DOShakePosition(tt, 1.8f, {30, 30, 0}, 100)->SetEase(Ease::Linear);
-    DOScale(tt, Vector3{5, 0, 0}, 0.1f)->SetDelay(1.8f);
-    Ref<CanvasGroup> group(group_warning3.get());
-    DOScale(g3->transform(), 1.3f, 0.1f)->SetDelay(1.8f);
-    DOFade(group_warning3.get(), 0, 0.2f)->SetDelay(1.8f)->OnComplete([group] {
-      if (group) group->gameObject()->SetActive(false);
-    });
-  }
-}
-
-// The defeat of the enemy on the field: the next floor comes up a moment later.
-void PlayManager::Defeat(const BigInteger& gold) {
-  DataManager* dm = DataManager::Instance();
-  const int floor = dm->GetFloor();
-  const bool boss = floor % 10 == 0;
-  if (boss) {
-    BossDrops(gold, floor % 100 == 0);
-  } else {
-    DropCoins(CommonManager::GetRandomRange(5, 10, -1), gold);
-    if (CommonManager::GetRandom(1, 30)) {
-      PlaySE("se_dia_out");
-      DropDia(1);
-    }
-  }
-  if (boss && EnemyManager::HasInstance() && image_enemy->GetSprite())
-    EnemyManager::Instance()->AddEnemy(image_enemy->GetSprite()->name);
-  PlaySE("se_enemy_break");
-  if (dm->GetEffectAttack() == 1) Services::Get().effects->Spawn("Energy10", {-1.5f, 0, 0}, 3.0f);
-  ImageExtension::SpreadPivot0(image_enemy.get(), 2, 0.3f);
-  image_enemy->color = Color{1, 1, 1, 0};
-  DOFade(canvas_group_enemy_hp.get(), 0, 0.2f);
-  for (auto& c : magic_circle)
-    if (c) c->SetActive(false);
-  dm->AddFloor(1);
-  dm->CalcBaseGold();
-  Ref<PlayManager> self(this);
-  DOTween::DelayedCall(boss ? 0.4f : ENEMY_DELETE_TIME, [self] {
-    if (self) self->CreateEnemy(false, false);
-  }, false);
-}
-
-// ---- drops ----
-
-void PlayManager::DropCoins(int count, const BigInteger& gold) {
-  for (int i = 0; i < count; ++i)
-    if (ScriptCoin* coin = ScriptCoin::Take()) coin->SetValue(gold);
-}
-
-void PlayManager::DropCoinsAt(int count, const BigInteger& gold, Vector2 pos) {
-  for (int i = 0; i < count; ++i)
-    if (ScriptCoin* coin = ScriptCoin::Take()) coin->SetValueAndPosition(gold, pos);
-}
-
-void PlayManager::DropDia(int count) {
-  for (int i = 0; i < count; ++i)
-    if (ScriptDia* stone = ScriptDia::Take()) stone->SetValue(1);
-}
-
-// A boss pays a burst of 10 coins and 10 to 20 more, one sure dia and two lucky ones (1 in 10 each). A great
-// boss pays 30 to 50 coins after its burst, three sure dia, the two lucky ones and one more for every
-// thousand floors; the first time it falls (or every time, with the finale switched on) a second burst
-// and 40 coins falling from above come first.
-void PlayManager::BossDrops(const BigInteger& gold, bool great) {
-  DataManager* dm = DataManager::Instance();
-  const int floor = dm->GetFloor();
-  DropCoins(10, gold);
-  if (great && (floor >= dm->GetBestFloor() || dm->GetEffectBoss() == 1)) {
-    DropCoins(10, gold);
-    StartCoroutine(CoinRain(gold));
-  }
-  DropCoins(great ? CommonManager::GetRandomRange(30, 50, -1) : CommonManager::GetRandomRange(10, 20, -1), gold);
-  PlaySE("se_dia_out");
-  DropDia(great ? 3 : 1);
-  for (int i = 0; i < 2; ++i)
-    if (CommonManager::GetRandom(1, 10)) DropDia(1);
-  if (great && floor >= 1000) DropDia(floor / 1000);
-}
-
-// The great boss's finale: a coin falls in from above the screen every 0.1 s, 40 in all.
-Routine PlayManager::CoinRain(BigInteger gold) {
-  for (int tick = 0; tick < 40; ++tick) {
-    if (tick > 0) co_await Wait(0.1f);
-    DropCoinsAt(1, gold, {0, 10});
-  }
-}
-
-// Rewards rain from the top of the field: a coin every 0.05 s worth the gold per kill at that moment.
-void PlayManager::CoinDrop(int val) { StartCoroutine(CoinShower(val)); }
-
-Routine PlayManager::CoinShower(int val) {
-  Ref<GameObject> glow(PoolExtensions::GetInstance(PoolItem::heal_lv3, {0, 5, 0}));
-  for (int i = 0; i < val; ++i) {
-    co_await Wait(0.05f);
-    DataManager* dm = DataManager::Instance();
-    if (ScriptCoin* coin = dm ? ScriptCoin::Take() : nullptr) coin->SetValueAndPosition(dm->GetGetGold(), {0, 6});
-    if (i % 2 == 0) PlaySE("se_coin_out");
-  }
-  if (glow) PoolItem::FreeInstance(glow.get());
-}
-
-void PlayManager::DiaDrop(int val) { StartCoroutine(DiaShower(val)); }
-
-Routine PlayManager::DiaShower(int val) {
-  for (int i = 0; i < val; ++i) {
-    co_await Wait(0.2f);
-    PlaySE("se_dia_out");
-    if (ScriptDia* stone = ScriptDia::Take()) stone->SetValueAndPosition(1, {0, 6});
-  }
 }

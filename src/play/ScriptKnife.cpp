@@ -1,4 +1,5 @@
 #include "play/ScriptKnife.h"
+#include "play/EnemyField.h"
 
 #include <cmath>
 #include <functional>
@@ -105,8 +106,7 @@ Routine ScriptKnife::KnifeRoutine(int pos) {
   if (SkillManager* sm = SkillManager::HasInstance() ? SkillManager::Instance() : nullptr) {
     // The tap attack times skill 2's value in percent.
     const BigInteger damage = sm->GetAtk(SkillManager::SKILL_TAP) * sm->GetAtk(SkillManager::SKILL_KESTI) / 100;
-    if (PlayManager* pm = PlayManager::HasInstance() ? PlayManager::Instance() : nullptr)
-      pm->DamageEnemy(damage, hit, true, true, 120, false);
+    if (EnemyField* field = EnemyField::Current()) field->DamageEnemy(damage, hit, true, true, 120, false);
   }
   co_await Wait(0.6f);
   PoolItem::FreeInstance(gameObject());

@@ -1,4 +1,5 @@
 #include "play/ScriptPlayer.h"
+#include "play/EnemyField.h"
 
 #include <algorithm>
 
@@ -267,8 +268,7 @@ Routine ScriptPlayer::AttackRoutine() {
 
   const Vector3 at = me->position();
   const Vector2 hit{at.x - 1, at.y};
-  if (PlayManager* pm = PlayManager::HasInstance() ? PlayManager::Instance() : nullptr)
-    pm->DamageEnemy(damage, hit, critical, false, 0, false);
+  if (EnemyField* field = EnemyField::Current()) field->DamageEnemy(damage, hit, critical, false, 0, false);
   if (EffectAttack()) {
     const PoolItem effect = critical                      ? PoolItem::e_lightning_hit_1
                             : CommonManager::GetRandom(1, 2) ? PoolItem::punch_1

@@ -1,4 +1,5 @@
 #include "play/SkillStage.h"
+#include "play/EnemyField.h"
 
 #include <vector>
 
@@ -74,7 +75,7 @@ void SkillStage::PlayVoice(const std::string& name) {
 }
 
 void SkillStage::DamageEnemy(const BigInteger& val, Vector2 pos, bool cri, bool tap, int font, bool combo) {
-  if (PlayManager* pm = Play()) pm->DamageEnemy(val, pos, cri, tap, font, combo);
+  if (EnemyField* field = EnemyField::Current()) field->DamageEnemy(val, pos, cri, tap, font, combo);
 }
 
 void SkillStage::TakeKnife(int slot) { ScriptKnife::Throw(slot); }

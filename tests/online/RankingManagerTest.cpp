@@ -34,7 +34,7 @@ class RankingManagerTest : public SaveFixture {
     SaveFixture::SetUp();
     InstallGameServices();  // the player state posts its scores through the game's services
     store_ = root_ + "/server.db";
-    ASSERT_TRUE(server_.Start(store_));
+    ASSERT_TRUE(server_.Start(store_, {"--accounts-per-minute", "1000"}));
     Network::SetServerConfigured(true);
     BackendClient::SetServerUrl(server_.Url());
   }
@@ -116,6 +116,8 @@ TEST_F(RankingManagerTest, FirstStartMakesOneAccountAndLaterStartsReuseIt) {
   DataBaseManager::Instance()->GetTakeOverSQL(dump);
   std::string expected;
   for (std::size_t i = 0; i < dump.size(); ++i) expected += (i ? "\n" : "") + dump[i];
+  // The server keeps the backup without the custom id: the id is the login, the backup is not.
+  expected.replace(expected.find("\"" + id + "\""), id.size() + 2, "\"\"");
   BackendClient same(server_.Url());
   auto login = LoginAs(same, id, false);
   ASSERT_TRUE(login.ok());
@@ -347,7 +349,7 @@ TEST_F(RankingManagerTest, WithoutAServerTheGameOnlyLogs) {
     const char* logged;
   };
   // No server configured; and one configured that is down.
-  for (const Case& k : {Case{"", "no network"}, Case{"http://127.0.0.1:1", "PlayFabのログインに失敗\n"}}) {
+  for (const Case& k : {Case{"", "no network"}, Case{"http://127.0.0.1:1", "hakoniwa-serverのログインに失敗\n"}}) {
     Network::SetServerConfigured(k.url[0] != 0);
     BackendClient::SetServerUrl(k.url);
     log_.clear();

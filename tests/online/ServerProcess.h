@@ -4,6 +4,7 @@
 // condition holds, with a cap so a lost answer fails the test instead of hanging it.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -24,12 +25,13 @@ class ServerProcess {
  public:
   ~ServerProcess() { Stop(); }
 
-  // Starts the server on `db`; false (with a test failure) when it does not say where it listens.
-  bool Start(const std::string& db, std::vector<std::string> extra = {}) {
+  // Starts the server on `db`; false (with a test failure) when it does not say where it listens. Its
+  // standard error goes to `error_log` when one is named.
+  bool Start(const std::string& db, std::vector<std::string> extra = {}, const std::string& error_log = "") {
     std::vector<std::string> args = {"--port", "0", "--db", db};
     args.insert(args.end(), extra.begin(), extra.end());
     int out = -1;
-    pid_ = Spawn(args, &out);
+    pid_ = Spawn(args, &out, false, error_log);
     if (pid_ <= 0) return false;
     std::string text;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -81,7 +83,8 @@ class ServerProcess {
   }
 
  private:
-  static pid_t Spawn(const std::vector<std::string>& args, int* out, bool with_errors = false) {
+  static pid_t Spawn(const std::vector<std::string>& args, int* out, bool with_errors = false,
+                     const std::string& error_log = "") {
     int fds[2];
     if (pipe(fds) != 0) return -1;
     std::vector<std::string> all = {HK_SERVER_BINARY};
@@ -93,6 +96,8 @@ class ServerProcess {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     if (with_errors) posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    else if (!error_log.empty())
+      posix_spawn_file_actions_addopen(&actions, 2, error_log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
     pid_t pid = -1;

@@ -161,10 +161,9 @@ TEST_F(CurrencyTest, SpendingShowsAtOnceWithoutAPulse) {
 // A reward shower drops its coins one by one from the top of the field, each worth the gold per kill.
 TEST_F(CurrencyTest, CoinDropShowersCoinsOverTime) {
   ASSERT_TRUE(UntilPlay());
-  PlayManager* pm = PlayManager::Instance();
   DataManager* dm = DataManager::Instance();
   const auto before = OnField<ScriptCoin>();
-  pm->CoinDrop(8);
+  Drops::Current()->CoinDrop(8);
   EXPECT_TRUE(NewOnField<ScriptCoin>(before).empty());
   Seconds(0.2f);
   const std::size_t early = NewOnField<ScriptCoin>(before).size();
@@ -174,7 +173,7 @@ TEST_F(CurrencyTest, CoinDropShowersCoinsOverTime) {
   const auto dropped = NewOnField<ScriptCoin>(before);
   ASSERT_EQ(dropped.size(), 8u);
   for (ScriptCoin* c : dropped) EXPECT_EQ(c->coin, dm->GetGetGold());
-  pm->CoinDrop(0);
+  Drops::Current()->CoinDrop(0);
   Seconds(0.2f);
   EXPECT_EQ(NewOnField<ScriptCoin>(before).size(), 8u);
 }
@@ -183,11 +182,10 @@ TEST_F(CurrencyTest, CoinDropShowersCoinsOverTime) {
 // 0.3 s later and the save keeps it.
 TEST_F(CurrencyTest, DiaPopsThenIsCollectedAndSaved) {
   ASSERT_TRUE(UntilPlay());
-  PlayManager* pm = PlayManager::Instance();
   DataManager* dm = DataManager::Instance();
   const auto before = OnField<ScriptDia>();
   const int dia = dm->GetDia();
-  pm->DiaDrop(1);
+  Drops::Current()->DiaDrop(1);
   Seconds(0.8f);
   auto stones = NewOnField<ScriptDia>(before);
   ASSERT_EQ(stones.size(), 1u);

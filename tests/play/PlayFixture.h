@@ -30,6 +30,9 @@
 #include "engine/ui/Input.h"
 #include "engine/ui/Templates.h"
 #include "engine/ui/UiDump.h"
+#include "play/BossWarnings.h"
+#include "play/Drops.h"
+#include "play/EnemyField.h"
 #include "play/HeaderCounters.h"
 #include "play/PlayManager.h"
 #include "play/RangeManager.h"
@@ -84,6 +87,9 @@ class PlayFixture : public ::testing::Test {
     PoolCache::ResetInstance();
     FooterTabs::ResetInstance();
     HeaderCounters::ResetInstance();
+    EnemyField::ResetInstance();
+    Drops::ResetInstance();
+    BossWarnings::ResetInstance();
     Services::Reset();
   }
 

@@ -70,7 +70,7 @@ TEST_F(TenseiTest, ConfirmingStartsTheRunAgainFromFloorOne) {
   EXPECT_EQ(TextAt(DIALOG + "Window/TextDia"), "× 40");
 
   dm->AddGold(BigInteger(50000));
-  pm->CoinDrop(4);
+  Drops::Current()->CoinDrop(4);
   Seconds(0.5f);
   ASSERT_GT(Coins(), 0);
   const int dia = dm->GetDia();

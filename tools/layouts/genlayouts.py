@@ -218,16 +218,21 @@ skill_content["children"]=[{"name":"Skill%d"%s,"template":"Skill","components":[
 fw=CANVAS("FWCanvas",20,[])
 fr=CANVAS("FRCanvas",30,[])
 bg=CANVAS("BgCanvas",-10,[N("Stage", STRETCH(), [IMG()])])
-# The screen's three scripts on one object: the controller (layers, combo, enemy field, warnings), the
-# header's counters, and the footer tabs with their panels.
+# The play screen's controller and the components beside it on the same object, each with its own links:
+# the controller (layers, combo), the enemy field, the drops, the boss warnings, the footer tabs with
+# their panels and the header's counters.
 play_links={"type":"PlayManager",
  "canvas":"Canvas","fw_canvas":"FWCanvas","fr_canvas":"FRCanvas","image_bg":"BgCanvas/Stage",
  "group_combo":"UICanvas/Combo","text_combo":"UICanvas/Combo/Count","text_combo2":"UICanvas/Combo/Label",
  "transform_gauge_combo_mask":"UICanvas/Combo/Gauge/Mask","combo_color_change":"UICanvas/Combo/Gauge/Fill",
+ "trigger_tap":"TriggerTap"}
+enemy_links={"type":"EnemyField",
  "image_enemy":"Canvas/Enemy","image_enemy_shadow":"Canvas/EnemyShadow","image_enemy_rare":"Canvas/EnemyRare","image_enemy_name":"Canvas/EnemyName",
  "color_change":"Canvas/Enemy","canvas_group_enemy_hp":"Canvas/EnemyHp","text_enemy_hp":"Canvas/EnemyHp/Text",
  "text_enemy_rare":"Canvas/EnemyRare/Text","text_enemy_name":"Canvas/EnemyName/Text",
- "enemy_hp_transform":"Canvas/EnemyHp/Front","enemy_hp_back_transform":"Canvas/EnemyHp/Trail","trigger_tap":"TriggerTap",
+ "enemy_hp_transform":"Canvas/EnemyHp/Front","enemy_hp_back_transform":"Canvas/EnemyHp/Trail"}
+drops_links={"type":"Drops"}
+warning_links={"type":"BossWarnings",
  "group_warning1":"UICanvas/Warning1","group_warning2":"UICanvas/Warning2","group_warning3":"UICanvas/Warning3",
  "image_warning1":"UICanvas/Warning1/Band","image_warning2":"UICanvas/Warning2/Band","warning_enemy":"UICanvas/Warning3/Boss",
  "text_warning1":"UICanvas/Warning1/Text","text_warning2":"UICanvas/Warning2/Text","text_warning3":"UICanvas/Warning3/Text",
@@ -257,7 +262,7 @@ trigger=N("TriggerTap", transform={"position":[10000,10000,0]}, tag="Tap", comps
 play_managers=[N(m, transform={}, comps=[{"type":m}]) for m in ["CharactorManager","SkillManager","AbilityManager","TimeManager"]]
 ranges=N("Range", transform={}, comps=[{"type":"RangeManager","object_skill":"../UICanvas/SkillBar","object_header":"../UICanvas/Header",
     "object_gold":"../UICanvas/Header/GoldIcon","object_dia":"../UICanvas/Header/DiaIcon"}])
-screen=N("PlayScreen", transform={}, comps=[play_links, footer_links, header_links], children=[bg, field, ui, fw, fr, trigger, ranges])
+screen=N("PlayScreen", transform={}, comps=[play_links, enemy_links, drops_links, warning_links, footer_links, header_links], children=[bg, field, ui, fw, fr, trigger, ranges])
 play=play_managers+[screen]
 json.dump(title, open(os.path.join(ROOT,"assets/layouts/title.json"),"w"), ensure_ascii=False, indent=1)
 json.dump(play, open(os.path.join(ROOT,"assets/layouts/play.json"),"w"), ensure_ascii=False, indent=1)

@@ -204,3 +204,98 @@ TEST_F(CoreTest, ARectangleScaledToNothingContainsNoPoint) {
   EXPECT_FALSE(button->rectTransform()->ContainsWorldPoint({50, 50, 0}));
   EXPECT_FALSE(button->rectTransform()->ContainsWorldPoint({0, 0, 0}));
 }
+
+// The frame's passes meet components in the order they were added, whatever changes under them during
+// a pass: one switched on ahead of the pass is met this frame, one behind it waits for the next, one
+// added or destroyed during the pass is not met. A component with only Start is never called again,
+// yet still hears OnEnable and OnDisable.
+TEST_F(CoreTest, PassesFollowComponentsSwitchedAddedAndDestroyedMidPass) {
+  struct Probe : Component {
+    std::string id;
+    std::vector<std::string>* log;
+    std::function<void()> on_update;
+    bool has_update = true;
+    Probe(std::string i, std::vector<std::string>* l) : id(std::move(i)), log(l) {}
+    void OnEnable() override { log->push_back(id + ".OnEnable"); }
+    void OnDisable() override { log->push_back(id + ".OnDisable"); }
+    void Start() override { log->push_back(id + ".Start"); }
+    void Update() override {
+      if (!has_update) return Component::Update();
+      log->push_back(id + ".Update");
+      if (on_update) on_update();
+    }
+    void LateUpdate() override {
+      if (!has_update) return Component::LateUpdate();
+      log->push_back(id + ".Late");
+    }
+  };
+  GameObject* obj = GameObject::Create("o");
+  auto add = [&](const char* id) { return obj->AddComponent<Probe>(id, &log); };
+  Probe* z = add("Z");
+  Probe* a = add("A");
+  Probe* idle = add("I");
+  idle->has_update = false;  // as a class that keeps the base Update and LateUpdate
+  Probe* c = add("C");
+  Probe* d = add("D");
+  d->SetEnabled(false);
+  Probe* e = add("E");
+  Frame();
+  log.clear();
+
+  Probe* f = nullptr;
+  a->on_update = [&] {
+    c->SetEnabled(false);
+    d->SetEnabled(true);
+    z->SetEnabled(false);
+    Destroy(e);
+    f = obj->AddComponent<Probe>("F", &log);
+  };
+  Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"Z.Update", "A.Update", "C.OnDisable", "D.OnEnable", "Z.OnDisable",
+                                           "F.OnEnable", "D.Start", "D.Update", "A.Late", "D.Late",
+                                           "E.OnDisable"}));
+  log.clear();
+  a->on_update = [&] {
+    z->SetEnabled(true);
+    idle->SetEnabled(false);
+    idle->SetEnabled(true);
+  };
+  Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"A.Update", "Z.OnEnable", "I.OnDisable", "I.OnEnable", "D.Update",
+                                           "F.Start", "F.Update", "Z.Late", "A.Late", "D.Late", "F.Late"}));
+  log.clear();
+  a->on_update = nullptr;
+  Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"Z.Update", "A.Update", "D.Update", "F.Update", "Z.Late", "A.Late",
+                                           "D.Late", "F.Late"}));
+}
+
+// Remembered answers stay true: a rectangle follows its parent's size and a new parent, and a component
+// lookup follows components added and destroyed.
+TEST_F(CoreTest, RectanglesAndLookupsFollowChanges) {
+  GameObject* a = GameObject::Create("a", nullptr, true);
+  GameObject* b = GameObject::Create("b", nullptr, true);
+  a->rectTransform()->SetSizeDelta({400, 200});
+  b->rectTransform()->SetSizeDelta({100, 100});
+  GameObject* child = GameObject::Create("child", a->transform(), true);
+  child->rectTransform()->SetAnchors({0, 0}, {1, 1});
+  child->rectTransform()->SetSizeDelta({-20, -20});
+  GameObject* grandchild = GameObject::Create("grandchild", child->transform(), true);
+  grandchild->rectTransform()->SetAnchors({0, 0}, {0.5f, 1});
+  grandchild->rectTransform()->SetSizeDelta({0, 0});
+  EXPECT_EQ(grandchild->rectTransform()->size(), (Vector2{190, 180}));
+  a->rectTransform()->SetSizeDelta({200, 100});
+  EXPECT_EQ(grandchild->rectTransform()->size(), (Vector2{90, 80}));
+  a->rectTransform()->SetAnchors({0, 0}, {0, 0});  // no parent rectangle: anchors change nothing
+  EXPECT_EQ(child->rectTransform()->size(), (Vector2{180, 80}));
+  child->transform()->SetParent(b->transform(), false);
+  EXPECT_EQ(grandchild->rectTransform()->size(), (Vector2{40, 80}));
+
+  struct Marker : Component {};
+  EXPECT_EQ(a->GetComponent<Marker>(), nullptr);
+  Marker* m = a->AddComponent<Marker>();
+  EXPECT_EQ(a->GetComponent<Marker>(), m);
+  Destroy(m);
+  Frame();
+  EXPECT_EQ(a->GetComponent<Marker>(), nullptr);
+}

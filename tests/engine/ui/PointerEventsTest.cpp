@@ -181,6 +181,34 @@ TEST_F(PointerEventsTest, PressedButtonIsTintedAndGetsItsColourBack) {
   EXPECT_EQ(clicks, 1);
 }
 
+// A button's tint follows the groups above it as they come, go and as the button moves between them.
+TEST_F(PointerEventsTest, TintFollowsGroupsAddedRemovedAndTheButtonMovedBetweenThem) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  GameObject* open = MakeRect(canvas, "Open", {0, 0}, {600, 600});
+  GameObject* locked = MakeRect(canvas, "Locked", {0, 0}, {600, 600});
+  locked->AddComponent<CanvasGroup>()->interactable = false;
+  int clicks = 0;
+  Button* b = MakeButton(open, "B", {0, 0}, {200, 200}, &clicks);
+  Image* img = b->gameObject()->GetComponent<Image>();
+  const Color normal = img->color;
+  Frame();
+  EXPECT_EQ(img->color, normal);
+  b->transform()->SetParent(locked->transform(), false);
+  Frame();
+  EXPECT_LT(img->color.a, 0.6f);
+  b->transform()->SetParent(open->transform(), false);
+  Frame();
+  EXPECT_EQ(img->color, normal);
+  CanvasGroup* added = canvas->AddComponent<CanvasGroup>();
+  added->interactable = false;
+  Frame();
+  EXPECT_LT(img->color.a, 0.6f);
+  Destroy(added);
+  Frame();
+  Frame();
+  EXPECT_EQ(img->color, normal);
+}
+
 TEST_F(PointerEventsTest, DraggingAScrollViewCancelsTheClickOfARowButton) {
   GameObject* canvas = MakeCanvas("Canvas");
   GameObject* view = MakeImage(canvas, "Scroll", {0, 0}, {600, 600});

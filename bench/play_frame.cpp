@@ -1,0 +1,181 @@
+// The play screen's logic per frame, from a save with all 110 characters on the field: the whole game
+// started headless from the title on the simulated clock, as a player meets it, then timed frame by frame.
+// A headless frame is the engine's whole frame without drawing (input, pointer events, contacts, Update,
+// routines, tweens, LateUpdate, destruction, layout); drawing has its own benchmark (render_frame).
+//
+//   BM_PlayFrameSteady  the characters strike the enemy and the numbers and coins of their hits come and go
+//   BM_PlayFrameHeavy   the same with the field kept full: 150 coins, 15 bullets and 200 damage numbers
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/GameComponents.h"
+#include "app/GameServices.h"
+#include "core/AudioManager.h"
+#include "core/CommonManager.h"
+#include "core/GameRandom.h"
+#include "core/PoolCache.h"
+#include "core/PoolExtensions.h"
+#include "core/PoolItem.h"
+#include "core/Services.h"
+#include "core/TextManager.h"
+#include "dialogs/FooterTabs.h"
+#include "engine/app/Engine.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/tween/DOTween.h"
+#include "engine/ui/Templates.h"
+#include "play/PlayManager.h"
+#include "play/RangeManager.h"
+#include "play/ScriptCoin.h"
+#include "rules/AbilityManager.h"
+#include "rules/CharactorManager.h"
+#include "rules/EnemyManager.h"
+#include "rules/SkillManager.h"
+#include "rules/StageManager.h"
+#include "save/DataBaseManager.h"
+#include "save/DataManager.h"
+
+namespace {
+constexpr float STEP = 1.0f / 60;
+
+// A headless frame draws nothing unless a picture is asked for: the engine's frame is the logic.
+void LogicFrame() { Engine::RunFrame(STEP); }
+// The timed frames, apart so that a profiler can collect them alone (valgrind --toggle-collect=*TimedFrame*).
+[[gnu::noinline]] void TimedFrame() { Engine::RunFrame(STEP); }
+
+void Forget() {
+  World::Clear();
+  SceneManager::Reset();
+  DOTween::Clear();
+  Time::Reset();
+  DataBaseManager::ResetInstance();
+  DataManager::ResetInstance();
+  CommonManager::ResetInstance();
+  EnemyManager::ResetInstance();
+  StageManager::ResetInstance();
+  AudioManager::ResetInstance();
+  TextManager::ResetInstance();
+  CharactorManager::ResetInstance();
+  SkillManager::ResetInstance();
+  PlayManager::ResetInstance();
+  RangeManager::ResetInstance();
+  PoolCache::ResetInstance();
+  FooterTabs::ResetInstance();
+  Services::Reset();
+}
+
+// A fresh data folder, the title, every character written to the save, then the play screen with its
+// greeting put away and an enemy too tough to fall (the field stays in steady play).
+class Game {
+ public:
+  Game() {
+    Log::SetQuiet(true);
+    std::string tmpl = std::filesystem::temp_directory_path().string() + "/hk_bench_play_XXXXXX";
+    if (!mkdtemp(tmpl.data())) return;
+    dir_ = tmpl;
+    Forget();
+    Application::SetPersistentDataPath(dir_);
+    GameRandom::Seed(12345);
+    EngineConfig config;
+    config.headless = true;
+    if (!Engine::Init(config)) return;
+    RegisterGameComponents();
+    InstallGameServices();
+    for (const char* scene : {"title", "play"})
+      SceneManager::RegisterScene(scene, [scene] { Templates::LoadScene(scene); });
+    SceneManager::LoadScene("title");
+    LogicFrame();
+    DataBaseManager* db = DataBaseManager::Instance();
+    if (!db || !db->IsReady()) return;
+    for (int no = 1; no <= CharactorManager::MAX_CHARA; ++no) {
+      db->AddChara(no);
+      db->SetChara(no, 100 + no);
+    }
+    for (int i = 0; i < 900 && !(PlayManager::HasInstance() && PlayManager::Instance()->game_type == GAME_PLAY); ++i)
+      LogicFrame();
+    if (!PlayManager::HasInstance() || PlayManager::Instance()->game_type != GAME_PLAY) return;
+    CommonManager::DestroyChildObject(PlayManager::Instance()->GetFRCanvas());
+    EnemyManager::Instance()->SetHp(BigInteger("1000000000000000000000000000000"));
+    // Let the units jump in and settle into their rhythm.
+    for (int i = 0; i < 300; ++i) LogicFrame();
+    ready_ = CharactorManager::Instance()->GetPlayerList().size() == static_cast<std::size_t>(CharactorManager::MAX_CHARA);
+  }
+  ~Game() {
+    Engine::Shutdown();
+    Forget();
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+  bool ready() const { return ready_; }
+
+ private:
+  std::string dir_;
+  bool ready_ = false;
+};
+
+int Live(const char* name) {
+  int n = 0;
+  World::ForEachObject([&](GameObject* g) {
+    if (g->name == name && g->activeInHierarchy() && !g->destroyed()) ++n;
+  });
+  return n;
+}
+
+// Tops the field up to the heavy frame's counts (between timed frames).
+void FillField() {
+  PlayManager* pm = PlayManager::Instance();
+  const BigInteger gold = DataManager::Instance()->GetGetGold();
+  for (int n = Live("TextWhite"); n < 200; ++n)
+    pm->DamageEnemy(BigInteger(123456789) * (n + 1), {GameRandom::Range(-3.0f, 3.0f), GameRandom::Range(-1.0f, 3.0f)},
+                    false, false, 0, false);
+  for (int n = Live("Coin"); n < 150; ++n)
+    if (ScriptCoin* coin = ScriptCoin::Take()) coin->SetValueAndPosition(gold, {GameRandom::Range(-3.0f, 3.0f), 1.0f});
+  for (int n = Live("Bullet"); n < 15; ++n)
+    PoolExtensions::GetInstance(PoolItem::Bullet, {GameRandom::Range(-3.0f, 3.0f), 4.0f, 0});
+}
+
+void BM_PlayFrameSteady(benchmark::State& state) {
+  Game game;
+  if (!game.ready()) {
+    state.SkipWithError("the play screen did not start with 110 units");
+    return;
+  }
+  for (auto _ : state) TimedFrame();
+  state.SetLabel("goal <= 40 us");
+}
+BENCHMARK(BM_PlayFrameSteady)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_PlayFrameHeavy(benchmark::State& state) {
+  Game game;
+  if (!game.ready()) {
+    state.SkipWithError("the play screen did not start with 110 units");
+    return;
+  }
+  FillField();
+  for (int i = 0; i < 30; ++i) LogicFrame();
+  int coins = 0, numbers = 0, frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    FillField();
+    if (++frames % 64 == 0) {
+      coins += Live("Coin");
+      numbers += Live("TextWhite");
+    }
+    state.ResumeTiming();
+    TimedFrame();
+  }
+  const int samples = frames / 64;
+  if (samples > 0) {
+    state.counters["coins"] = static_cast<double>(coins) / samples;
+    state.counters["numbers"] = static_cast<double>(numbers) / samples;
+  }
+  state.counters["tweens"] = DOTween::TotalPlayingTweens();
+  state.SetLabel("goal <= 500 us");
+}
+BENCHMARK(BM_PlayFrameHeavy)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+}  // namespace

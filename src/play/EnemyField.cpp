@@ -1,0 +1,225 @@
+#include "play/EnemyField.h"
+
+#include "play/HeaderCounters.h"
+
+#include "core/AudioManager.h"
+#include "core/CommonManager.h"
+#include "core/GameRandom.h"
+#include "core/ImageExtension.h"
+#include "core/PoolExtensions.h"
+#include "core/PoolItem.h"
+#include "core/RichTextExtension.h"
+#include "core/Services.h"
+#include "core/TextExtension.h"
+#include "core/TransformExtension.h"
+#include "engine/render/BrightnessEffect.h"
+#include "engine/render/Image.h"
+#include "engine/render/Text.h"
+#include "engine/tween/DOShortcuts.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Templates.h"
+#include "play/BossWarnings.h"
+#include "play/Drops.h"
+#include "play/PlayManager.h"
+#include "rules/CardData.h"
+#include "rules/CharactorManager.h"
+#include "rules/EnemyManager.h"
+#include "save/DataBaseManager.h"
+#include "save/DataManager.h"
+
+namespace {
+void PlaySE(const std::string& name, float delay = 0) {
+  if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE(name, delay);
+}
+
+// Sizes a picture to a height, keeping the sprite's aspect.
+void FitHeight(Image* image, float height) {
+  if (!image || !image->GetSprite() || image->GetSprite()->h <= 0) return;
+  const SpritePtr& s = image->GetSprite();
+  image->rectTransform()->SetSizeDelta({height / s->h * s->w, height});
+}
+}  // namespace
+
+void EnemyField::Bind(const nlohmann::json& p) {
+  static const LinkTable<EnemyField> links("EnemyField", {
+      {"image_enemy", &EnemyField::image_enemy},
+      {"image_enemy_shadow", &EnemyField::image_enemy_shadow},
+      {"image_enemy_rare", &EnemyField::image_enemy_rare},
+      {"image_enemy_name", &EnemyField::image_enemy_name},
+      {"color_change", &EnemyField::color_change},
+      {"canvas_group_enemy_hp", &EnemyField::canvas_group_enemy_hp},
+      {"text_enemy_hp", &EnemyField::text_enemy_hp},
+      {"text_enemy_rare", &EnemyField::text_enemy_rare},
+      {"text_enemy_name", &EnemyField::text_enemy_name},
+      {"enemy_hp_transform", &EnemyField::enemy_hp_transform},
+      {"enemy_hp_back_transform", &EnemyField::enemy_hp_back_transform},
+  });
+  links.Bind(*this, p);
+}
+
+void EnemyField::Awake() {
+  if (!KeepIfSingle()) return;
+  if (!GetComponent<PlayManager>()) Log::Error("EnemyField: no play screen on " + gameObject()->name);
+}
+
+PlayManager* EnemyField::Play() const { return PlayManager::Current(); }
+
+void EnemyField::Init() {
+  DOScaleY(image_enemy->transform(), 0.985f, 1)->SetLoops(-1, LoopType::Yoyo);
+  enemy_pos = image_enemy->transform()->localPosition().xy();
+}
+
+void EnemyField::StopBossDefeat() {
+  if (enemy_damage_routine.running()) enemy_damage_routine.Stop();
+}
+
+void EnemyField::DamageEnemy(const BigInteger& val, Vector2 pos, bool cri, bool tap, int font, bool combo) {
+  PlayManager* pm = Play();
+  if (!pm || pm->game_type != GAME_PLAY) return;
+  EnemyManager* em = EnemyManager::Instance();
+  DataManager* dm = DataManager::Instance();
+  if (!em || !dm) return;
+  if (HeaderCounters* header = HeaderCounters::Current()) header->AddDamage(val);
+  if (dm->GetEffectDamage() == 1) {
+    const PoolItem entry = cri ? PoolItem::TextYellow : tap ? PoolItem::TextTap : PoolItem::TextWhite;
+    GameObject* number = PoolExtensions::GetInstance(entry, {0, 0, 0}, 0.8f);
+    if (Text* label = number ? number->GetComponent<Text>() : nullptr) {
+      label->transform()->SetParent(pm->GetCanvas(), false);
+      label->transform()->SetPosition({pos.x, pos.y, 0});
+      const int size = font != 0 ? font : tap ? 60 : (CharactorManager::HasInstance() ? CharactorManager::Instance()->GetFontSize(val) : 0) + 60;
+      RichTextExtension::SetText(label, val, size, "", "");
+      if (cri) RichTextExtension::ScaleUp(label, Color::clear(), 0, 0.5f);
+      else if (tap) RichTextExtension::MoveJump(label, Color::clear(), 0, 0.5f);
+      else RichTextExtension::MoveUp(label, Color::clear(), 0, 0.5f);
+    }
+  }
+  if (enemy_tween && enemy_tween->IsActive()) enemy_tween->Kill();
+  TransformExtension::SetLocalPosX(image_enemy->transform(), enemy_pos.x);
+  color_change->brightness = 1.5f;
+  enemy_tween = DOMoveX(image_enemy->transform(), GameRandom::Range(-0.2f, -0.05f), 0.1f)
+                    ->SetRelative()
+                    ->OnComplete([this] { EnemyDamageEnd(); });
+  em->Damage(val);
+  const BigInteger gold = dm->GetGetGold();
+  Drops* drops = Drops::Current();
+  if (em->GetHp() <= 0) {
+    TextExtension::SetText(text_enemy_hp.get(), BigInteger(0), "", "");
+    pm->game_type = GAME_READY;
+    Defeat(gold);
+  } else {
+    if (drops) drops->DropCoinsAt(1, gold, pos);
+    TextExtension::SetText(text_enemy_hp.get(), em->GetHp(), "", "");
+  }
+  if (combo && drops) drops->DropCoinsAt(CommonManager::GetRandomRange(20, 30, -1), gold, pos);
+  SetHpBar(true);
+}
+
+void EnemyField::SetHpBar(bool animate) {
+  EnemyManager* em = EnemyManager::Instance();
+  if (!em) return;
+  double ratio = em->GetMaxHp() > 0 ? BigToDouble(em->GetHp()) / BigToDouble(em->GetMaxHp()) : 0.0;
+  if (!(ratio > 0)) ratio = 0;
+  const float r = static_cast<float>(ratio);
+  enemy_hp_transform->SetLocalScale({r, 1, 0});
+  if (tween_enemy_hp && tween_enemy_hp->IsActive()) tween_enemy_hp->Kill();
+  if (animate) tween_enemy_hp = DOScaleX(enemy_hp_back_transform.get(), r, 0.5f);
+  else enemy_hp_back_transform->SetLocalScale({r, 1, 0});
+}
+
+void EnemyField::EnemyDamageEnd() {
+  TransformExtension::SetLocalPosX(image_enemy->transform(), enemy_pos.x);
+  color_change->brightness = 1;
+}
+
+void EnemyField::CreateEnemy(bool first, bool tensei) {
+  PlayManager* pm = Play();
+  if (!pm || pm->game_type == GAME_PLAY) return;
+  EnemyManager* em = EnemyManager::Instance();
+  DataManager* dm = DataManager::Instance();
+  DataBaseManager* db = DataBaseManager::Instance();
+  if (!em || !dm || !db) return;
+  Ref<PlayManager> play(pm);
+  DOTween::DelayedCall(ENEMY_CREATE_TIME, [play] {
+    if (play) play->game_type = GAME_PLAY;
+  }, false);
+  Services::Get().effects->Spawn("Heal3", {-1.5f, -1.2f, 0}, 3.0f);
+  const int floor = dm->GetFloor();
+  if (HeaderCounters* header = HeaderCounters::Current()) header->ShowFloor(floor);
+  em->SetData(floor);
+  if (first) {
+    try {
+      if (auto text = db->GetString("ENEMYHP"))
+        if (auto saved = BigParse(*text); saved && *saved > 0) em->SetHp(*saved);
+    } catch (const std::exception& e) {
+      Log::Warning(std::string("saved enemy hit points not read: ") + e.what());
+    }
+  }
+  TransformExtension::DOScaleFromToX(image_enemy->transform(), 0, 1, 0.2f, 0);
+  DOFade(image_enemy.get(), 1, 0.2f);
+  DOFade(canvas_group_enemy_hp.get(), 1, 0.2f);
+  int saved_no = -1;
+  if (first) {
+    try {
+      saved_no = db->GetInt("ENEMYNO");
+    } catch (const std::exception&) {
+      saved_no = -1;
+    }
+  }
+  if (floor % 10 != 0) {
+    image_enemy_rare->gameObject()->SetActive(false);
+    image_enemy_name->gameObject()->SetActive(false);
+    text_enemy_name->SetText("");
+    image_enemy->SetSprite(em->GetSprite(first ? saved_no : -1));
+    FitHeight(image_enemy.get(), 500);
+    image_enemy_shadow->color.a = 0.5f;
+    RectTransform* rt = image_enemy_shadow->rectTransform();
+    rt->SetSizeDelta({image_enemy->rectTransform()->sizeDelta().x * 0.9f, rt->sizeDelta().y});
+  } else {
+    CardData* boss = em->GetBoss(first ? saved_no : -1);
+    image_enemy->SetSprite(boss ? boss->GetSprite() : nullptr);
+    FitHeight(image_enemy.get(), 600);
+    if (boss) {
+      image_enemy_rare->gameObject()->SetActive(true);
+      image_enemy_rare->SetSprite(boss->GetRareFrame());
+      text_enemy_rare->SetText(boss->GetRareString());
+      image_enemy_name->gameObject()->SetActive(true);
+      text_enemy_name->SetText(boss->GetSprite() ? boss->GetSprite()->name : boss->GetName());
+    }
+    image_enemy_shadow->color.a = 0;
+    if (BossWarnings* warnings = BossWarnings::Current()) warnings->ShowWarnings(floor % 100 == 0, image_enemy->GetSprite());
+  }
+  TextExtension::SetText(text_enemy_hp.get(), em->GetHp(), "", "");
+  SetHpBar(false);
+  db->SetCreateEnemy(!first && !tensei);
+}
+
+// The defeat of the enemy on the field: the next floor comes up a moment later.
+void EnemyField::Defeat(const BigInteger& gold) {
+  DataManager* dm = DataManager::Instance();
+  Drops* drops = Drops::Current();
+  const int floor = dm->GetFloor();
+  const bool boss = floor % 10 == 0;
+  if (boss) {
+    if (drops) drops->BossDrops(gold, floor % 100 == 0);
+  } else if (drops) {
+    drops->DropCoins(CommonManager::GetRandomRange(5, 10, -1), gold);
+    if (CommonManager::GetRandom(1, 30)) {
+      PlaySE("se_dia_out");
+      drops->DropDia(1);
+    }
+  }
+  if (boss && EnemyManager::HasInstance() && image_enemy->GetSprite())
+    EnemyManager::Instance()->AddEnemy(image_enemy->GetSprite()->name);
+  PlaySE("se_enemy_break");
+  if (dm->GetEffectAttack() == 1) Services::Get().effects->Spawn("Energy10", {-1.5f, 0, 0}, 3.0f);
+  ImageExtension::SpreadPivot0(image_enemy.get(), 2, 0.3f);
+  image_enemy->color = Color{1, 1, 1, 0};
+  DOFade(canvas_group_enemy_hp.get(), 0, 0.2f);
+  if (BossWarnings* warnings = BossWarnings::Current()) warnings->HideCircles();
+  dm->AddFloor(1);
+  dm->CalcBaseGold();
+  Ref<EnemyField> self(this);
+  DOTween::DelayedCall(boss ? BOSS_DELETE_TIME : ENEMY_DELETE_TIME, [self] {
+    if (self) self->CreateEnemy(false, false);
+  }, false);
+}

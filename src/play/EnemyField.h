@@ -1,0 +1,58 @@
+// The enemy on the field: its picture, shadow, boss badge and name plate, the hit-point bar, the one damage
+// path every hit takes (taps, units, knives, skills), and what happens when the hit points run out. Lives
+// beside the play screen's controller on the same object; the state that lets a hit through is the
+// controller's.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "core/BigInteger.h"
+#include "core/SingletonBehaviour.h"
+#include "engine/core/Math.h"
+#include "engine/core/Routine.h"
+#include "engine/tween/Tween.h"
+
+class BrightnessEffect;
+class CanvasGroup;
+class Image;
+class PlayManager;
+class Text;
+
+class EnemyField : public SingletonBehaviour<EnemyField> {
+ public:
+  static constexpr float ENEMY_CREATE_TIME = 0.2f;
+  static constexpr float ENEMY_DELETE_TIME = 0.2f;
+  static constexpr float BOSS_DELETE_TIME = 0.4f;
+
+  Ref<Image> image_enemy, image_enemy_shadow, image_enemy_rare, image_enemy_name;
+  Ref<BrightnessEffect> color_change;
+  Ref<CanvasGroup> canvas_group_enemy_hp;
+  Ref<Text> text_enemy_hp, text_enemy_rare, text_enemy_name;
+  Ref<Transform> enemy_hp_transform, enemy_hp_back_transform;
+
+  // Links the widget fields from the layout's properties (paths relative to this object).
+  void Bind(const nlohmann::json& props);
+
+  void Awake() override;
+  // The standing sway of the picture and its resting place (the play screen's start, before the first enemy).
+  void Init();
+
+  // Puts the enemy of the current floor up: `first` restores the saved one at start-up, `tensei` is the
+  // first enemy of a new run. Does nothing while the enemy can be hit.
+  void CreateEnemy(bool first, bool tensei);
+  // One hit: a floating number, the enemy's shake, the hit points, a coin, and the defeat when they run out.
+  void DamageEnemy(const BigInteger& val, Vector2 pos, bool cri, bool tap, int font, bool combo);
+  void EnemyDamageEnd();
+
+  // The running boss defeat (tensei stops it: a falling boss pays nothing more after that).
+  void StopBossDefeat();
+
+ private:
+  PlayManager* Play() const;
+  void Defeat(const BigInteger& gold);
+  void SetHpBar(bool animate);
+
+  Vector2 enemy_pos;
+  TweenPtr enemy_tween, tween_enemy_hp;
+  RoutineHandle enemy_damage_routine;
+};
