@@ -30,6 +30,7 @@
 #include "engine/core/World.h"
 #include "engine/tween/DOTween.h"
 #include "engine/ui/Templates.h"
+#include "play/EnemyField.h"
 #include "play/PlayManager.h"
 #include "play/RangeManager.h"
 #include "play/ScriptCoin.h"
@@ -128,10 +129,10 @@ int Live(const char* name) {
 
 // Tops the field up to the heavy frame's counts (between timed frames).
 void FillField() {
-  PlayManager* pm = PlayManager::Instance();
+  EnemyField* field = EnemyField::Instance();
   const BigInteger gold = DataManager::Instance()->GetGetGold();
   for (int n = Live("TextWhite"); n < 200; ++n)
-    pm->DamageEnemy(BigInteger(123456789) * (n + 1), {GameRandom::Range(-3.0f, 3.0f), GameRandom::Range(-1.0f, 3.0f)},
+    field->DamageEnemy(BigInteger(123456789) * (n + 1), {GameRandom::Range(-3.0f, 3.0f), GameRandom::Range(-1.0f, 3.0f)},
                     false, false, 0, false);
   for (int n = Live("Coin"); n < 150; ++n)
     if (ScriptCoin* coin = ScriptCoin::Take()) coin->SetValueAndPosition(gold, {GameRandom::Range(-3.0f, 3.0f), 1.0f});
