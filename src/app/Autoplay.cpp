@@ -18,7 +18,7 @@ Autoplay::Autoplay(std::uint64_t seed) : rng_(static_cast<std::uint32_t>(seed)) 
 
 void Autoplay::Step() {
   ++frame_;
-  if (!PlayManager::HasInstance()) return;
+  if (!PlayManager::Current()) return;
   // A finger down on one frame and up on a later one: about eight taps a second, near the enemy.
   if (pressed_) {
     Input::InjectPointerUp(Input::mousePosition());
@@ -88,7 +88,7 @@ void Autoplay::TryRosterLevelUp() {
 }
 
 void Autoplay::Report() const {
-  if (DataManager* dm = DataManager::HasInstance() ? DataManager::Instance() : nullptr)
+  if (DataManager* dm = DataManager::Current())
     Log::Info("autoplay finished: floor " + std::to_string(dm->GetFloor()) + ", best floor " +
               std::to_string(dm->GetBestFloor()) + ", gold " + BigText::Long(dm->GetGold()) + ", taps " +
               std::to_string(taps_) + ", tap skill levels bought " + std::to_string(levels_bought_) + ", gacha rolls " +

@@ -55,10 +55,11 @@ int GameMain(int argc, char** argv) {
   // Closing the window saves (going to the background is the play screen's clocks' to save).
   // Only a state that was loaded is written back: a save that could not be read stays as it is on disk.
   auto save_now = [] {
-    if (DataBaseManager::HasInstance() && DataBaseManager::Instance()->IsReady() && DataManager::HasInstance() &&
-        DataManager::Instance()->IsLoaded()) {
+    DataBaseManager* db = DataBaseManager::Current();
+    DataManager* dm = DataManager::Current();
+    if (db && db->IsReady() && dm && dm->IsLoaded()) {
       try {
-        DataBaseManager::Instance()->SetSet();
+        db->SetSet();
       } catch (const std::exception& e) {
         Log::Error(std::string("save failed: ") + e.what());
       }

@@ -23,8 +23,6 @@
 #include "save/SqliteException.h"
 
 namespace {
-CharactorManager* Roster() { return CharactorManager::HasInstance() ? CharactorManager::Instance() : nullptr; }
-DataManager* State() { return DataManager::HasInstance() ? DataManager::Instance() : nullptr; }
 
 void Show(const auto& ref, bool on) {
   if (ref && ref->gameObject()->activeSelf() != on) ref->gameObject()->SetActive(on);
@@ -83,14 +81,14 @@ void ScriptChara::Awake() {
 
 void ScriptChara::SetNo(int no_) {
   no = no_;
-  CharactorManager* cm = Roster();
+  CharactorManager* cm = CharactorManager::Current();
   data = Ref<ScriptPlayer>(cm ? dynamic_cast<ScriptPlayer*>(cm->GetPlayerData(no)) : nullptr);
   UpdateData();
 }
 
 void ScriptChara::UpdateData() {
   ScriptPlayer* unit = data.get();
-  CharactorManager* cm = Roster();
+  CharactorManager* cm = CharactorManager::Current();
   if (!unit || !cm) return;
   image_chara->SetSprite(cm->GetSprite(no));
   level = unit->GetLevel();
@@ -108,7 +106,7 @@ void ScriptChara::UpdateData() {
   LevelButtons::Ladder ladder;
   ladder.level = level;
   ladder.max_level = MAX_LEVEL;
-  ladder.gold = State() ? State()->GetGold() : BigInteger(0);
+  ladder.gold = DataManager::Current() ? DataManager::Current()->GetGold() : BigInteger(0);
   ladder.cost = [cm, this](int n) { return cm->GetLevelUpGold(level, n); };
   ladder.write_plus = [unit](Text* label, int n) { SetAtkPlus(label, *unit, n); };
   ladder.max_cost = "MAXレベル";
@@ -119,8 +117,8 @@ void ScriptChara::UpdateData() {
 
 void ScriptChara::OnLevelUp(int val) {
   ScriptPlayer* unit = data.get();
-  CharactorManager* cm = Roster();
-  DataManager* dm = State();
+  CharactorManager* cm = CharactorManager::Current();
+  DataManager* dm = DataManager::Current();
   if (!unit || !cm || !dm || val <= 0) return;
   // Never past the highest level, whatever called (a held button, a script).
   if (unit->GetLevel() + val > MAX_LEVEL) return;

@@ -12,7 +12,10 @@
 #include "play/PlayManager.h"
 
 namespace {
-Transform* FrontLayer() { return PlayManager::HasInstance() ? PlayManager::Instance()->GetFWCanvas() : nullptr; }
+Transform* FrontLayer() {
+  PlayManager* pm = PlayManager::Current();
+  return pm ? pm->GetFWCanvas() : nullptr;
+}
 }  // namespace
 
 void CurrencyFlight::PutOnFrontLayer(Transform* t, Vector3 world) {

@@ -28,10 +28,6 @@
 #include "save/DataManager.h"
 
 namespace {
-void PlaySE(const std::string& name, float delay = 0) {
-  if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE(name, delay);
-}
-
 // Sizes a picture to a height, keeping the sprite's aspect.
 void FitHeight(Image* image, float height) {
   if (!image || !image->GetSprite() || image->GetSprite()->h <= 0) return;
@@ -86,7 +82,7 @@ void EnemyField::DamageEnemy(const BigInteger& val, Vector2 pos, bool cri, bool 
     if (Text* label = number ? number->GetComponent<Text>() : nullptr) {
       label->transform()->SetParent(pm->GetCanvas(), false);
       label->transform()->SetPosition({pos.x, pos.y, 0});
-      const int size = font != 0 ? font : tap ? 60 : (CharactorManager::HasInstance() ? CharactorManager::Instance()->GetFontSize(val) : 0) + 60;
+      const int size = font != 0 ? font : tap ? 60 : (CharactorManager::Current() ? CharactorManager::Current()->GetFontSize(val) : 0) + 60;
       RichTextExtension::SetText(label, val, size, "", "");
       if (cri) RichTextExtension::ScaleUp(label, Color::clear(), 0, 0.5f);
       else if (tap) RichTextExtension::MoveJump(label, Color::clear(), 0, 0.5f);
@@ -204,13 +200,13 @@ void EnemyField::Defeat(const BigInteger& gold) {
   } else if (drops) {
     drops->DropCoins(CommonManager::GetRandomRange(5, 10, -1), gold);
     if (CommonManager::GetRandom(1, 30)) {
-      PlaySE("se_dia_out");
+      AudioManager::Se("se_dia_out");
       drops->DropDia(1);
     }
   }
-  if (boss && EnemyManager::HasInstance() && image_enemy->GetSprite())
-    EnemyManager::Instance()->AddEnemy(image_enemy->GetSprite()->name);
-  PlaySE("se_enemy_break");
+  if (boss && EnemyManager::Current() && image_enemy->GetSprite())
+    EnemyManager::Current()->AddEnemy(image_enemy->GetSprite()->name);
+  AudioManager::Se("se_enemy_break");
   if (dm->GetEffectAttack() == 1) Services::Get().effects->Spawn("Energy10", {-1.5f, 0, 0}, 3.0f);
   ImageExtension::SpreadPivot0(image_enemy.get(), 2, 0.3f);
   image_enemy->color = Color{1, 1, 1, 0};

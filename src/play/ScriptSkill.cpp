@@ -145,8 +145,8 @@ void ScriptSkill::UpdateData() {
     text_skill_get->SetText("LvUP");
     text_level->SetText(std::to_string(level));
     if (skill == SkillManager::SKILL_TAP) {
-      const int tensei =
-          DataManager::HasInstance() && DataManager::Instance() ? DataManager::Instance()->GetTensei() : 0;
+      const DataManager* dm = DataManager::Current();
+      const int tensei = dm ? dm->GetTensei() : 0;
       const std::string after = tensei > 0 ? "←" + CommonManager::GetText(sm->GetNotTenseiAtk(skill)) : "";
       TextExtension::SetText(text_atk.get(), sm->GetAtk(skill), "", after);
     } else {
@@ -156,7 +156,7 @@ void ScriptSkill::UpdateData() {
   LevelButtons::Ladder ladder;
   ladder.level = level;
   ladder.max_level = max_level;
-  ladder.gold = DataManager::HasInstance() && DataManager::Instance() ? DataManager::Instance()->GetGold() : BigInteger(0);
+  ladder.gold = DataManager::Current() ? DataManager::Current()->GetGold() : BigInteger(0);
   ladder.cost = [this](int n) { return GetLevelUpGold(skill, level, n); };
   ladder.write_plus = [this](Text* txt, int n) { UpdateAtkPlus(txt, n); };
   ladder.steps = level > 0;  // a skill not bought yet shows only its GET
@@ -166,7 +166,7 @@ void ScriptSkill::UpdateData() {
 
 void ScriptSkill::OnLevelUp(int val) {
   SkillManager* sm = Skills();
-  DataManager* dm = DataManager::HasInstance() ? DataManager::Instance() : nullptr;
+  DataManager* dm = DataManager::Current();
   if (!sm || !dm || val <= 0) return;
   const int before = sm->GetLevel(skill);
   // Never past the highest level, whatever called (a held button, a script).

@@ -28,8 +28,8 @@ void TitleGUI::Bind(const nlohmann::json& p) {
 
 void TitleGUI::Start() {
   // Without a save database there is nothing to play on: say so instead of starting.
-  DataBaseManager* db = DataBaseManager::HasInstance() ? DataBaseManager::Instance() : nullptr;
-  DataManager* dm = DataManager::HasInstance() ? DataManager::Instance() : nullptr;
+  DataBaseManager* db = DataBaseManager::Current();
+  DataManager* dm = DataManager::Current();
   if (!db || !db->IsReady() || !dm || !dm->IsLoaded()) {
     const std::string why = !db ? std::string("no save manager") : !db->IsReady() ? db->GetErrorText() : dm ? dm->GetLoadError() : "";
     Log::Error("the game cannot start: " + why);
@@ -41,11 +41,11 @@ void TitleGUI::Start() {
     slider_loading->gameObject()->SetActive(false);
     return;
   }
-  if (EnemyManager::HasInstance()) image_boss->SetSprite(EnemyManager::Instance()->GetBossRandomSprite());
+  if (EnemyManager* em = EnemyManager::Current()) image_boss->SetSprite(em->GetBossRandomSprite());
   StartCoroutine(LoadScene());
   StartCoroutine(LoadingLabel());
-  if (AudioManager::HasInstance()) AudioManager::Instance()->PlayVOICE("voice_title");
-  if (StageManager::HasInstance()) image_stage->SetSprite(StageManager::Instance()->GetTitleSprite());
+  if (AudioManager* audio = AudioManager::Current()) audio->PlayVOICE("voice_title");
+  if (StageManager* stage = StageManager::Current()) image_stage->SetSprite(stage->GetTitleSprite());
 }
 
 Routine TitleGUI::LoadScene() {
