@@ -30,6 +30,7 @@
 #include "engine/ui/Input.h"
 #include "engine/ui/Templates.h"
 #include "engine/ui/UiDump.h"
+#include "tests/GameReset.h"
 #include "play/BossWarnings.h"
 #include "play/Drops.h"
 #include "play/EnemyField.h"
@@ -68,30 +69,7 @@ class PlayFixture : public ::testing::Test {
     Forget();
     std::filesystem::remove_all(dir_);
   }
-  static void Forget() {
-    World::Clear();
-    SceneManager::Reset();
-    DOTween::Clear();
-    Time::Reset();
-    DataBaseManager::ResetInstance();
-    DataManager::ResetInstance();
-    CommonManager::ResetInstance();
-    EnemyManager::ResetInstance();
-    StageManager::ResetInstance();
-    AudioManager::ResetInstance();
-    TextManager::ResetInstance();
-    CharactorManager::ResetInstance();
-    SkillManager::ResetInstance();
-    PlayManager::ResetInstance();
-    RangeManager::ResetInstance();
-    PoolCache::ResetInstance();
-    FooterTabs::ResetInstance();
-    HeaderCounters::ResetInstance();
-    EnemyField::ResetInstance();
-    Drops::ResetInstance();
-    BossWarnings::ResetInstance();
-    Services::Reset();
-  }
+  static void Forget() { ResetGameForTests(); }
 
   // The footer tabs of the play screen.
   static FooterTabs* Tabs() { return FooterTabs::Current(); }
