@@ -94,7 +94,10 @@ class PlayFixture : public ::testing::Test {
   }
   // Up to the moment the first enemy can be hit.
   static bool UntilPlay() {
-    return FramesUntil([] { return PlayManager::HasInstance() && PlayManager::Instance()->game_type == GAME_PLAY; });
+    return FramesUntil([] {
+      PlayManager* pm = PlayManager::Current();
+      return pm && pm->game_type == GAME_PLAY;
+    });
   }
   // A finger press and release on the widget at that path, injected the way real events arrive (after the
   // frame's input has been read: injecting before a frame loses the press). Fails if something else is over it.
