@@ -14,6 +14,7 @@
 #include "rules/RunRules.h"
 #include "save/DataManager.h"
 #include "save/SaveVolumes.h"
+#include "title/ReviewPrompt.h"
 
 namespace {
 // The character field: units on the play screen, gold taken with the header's counter, the totals and
@@ -50,18 +51,21 @@ void InstallGameServices() {
   static RunRules rules;
   static GameEvents events;
   static PlayLayers layers;
+  static ReviewPrompt review;
   static GameCharaStage chara_stage;
   static SkillStage skill_stage;
 
   Services& s = Services::Get();
   // Not built yet: each says so once when reached.
   s.adverts = &NotYet::Adverts();
-  s.review = &NotYet::Review();
   s.sharing = &NotYet::Sharing();
+  s.links = &NotYet::Links();
+  s.take_over = &NotYet::TakeOver();
   s.card_get = &NotYet::CardGet();
   s.offers = &NotYet::Offers();
   s.card_rows = &RulesNotYet::CardRows();
   // The game's own parts.
+  s.review = &review;
   s.effects = &PoolExtensions::Effects();
   s.volumes = &volumes;
   s.rules = &rules;

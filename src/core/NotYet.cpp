@@ -38,6 +38,21 @@ class NoSharing : public ISharing, public Once {
   NoSharing() : Once("sharing") {}
   void Share(int, int, const std::string&) override { Say(); }
 };
+class NoLinks : public IOutboundLinks, public Once {
+ public:
+  NoLinks() : Once("the outbound links") {}
+  void Review() override { Say(); }
+  void OpenMailer() override { Say(); }
+  void BGMTwitter() override { Say(); }
+  void Developer() override { Say(); }
+  void Follow() override { Say(); }
+  void Privacy() override { Say(); }
+};
+class NoTakeOver : public ITakeOverMenu, public Once {
+ public:
+  NoTakeOver() : Once("the take-over menu") {}
+  void Open() override { Say(); }
+};
 class NoCardGet : public ICardGet, public Once {
  public:
   NoCardGet() : Once("the card-get dialog") {}
@@ -52,6 +67,8 @@ class NoOffers : public IOffers, public Once {
 NoAdverts g_adverts;
 NoReview g_review;
 NoSharing g_sharing;
+NoLinks g_links;
+NoTakeOver g_take_over;
 NoCardGet g_card_get;
 NoOffers g_offers;
 }  // namespace
@@ -59,6 +76,8 @@ NoOffers g_offers;
 IAdverts& NotYet::Adverts() { return g_adverts; }
 IReviewPrompt& NotYet::Review() { return g_review; }
 ISharing& NotYet::Sharing() { return g_sharing; }
+IOutboundLinks& NotYet::Links() { return g_links; }
+ITakeOverMenu& NotYet::TakeOver() { return g_take_over; }
 ICardGet& NotYet::CardGet() { return g_card_get; }
 IOffers& NotYet::Offers() { return g_offers; }
 
@@ -66,6 +85,8 @@ void NotYet::Rearm() {
   g_adverts.Rearm();
   g_review.Rearm();
   g_sharing.Rearm();
+  g_links.Rearm();
+  g_take_over.Rearm();
   g_card_get.Rearm();
   g_offers.Rearm();
 }
