@@ -55,19 +55,7 @@ void Forget() {
   SceneManager::Reset();
   DOTween::Clear();
   Time::Reset();
-  DataBaseManager::ResetInstance();
-  DataManager::ResetInstance();
-  CommonManager::ResetInstance();
-  EnemyManager::ResetInstance();
-  StageManager::ResetInstance();
-  AudioManager::ResetInstance();
-  TextManager::ResetInstance();
-  CharactorManager::ResetInstance();
-  SkillManager::ResetInstance();
-  PlayManager::ResetInstance();
-  RangeManager::ResetInstance();
-  PoolCache::ResetInstance();
-  FooterTabs::ResetInstance();
+  Singletons::ForgetAll();
   Services::Reset();
 }
 
@@ -98,9 +86,9 @@ class Game {
       db->AddChara(no);
       db->SetChara(no, 100 + no);
     }
-    for (int i = 0; i < 900 && !(PlayManager::HasInstance() && PlayManager::Instance()->game_type == GAME_PLAY); ++i)
+    for (int i = 0; i < 900 && !(PlayManager::Current() && PlayManager::Current()->game_type == GAME_PLAY); ++i)
       LogicFrame();
-    if (!PlayManager::HasInstance() || PlayManager::Instance()->game_type != GAME_PLAY) return;
+    if (!PlayManager::Current() || PlayManager::Current()->game_type != GAME_PLAY) return;
     CommonManager::DestroyChildObject(PlayManager::Instance()->GetFRCanvas());
     EnemyManager::Instance()->SetHp(BigInteger("1000000000000000000000000000000"));
     // Let the units jump in and settle into their rhythm.
