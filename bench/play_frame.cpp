@@ -60,19 +60,7 @@ void Forget() {
   SceneManager::Reset();
   DOTween::Clear();
   Time::Reset();
-  DataBaseManager::ResetInstance();
-  DataManager::ResetInstance();
-  CommonManager::ResetInstance();
-  EnemyManager::ResetInstance();
-  StageManager::ResetInstance();
-  AudioManager::ResetInstance();
-  TextManager::ResetInstance();
-  CharactorManager::ResetInstance();
-  SkillManager::ResetInstance();
-  PlayManager::ResetInstance();
-  RangeManager::ResetInstance();
-  PoolCache::ResetInstance();
-  FooterTabs::ResetInstance();
+  Singletons::ForgetAll();
   Services::Reset();
 }
 
@@ -126,7 +114,7 @@ class Game {
   // Frames until the play screen takes taps: how many, or -1 if it never came.
   static int ToPlay() {
     for (int i = 0; i < 900; ++i) {
-      if (PlayManager::HasInstance() && PlayManager::Instance()->game_type == GAME_PLAY) return i;
+      if (PlayManager::Current() && PlayManager::Current()->game_type == GAME_PLAY) return i;
       LogicFrame();
     }
     return -1;

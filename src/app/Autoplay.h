@@ -21,6 +21,7 @@ class Autoplay {
   void TryGacha();
   void TryTensei();
   int tensei_floor_ = 0;
+  void TryRosterLevelUp();
   std::mt19937 rng_;
   int frame_ = 0;
   bool pressed_ = false;

@@ -82,9 +82,9 @@ int GameMain(int argc, char** argv) {
   // Closing the window saves (going to the background is the play screen's clocks' to save).
   // Only a state that was loaded is written back: a save that could not be read stays as it is on disk.
   auto save_now = [] {
-    if (DataBaseManager::HasInstance() && DataBaseManager::Instance()->IsReady() && DataManager::HasInstance() &&
-        DataManager::Instance()->IsLoaded()) {
-      DataBaseManager* db = DataBaseManager::Instance();
+    DataBaseManager* db = DataBaseManager::Current();
+    DataManager* dm = DataManager::Current();
+    if (db && db->IsReady() && dm && dm->IsLoaded()) {
       db->SetSet();
       if (!db->FlushSave())
         Log::Error("the last progress could not be written to " + db->GetSqlDB()->pathDB() +

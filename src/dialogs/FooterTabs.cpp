@@ -43,10 +43,6 @@ namespace {
 constexpr Color YELLOW{1, 0.92156863f, 0.015686275f, 1};
 constexpr float PANEL_WIDTH = 1065;
 
-void PlaySE(const char* name) {
-  if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE(name);
-}
-
 Text* TabLabel(const Ref<Button>& button) {
   if (!button) return nullptr;
   Transform* label = button->transform()->Find("Text");
@@ -135,7 +131,7 @@ void FooterTabs::Update() {
   update_rest -= Time::deltaTime;
   if (update_rest >= 0) return;
   if (PanelOpen(canvas_group_skill)) {
-    if (SkillManager::HasInstance()) SkillManager::Instance()->UpdateScriptSkill();
+    if (SkillManager* sm = SkillManager::Current()) sm->UpdateScriptSkill();
   } else if (PanelOpen(canvas_group_chara)) {
     UpdateChara(false);
   } else if (PanelOpen(canvas_group_gacha)) {
@@ -179,12 +175,12 @@ void FooterTabs::WireFooter() {
   });
   // Greyed out, the two buttons say what they wait for.
   button_gacha->gameObject()->AddComponent<GreyedNotice>()->reason = [] {
-    const int dia = DataManager::HasInstance() ? DataManager::Instance()->GetDia() : 0;
+    const int dia = DataManager::Current() ? DataManager::Current()->GetDia() : 0;
     return "ガチャにはダイヤが" + std::to_string(USE_GACHA_DIA) + "個必要です（あと" +
            std::to_string(std::max(1, USE_GACHA_DIA - dia)) + "個）";
   };
   button_tensei->gameObject()->AddComponent<GreyedNotice>()->reason = [] {
-    const int floor = DataManager::HasInstance() ? DataManager::Instance()->GetFloor() : 1;
+    const int floor = DataManager::Current() ? DataManager::Current()->GetFloor() : 1;
     return std::string("転生できるのは501階からです（あと") + std::to_string(std::max(1, 501 - floor)) + "階）";
   };
 }
@@ -196,7 +192,7 @@ void FooterTabs::OnTab(int tab) {
   const Ref<Button>& button = footer_list[static_cast<std::size_t>(tab)];
   if (tab == was_open) {
     ResetTab(button);
-    PlaySE("se_close");
+    AudioManager::Se("se_close");
     if (TimeManager* tm = TimeManager::Current()) tm->ShowAd();
     return;
   }
@@ -213,7 +209,7 @@ void FooterTabs::OnTab(int tab) {
     DOScale(label->transform(), 1.3f, 0.1f);
   }
   if (button) DOScale(button->transform(), 1.1f, 0.1f);
-  PlaySE("se_ok");
+  AudioManager::Se("se_ok");
 }
 
 void FooterTabs::CloseTabAll() {
@@ -251,7 +247,7 @@ void FooterTabs::OnSkill() {
   canvas_group_skill->alpha = 1;
   SizeTo(scroll_skill, 0, 0);
   SizeTo(view_skill, 0, 0);
-  if (SkillManager::HasInstance()) SkillManager::Instance()->UpdateScriptSkill();
+  if (SkillManager* sm = SkillManager::Current()) sm->UpdateScriptSkill();
   OnSkillUpDown(false);
 }
 
@@ -300,15 +296,15 @@ void FooterTabs::OnCharaUpDown(bool change) {
 }
 
 void FooterTabs::OnCharaAllLevelUp(Button* button) {
-  if (!CommonManager::HasInstance() || CommonManager::Instance()->IsButton(0.2f)) return;
-  if (CharactorManager::HasInstance() && CharactorManager::Instance()->AllLevelUp() && button)
+  if (!CommonManager::Current() || CommonManager::Current()->IsButton(0.2f)) return;
+  if (CharactorManager* cm = CharactorManager::Current(); cm && cm->AllLevelUp() && button)
     ButtonExtension::LevelUp(button);
 }
 
 void FooterTabs::UpdateChara(bool create) {
   PlayManager* play = Play();
   if (!play) return;
-  CharactorManager* cm = CharactorManager::HasInstance() ? CharactorManager::Instance() : nullptr;
+  CharactorManager* cm = CharactorManager::Current();
   if (create) {
     chara_list.clear();
     CommonManager::DestroyChildObject(content_chara.get());
@@ -334,7 +330,7 @@ void FooterTabs::UpdateChara(bool create) {
 void FooterTabs::AddChara(int no) {
   ScriptChara* row = ScriptChara::Create(content_chara.get());
   if (!row) return;
-  CharactorManager* cm = CharactorManager::HasInstance() ? CharactorManager::Instance() : nullptr;
+  CharactorManager* cm = CharactorManager::Current();
   std::size_t index = chara_list.size();
   for (std::size_t i = 0; i < chara_list.size(); ++i) {
     ScriptChara* other = chara_list[i].get();
@@ -352,7 +348,7 @@ void FooterTabs::AddChara(int no) {
 void FooterTabs::OnGachaStart() {
   PlayManager* play = Play();
   if (!play) return;
-  if (!CommonManager::HasInstance() || CommonManager::Instance()->IsButton(0.5f)) return;
+  if (!CommonManager::Current() || CommonManager::Current()->IsButton(0.5f)) return;
   if (!button_gacha->IsInteractable()) return;
   DataManager* dm = DataManager::Instance();
   if (!dm || dm->GetDia() < USE_GACHA_DIA) return;
@@ -378,9 +374,8 @@ void FooterTabs::GachaClose() {
 }
 
 void FooterTabs::UpdateGacha() {
-  const int owned = CharactorManager::HasInstance()
-                        ? static_cast<int>(CharactorManager::Instance()->GetPlayerList().size())
-                        : 0;
+  const CharactorManager* cm = CharactorManager::Current();
+  const int owned = cm ? static_cast<int>(cm->GetPlayerList().size()) : 0;
   text_gacha_count->SetText(std::to_string(owned) + "/" + std::to_string(CharactorManager::MAX_CHARA));
   DataManager* dm = DataManager::Instance();
   if (dm) ButtonExtension::SetEnable(button_gacha.get(), dm->GetDia() >= USE_GACHA_DIA);
@@ -408,7 +403,8 @@ void FooterTabs::OnTenseiReady() {
     });
   }
   tensei = Ref<ScriptTensei>(ScriptTensei::Create(play->GetFRCanvas()));
-  if (CommonManager::GetRandom(1, 5) && TimeManager::HasInstance()) TimeManager::Instance()->ShowAd();
+  if (CommonManager::GetRandom(1, 5))
+    if (TimeManager* timer = TimeManager::Current()) timer->ShowAd();
 }
 
 void FooterTabs::TenseiStart() {
@@ -430,15 +426,15 @@ void FooterTabs::TenseiStart() {
   UpdateTensei();
   if (BossWarnings* warnings = BossWarnings::Current()) warnings->HideCircles();
   if (field) field->CreateEnemy(false, true);
-  if (SkillManager::HasInstance()) SkillManager::Instance()->UpdateScriptSkill();
+  if (SkillManager* sm = SkillManager::Current()) sm->UpdateScriptSkill();
   UpdateChara(false);
   CloseTabAll();
-  if (StageManager::HasInstance()) play->image_bg->SetSprite(StageManager::Instance()->GetSprite(0));
+  if (StageManager* stage = StageManager::Current()) play->image_bg->SetSprite(stage->GetSprite(0));
 }
 
 void FooterTabs::UpdateOther(bool create) {
-  if (!EnemyManager::HasInstance()) return;
-  EnemyManager* em = EnemyManager::Instance();
+  EnemyManager* em = EnemyManager::Current();
+  if (!em) return;
   if (create) {
     CommonManager::DestroyChildObject(content_other.get());
     em->CreateBossList(content_other.get());
@@ -455,7 +451,7 @@ void FooterTabs::UpdateOther(bool create) {
 void FooterTabs::OtherScale(ScriptOther& row) {
   CardData* card = row.GetCard();
   if (!card) return;
-  PlaySE("se_ok");
+  AudioManager::Se("se_ok");
   image_other_scale->SetActive(true);
   TransformExtension::DoScaleUpDown(image_other_scale->transform(), 1);
   image_other_scale_rare->SetSprite(card->GetRareFrame());
@@ -471,7 +467,7 @@ void FooterTabs::OnOtherScaleTwitter() {
 
 void FooterTabs::OnOtherScaleClose() {
   if (!image_other_scale->activeSelf()) return;
-  PlaySE("se_close");
+  AudioManager::Se("se_close");
   image_other_scale->SetActive(false);
 }
 

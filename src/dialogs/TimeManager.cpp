@@ -25,8 +25,7 @@ constexpr int SKILL_TIME = 7;        // the skill whose effect a return from the
 constexpr int SKILL_TIME_FLOOR = 3000;
 
 DataBaseManager* Db() {
-  if (!DataBaseManager::HasInstance()) return nullptr;
-  DataBaseManager* db = DataBaseManager::Instance();
+  DataBaseManager* db = DataBaseManager::Current();
   return db && db->IsReady() ? db : nullptr;
 }
 
@@ -66,7 +65,7 @@ void TimeManager::Start() {
   if (Instance() != this) return;
   last_time = ReadLastTime();
   int tutorial = TUTORIAL_OVER + 1;
-  if (DataManager::HasInstance()) tutorial = DataManager::Instance()->GetTutorial();
+  if (DataManager* dm = DataManager::Current()) tutorial = dm->GetTutorial();
   if (tutorial > TUTORIAL_OVER) {
     Services::Get().adverts->ShowBanner();
     if (GameObject* t = script_tutorial.get()) Destroy(t);
@@ -119,7 +118,7 @@ void TimeManager::SendTreasure() {
 void TimeManager::Save() {
   DataBaseManager* db = Db();
   // A state that was never loaded is not written over the save on disk.
-  if (!db || !DataManager::HasInstance() || !DataManager::Instance()->IsLoaded()) return;
+  if (!db || !DataManager::Current() || !DataManager::Current()->IsLoaded()) return;
   try {
     db->SetSet();
   } catch (const std::exception& e) {
@@ -136,8 +135,9 @@ void TimeManager::OnAppPause(bool paused) {
   Login(false);
   // The time skill's effect does not survive a stay in the background: its button starts over and shows
   // the cool-down stored when it was fired.
-  if (DataManager::HasInstance() && DataManager::Instance()->GetFloor() > SKILL_TIME_FLOOR &&
-      SkillManager::HasInstance() && SkillManager::Instance()->GetSkill(SKILL_TIME))
+  const DataManager* dm = DataManager::Current();
+  const SkillManager* sm = SkillManager::Current();
+  if (dm && dm->GetFloor() > SKILL_TIME_FLOOR && sm && sm->GetSkill(SKILL_TIME))
     if (SkillButtonView* button = SkillManager::Instance()->GetButton(SKILL_TIME - 1)) button->Init(true);
 }
 
@@ -153,7 +153,7 @@ void TimeManager::Login(bool ok) {
 
 int TimeManager::GetLoginDate() {
   DataBaseManager* db = Db();
-  if (!db || !DataManager::HasInstance()) return 0;
+  if (!db || !DataManager::Current()) return 0;
   int stored = 0;
   try {
     stored = db->GetInt("LOGINDATE");

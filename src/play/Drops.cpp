@@ -8,12 +8,6 @@
 #include "play/ScriptDia.h"
 #include "save/DataManager.h"
 
-namespace {
-void PlaySE(const std::string& name, float delay = 0) {
-  if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE(name, delay);
-}
-}  // namespace
-
 void Drops::Awake() { KeepIfSingle(); }
 
 void Drops::DropCoins(int count, const BigInteger& gold) {
@@ -40,7 +34,7 @@ Routine Drops::CoinShower(int val) {
     co_await Wait(0.05f);
     DataManager* dm = DataManager::Instance();
     if (ScriptCoin* coin = dm ? ScriptCoin::Take() : nullptr) coin->SetValueAndPosition(dm->GetGetGold(), {0, 6});
-    if (i % 2 == 0) PlaySE("se_coin_out");
+    if (i % 2 == 0) AudioManager::Se("se_coin_out");
   }
   if (glow) PoolItem::FreeInstance(glow.get());
 }
@@ -50,7 +44,7 @@ void Drops::DiaDrop(int val, bool paid) { StartCoroutine(DiaShower(val, paid)); 
 Routine Drops::DiaShower(int val, bool paid) {
   for (int i = 0; i < val; ++i) {
     co_await Wait(0.2f);
-    PlaySE("se_dia_out");
+    AudioManager::Se("se_dia_out");
     if (ScriptDia* stone = ScriptDia::Take()) stone->SetValueAndPosition(1, {0, 6}, paid);
   }
 }

@@ -33,10 +33,6 @@
 #include "save/DataManager.h"
 
 namespace {
-void PlaySE(const std::string& name, float delay = 0) {
-  if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE(name, delay);
-}
-
 // Sizes a picture to a height, keeping the sprite's aspect.
 void FitHeight(Image* image, float height) {
   if (!image || !image->GetSprite() || image->GetSprite()->h <= 0) return;
@@ -91,7 +87,7 @@ void EnemyField::DamageEnemy(const BigInteger& val, Vector2 pos, bool cri, bool 
     if (Text* label = number ? number->GetComponent<Text>() : nullptr) {
       label->transform()->SetParent(pm->GetCanvas(), false);
       label->transform()->SetPosition({pos.x, pos.y, 0});
-      const int size = font != 0 ? font : tap ? 60 : (CharactorManager::HasInstance() ? CharactorManager::Instance()->GetFontSize(val) : 0) + 60;
+      const int size = font != 0 ? font : tap ? 60 : (CharactorManager::Current() ? CharactorManager::Current()->GetFontSize(val) : 0) + 60;
       RichTextExtension::SetText(label, val, size, "", "");
       if (cri) RichTextExtension::ScaleUp(label, Color::clear(), 0, 0.5f);
       else if (tap) RichTextExtension::MoveJump(label, Color::clear(), 0, 0.5f);
@@ -216,11 +212,11 @@ void EnemyField::Defeat(const BigInteger& gold) {
   if (Drops* drops = Drops::Current()) {
     drops->DropCoins(CommonManager::GetRandomRange(5, 10, -1), gold);
     if (CommonManager::GetRandom(1, 30)) {
-      PlaySE("se_dia_out");
+      AudioManager::Se("se_dia_out");
       drops->DropDia(1);
     }
   }
-  PlaySE("se_enemy_break");
+  AudioManager::Se("se_enemy_break");
   if (dm->GetEffectAttack() == 1) Services::Get().effects->Spawn("Energy10", {-1.5f, 0, 0}, 3.0f);
   ImageExtension::SpreadPivot0(image_enemy.get(), 2, 0.3f);
   image_enemy->color = Color{1, 1, 1, 0};
@@ -250,7 +246,7 @@ void Stop(bool stop) {
 }  // namespace
 
 void EnemyField::Shock() {
-  PlaySE("se_enemy_break");
+  AudioManager::Se("se_enemy_break");
   DOShakePosition(image_enemy->transform(), 0.5f, {20, 20, 0}, 10);
   if (PlayManager* pm = Play()) FlashBackground(pm->image_bg.get());
 }
@@ -263,12 +259,12 @@ void EnemyField::Burst(const BigInteger& gold) {
 
 void EnemyField::Reward(const BigInteger& gold, int from, int to) {
   image_enemy->color = Color{1, 1, 1, 0};
-  PlaySE("se_enemy_break");
+  AudioManager::Se("se_enemy_break");
   if (DataManager::Instance()->GetEffectAttack() == 1) Services::Get().effects->Spawn("Energy10", {-1.5f, 0, 0}, 3.0f);
   Services::Get().effects->Spawn("_2D_PickItem_01", {-1.5f, 0, 0}, 3.0f);
   Drops* drops = Drops::Current();
   if (drops) drops->DropCoins(CommonManager::GetRandomRange(from, to, -1), gold);
-  PlaySE("se_dia_out");
+  AudioManager::Se("se_dia_out");
   if (drops) drops->DropDia(1);
 }
 
@@ -311,7 +307,7 @@ Routine EnemyField::BossDefeat(BigInteger gold, bool great) {
     Burst(gold);
     co_await Wait(1.5f);
     DOShakePosition(image_enemy->transform(), 4, {12, 12, 0}, 30);
-    PlaySE("se_gogogo");
+    AudioManager::Se("se_gogogo");
     DOFade(image_enemy.get(), 0, 4)->SetEase(Ease::InQuad);
     DOFade(canvas_group_enemy_hp.get(), 0, 4)->SetEase(Ease::InQuad);
     Ref<GameObject> firework(PoolExtensions::GetInstance(PoolItem::Firework_02, {0, 0, 0}, 4));
@@ -322,7 +318,7 @@ Routine EnemyField::BossDefeat(BigInteger gold, bool great) {
       if (tick > 0) co_await Wait(0.1f);
       const float u = GameRandom::Range(-1.0f, 1.0f), v = GameRandom::Range(-1.0f, 1.0f);
       if (tick % 8 == 0) {
-        PlaySE("se_damage");
+        AudioManager::Se("se_damage");
         Services::Get().effects->Spawn("_2D_AirExplode_03", {u - 1.5f, v, 0}, 2.0f);
       }
       if (ScriptCoin* coin = ScriptCoin::Take()) coin->SetValueAndPosition(gold, {0, 10});

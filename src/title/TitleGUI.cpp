@@ -40,8 +40,8 @@ void TitleGUI::Bind(const nlohmann::json& p) {
 
 void TitleGUI::Start() {
   // Without a save database there is nothing to play on: say so instead of starting.
-  DataBaseManager* db = DataBaseManager::HasInstance() ? DataBaseManager::Instance() : nullptr;
-  DataManager* dm = DataManager::HasInstance() ? DataManager::Instance() : nullptr;
+  DataBaseManager* db = DataBaseManager::Current();
+  DataManager* dm = DataManager::Current();
   if (!db || !db->IsReady() || !dm || !dm->IsLoaded()) {
     const std::string why = !db ? std::string("no save manager") : !db->IsReady() ? db->GetErrorText() : dm ? dm->GetLoadError() : "";
     Log::Error("the game cannot start: " + why);

@@ -54,7 +54,7 @@ class TimersTest : public PlayFixture {
   }
   // Up to the play state, and one frame more: the clocks have started and opened what they open.
   static bool UntilClocks() {
-    if (!UntilPlay() || !TimeManager::HasInstance()) return false;
+    if (!UntilPlay() || !TimeManager::Current()) return false;
     Frame();
     return true;
   }

@@ -33,7 +33,6 @@ class RankingLooksTest : public SaveFixture {
   }
   void TearDown() override {
     Fresh();
-    RankingManager::ResetInstance();
     RoutineRunner::Clear();
     DOTween::Clear();
     Renderer::Shutdown();

@@ -49,7 +49,6 @@ class RankingManagerTest : public SaveFixture {
   // The game going away: objects, managers, tweens and the client's session.
   static void ShutDown() {
     Fresh();
-    RankingManager::ResetInstance();
     RoutineRunner::Clear();
     DOTween::Clear();
     BackendClient::Shared().Reset();

@@ -351,15 +351,15 @@ TEST_F(GachaTest, TheLevelButtonsShowOnlyWhatTheGoldBuys) {
     unit->AddLevel(c.level - unit->GetLevel(), false);
     SetGold(c.gold);
     row->UpdateData();
-    EXPECT_EQ(row->button_100levelup->gameObject()->activeSelf(), c.show100);
-    EXPECT_EQ(row->button_10levelup->gameObject()->activeSelf(), c.show10);
-    EXPECT_EQ(row->button_levelup->IsInteractable(), c.single);
-    EXPECT_FLOAT_EQ(row->canvas_group_levelup->alpha, c.single ? 1.0f : 0.5f);
+    EXPECT_EQ(row->level_buttons.button_100levelup->gameObject()->activeSelf(), c.show100);
+    EXPECT_EQ(row->level_buttons.button_10levelup->gameObject()->activeSelf(), c.show10);
+    EXPECT_EQ(row->level_buttons.button_levelup->IsInteractable(), c.single);
+    EXPECT_FLOAT_EQ(row->level_buttons.canvas_group_levelup->alpha, c.single ? 1.0f : 0.5f);
     if (c.cost) {
-      EXPECT_EQ(row->text_levelup->GetText(), c.cost);
+      EXPECT_EQ(row->level_buttons.text_levelup->GetText(), c.cost);
     }
     if (c.level == 9999) {
-      EXPECT_EQ(row->text_levelup_atk->GetText(), "(MAX)");
+      EXPECT_EQ(row->level_buttons.text_levelup_atk->GetText(), "(MAX)");
     }
   }
   // A press the gold cannot pay for buys nothing.
@@ -368,6 +368,15 @@ TEST_F(GachaTest, TheLevelButtonsShowOnlyWhatTheGoldBuys) {
   row->OnLevelUp(1);
   EXPECT_EQ(unit->GetLevel(), 1);
   EXPECT_EQ(DataManager::Instance()->GetGold(), 9);
+  // Nor does a press on a button that is dimmed or not shown; one the gold pays for buys.
+  EXPECT_FALSE(row->level_buttons.Press(1));
+  EXPECT_FALSE(row->level_buttons.Press(10));
+  SetGold(418);
+  row->UpdateData();
+  EXPECT_FALSE(row->level_buttons.Press(100));
+  EXPECT_TRUE(row->level_buttons.Press(10));
+  EXPECT_EQ(unit->GetLevel(), 11);
+  EXPECT_EQ(DataManager::Instance()->GetGold(), 0);
 }
 
 TEST_F(GachaTest, ARowShowsCopiesAndTheShadowOfAHiddenCharacter) {

@@ -33,6 +33,7 @@
 #include "engine/ui/Templates.h"
 #include "engine/ui/UiDump.h"
 #include "play/BossAttack.h"
+#include "tests/GameReset.h"
 #include "play/BossWarnings.h"
 #include "play/Drops.h"
 #include "play/EnemyField.h"
@@ -71,31 +72,7 @@ class PlayFixture : public ::testing::Test {
     Forget();
     std::filesystem::remove_all(dir_);
   }
-  static void Forget() {
-    World::Clear();
-    SceneManager::Reset();
-    DOTween::Clear();
-    Time::Reset();
-    DataBaseManager::ResetInstance();
-    DataManager::ResetInstance();
-    CommonManager::ResetInstance();
-    EnemyManager::ResetInstance();
-    StageManager::ResetInstance();
-    AudioManager::ResetInstance();
-    TextManager::ResetInstance();
-    CharactorManager::ResetInstance();
-    SkillManager::ResetInstance();
-    PlayManager::ResetInstance();
-    RangeManager::ResetInstance();
-    PoolCache::ResetInstance();
-    FooterTabs::ResetInstance();
-    HeaderCounters::ResetInstance();
-    EnemyField::ResetInstance();
-    Drops::ResetInstance();
-    BossWarnings::ResetInstance();
-    BossAttack::ResetInstance();
-    Services::Reset();
-  }
+  static void Forget() { ResetGameForTests(); }
 
   // The footer tabs of the play screen.
   static FooterTabs* Tabs() { return FooterTabs::Current(); }
@@ -120,7 +97,10 @@ class PlayFixture : public ::testing::Test {
   }
   // Up to the moment the first enemy can be hit.
   static bool UntilPlay() {
-    return FramesUntil([] { return PlayManager::HasInstance() && PlayManager::Instance()->game_type == GAME_PLAY; });
+    return FramesUntil([] {
+      PlayManager* pm = PlayManager::Current();
+      return pm && pm->game_type == GAME_PLAY;
+    });
   }
   // A finger press and release on the widget at that path, injected the way real events arrive (after the
   // frame's input has been read: injecting before a frame loses the press). Fails if something else is over it.

@@ -20,7 +20,7 @@ class DataBaseManagerTest : public SaveFixture {
   }
   // Fills every table with rows whose values test the dump: quotes, commas, Japanese, big digits.
   void Fill() {
-    DataManager* dm = DataManager::HasInstance() ? DataManager::Instance() : StartData();
+    DataManager* dm = DataManager::Current() ? DataManager::Current() : StartData();
     dm->SetName("ta\"ro,'\"\" 太郎");
     dm->SetNcmbId("id-1,2");
     dm->SetMasterID("MASTER\"ID");

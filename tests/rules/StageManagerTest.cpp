@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "CoreFixture.h"
+#include "tests/core/CoreFixture.h"
 #include "engine/core/Application.h"
 #include "engine/render/Resources.h"
 
