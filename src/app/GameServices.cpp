@@ -67,6 +67,19 @@ class GameLinks : public IOutboundLinks {
   void Developer() override { Call(&SocialManager::Developer); }
   void Follow() override { Call(&SocialManager::Follow); }
   void Privacy() override { Call(&SocialManager::Privacy); }
+  bool Has(Kind kind) const override {
+    const SocialManager* sm = SocialManager::Current();
+    if (!sm) return true;  // nothing read yet: the button stays and a press says why in the log
+    switch (kind) {
+      case REVIEW: return sm->HasLink(SocialManager::URL_ANDROID);
+      case MAILER: return !sm->GetMailAddress().empty();
+      case BGM: return sm->HasLink(SocialManager::BGM_SCREEN_NAME);
+      case DEVELOPER: return sm->HasLink(SocialManager::URL_DEV);
+      case FOLLOW: return sm->HasLink(SocialManager::URL_FOLLOW);
+      case PRIVACY: return sm->HasLink(SocialManager::URL_PRIVACY);
+    }
+    return true;
+  }
 
  private:
   static void Call(void (SocialManager::*op)()) {

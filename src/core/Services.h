@@ -54,6 +54,9 @@ class IOutboundLinks {
   virtual void Developer() = 0;
   virtual void Follow() = 0;
   virtual void Privacy() = 0;
+  // Whether a link has an address to open; a screen hides the button of one that has none.
+  enum Kind { REVIEW, MAILER, BGM, DEVELOPER, FOLLOW, PRIVACY };
+  virtual bool Has(Kind) const { return true; }
 };
 
 // The menu for moving the save to another device.

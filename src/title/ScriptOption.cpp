@@ -113,6 +113,12 @@ void ScriptOption::Awake() {
   wire(button_privacy, &ScriptOption::OnPrivacyPolicy);
   wire(button_take_over, &ScriptOption::OnTakeOver);
   wire(button_close, &ScriptOption::OnClose);
+  // A link without an address is not offered.
+  const IOutboundLinks& outbound = *Services::Get().links;
+  for (auto [button, kind] : {std::pair{&button_review, IOutboundLinks::REVIEW}, std::pair{&button_mailer, IOutboundLinks::MAILER},
+                              std::pair{&button_bgm, IOutboundLinks::BGM}, std::pair{&button_developer, IOutboundLinks::DEVELOPER},
+                              std::pair{&button_follow, IOutboundLinks::FOLLOW}, std::pair{&button_privacy, IOutboundLinks::PRIVACY}})
+    if (*button && !outbound.Has(kind)) (*button)->gameObject()->SetActive(false);
   for (const Ref<Slider>* s : {&slider_se, &slider_bgm, &slider_voice}) {
     if (!*s) continue;
     (*s)->SetMinValue(0);
