@@ -6,33 +6,9 @@
 import json
 import os
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+from layoutkit import ROOT, R, STRETCH, N, IMG, TXT, OUT
+
 YEL=[1,0.92156863,0.015686275,1]
-def R(pos=(0,0), size=(100,100), anchor=(0.5,0.5), pivot=(0.5,0.5), amin=None, amax=None):
-    r={"anchorMin":list(amin or anchor),"anchorMax":list(amax or anchor),"pivot":list(pivot),"sizeDelta":list(size),"anchoredPosition":list(pos)}
-    return r
-def STRETCH(pad=(0,0,0,0)):
-    return {"anchorMin":[0,0],"anchorMax":[1,1],"pivot":[0.5,0.5],"offsetMin":[pad[0],pad[1]],"offsetMax":[-pad[2],-pad[3]]}
-def N(name, rect=None, comps=(), children=(), active=None, tag=None, transform=None):
-    n={"name":name}
-    if rect is not None: n["rect"]=rect
-    if transform is not None: n["transform"]=transform
-    if active is not None: n["active"]=active
-    if tag: n["tag"]=tag
-    if comps: n["components"]=list(comps)
-    if children: n["children"]=list(children)
-    return n
-def IMG(sprite=None, color=None, sliced=False, raycast=False, **kw):
-    c={"type":"Image","raycastTarget":raycast}
-    if sprite: c["sprite"]=sprite
-    if color: c["color"]=color
-    if sliced: c["imageType"]="Sliced"
-    c.update(kw); return c
-def TXT(text, size, color=(1,1,1,1), align="MiddleCenter", rich=True, **kw):
-    c={"type":"Text","text":text,"fontSize":size,"color":list(color),"alignment":align,"richText":rich,"wrap":False}
-    c.update(kw); return c
-def OUT(color=(0.15,0.1,0.2,1), d=(3,-3)):
-    return {"type":"Outline","effectColor":list(color),"effectDistance":list(d)}
 def LABEL(name, text, size, pos, width=600, height=None, align="MiddleCenter", color=(1,1,1,1), anchor=(0.5,0.5), pivot=None, outline=True):
     comps=[TXT(text,size,color,align)]
     if outline: comps.append(OUT())
