@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "../save/SaveFixture.h"
+#include "GameFrames.h"
 #include "OnlineHelpers.h"
 #include "app/GameComponents.h"
 #include "app/GameServices.h"
@@ -63,16 +64,8 @@ class RankingManagerTest : public SaveFixture {
     return GameObject::Create("ranking")->AddComponent<RankingManager>();
   }
   static BackendClient& Game() { return BackendClient::Shared(); }
-  static void Frame() {
-    Time::Advance(0.02f);
-    World::RunUpdate();
-    RoutineRunner::Step();
-    DOTween::Update(Time::deltaTime, Time::unscaledDeltaTime);
-    World::RunLateUpdate();
-    World::EndOfFrame();
-  }
-  // Game frames until `done`, the game's client polled by the manager each frame.
-  static bool RunUntil(const std::function<bool()>& done) { return PumpUntil(Game(), done, Frame); }
+  static void Frame() { StepGameFrame(); }
+  static bool RunUntil(const std::function<bool()>& done) { return RunGameUntil(done); }
   static bool Settle() {
     return RunUntil([] { return Game().GetPendingCount() == 0; });
   }

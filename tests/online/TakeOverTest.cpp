@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "../save/SaveFixture.h"
+#include "GameFrames.h"
 #include "OnlineHelpers.h"
 #include "app/GameComponents.h"
 #include "app/GameServices.h"
@@ -114,15 +115,8 @@ class TakeOverTest : public SaveFixture {
   }
   std::string SavePath(const std::string& device) const { return root_ + "/" + device + "/clicker.db"; }
   static BackendClient& Game() { return BackendClient::Shared(); }
-  static void Frame() {
-    Time::Advance(0.02f);
-    World::RunUpdate();
-    RoutineRunner::Step();
-    DOTween::Update(Time::deltaTime, Time::unscaledDeltaTime);
-    World::RunLateUpdate();
-    World::EndOfFrame();
-  }
-  static bool RunUntil(const std::function<bool()>& done) { return PumpUntil(Game(), done, Frame); }
+  static void Frame() { StepGameFrame(); }
+  static bool RunUntil(const std::function<bool()>& done) { return RunGameUntil(done); }
   static bool Settle() {
     return RunUntil([] { return Game().GetPendingCount() == 0; });
   }
