@@ -2,6 +2,7 @@
 
 #include "core/AudioManager.h"
 #include "core/CommonManager.h"
+#include "core/PlayerSettings.h"
 #include "core/TransformExtension.h"
 #include "dialogs/FooterTabs.h"
 #include "dialogs/TimeManager.h"
@@ -87,7 +88,7 @@ void ScriptOtherGet::SetData(SpritePtr sprite, bool center, bool counted) {
   const GameObject* me = gameObject();
   Transform* t = transform();
   if (!center) t->SetPosition({-1.5f, 0, 0});  // where the boss stood
-  DOLocalRotate(t, {0, 0, 720}, 0.15f);
+  if (!PlayerSettings::ReduceMotion()) DOLocalRotate(t, {0, 0, 720}, 0.15f);
   TransformExtension::DoScaleUpDown(t, 1.2f);
   DOMove(t, Vector3{0, 0, 0}, 0.3f);
   image_chara.Get(me)->SetSprite(sprite);
@@ -127,7 +128,7 @@ void ScriptOtherGet::OnClose() {
   Transform* t = transform();
   DOTween::Kill(t);
   DOScale(t, 0.1f, CLOSE_TIME);
-  DOLocalRotate(t, {0, 0, 3600}, CLOSE_TIME);
+  if (!PlayerSettings::ReduceMotion()) DOLocalRotate(t, {0, 0, 3600}, CLOSE_TIME);
   Ref<ScriptOtherGet> self(this);
   DOMove(t, FOOTER_CARD_ICON, CLOSE_TIME)->OnComplete([self] {
     if (self) self->DestroyAndReview();

@@ -6,6 +6,7 @@
 
 #include "core/AudioManager.h"
 #include "core/CommonManager.h"
+#include "core/PlayerSettings.h"
 #include "core/PoolExtensions.h"
 #include "core/PoolItem.h"
 #include "core/Services.h"
@@ -174,7 +175,7 @@ Routine ScriptTensei::TenseiRoutine() {
   co_await Wait(0.2f);
 
   // Behind the doors the dialog becomes the result.
-  PoolExtensions::GetInstanceOn(PoolItem::flashA, transform()->parent(), {0, 0, 0}, 2);
+  if (!PlayerSettings::ReduceMotion()) PoolExtensions::GetInstanceOn(PoolItem::flashA, transform()->parent(), {0, 0, 0}, 2);
   SetReady();
   if (RectTransform* rt = image_tensei->gameObject()->rectTransform()) rt->SetSizeDelta({550, 500});
   image_chara->SetSprite(

@@ -2,6 +2,7 @@
 
 #include "core/AudioManager.h"
 #include "core/ImageExtension.h"
+#include "core/PlayerSettings.h"
 #include "core/TransformExtension.h"
 #include "engine/render/Image.h"
 #include "engine/render/Text.h"
@@ -53,7 +54,9 @@ void BossWarnings::ShowWarnings(bool great, const SpritePtr& boss) {
     image->color = band;
     text->SetText(words);
     group->alpha = 0;
-    DOFade(group.get(), 0.6f, 0.5f)->SetLoops(4, LoopType::Yoyo);
+    // The bands blink in and out; with calm motion they fade in once and stay.
+    if (PlayerSettings::ReduceMotion()) DOFade(group.get(), 0.6f, 0.5f);
+    else DOFade(group.get(), 0.6f, 0.5f)->SetLoops(4, LoopType::Yoyo);
     Ref<GameObject> obj(group->gameObject());
     TransformExtension::DOLocalMoveFromToX(group->transform(), from, -from, 2, 0)
         ->SetEase(Ease::Linear)
@@ -74,10 +77,14 @@ void BossWarnings::ShowWarnings(bool great, const SpritePtr& boss) {
   ImageExtension::DoFadeFromTo(warning_enemy.get(), 0, 1, 1);
   Transform* wt = warning_enemy->transform();
   wt->SetLocalScale({4, 4, 0});
-  auto seq = DOTween::Sequence();
-  seq->Append(DOScale(wt, Vector3{1.05f, 1.05f, 0}, 0.3f));
-  seq->Append(DOScale(wt, Vector3{1, 1, 0}, 1.5f));
-  seq->SetLink(warning_enemy->gameObject()->token());
+  if (PlayerSettings::ReduceMotion()) {
+    DOScale(wt, Vector3{1, 1, 0}, 0.5f);
+  } else {
+    auto seq = DOTween::Sequence();
+    seq->Append(DOScale(wt, Vector3{1.05f, 1.05f, 0}, 0.3f));
+    seq->Append(DOScale(wt, Vector3{1, 1, 0}, 1.5f));
+    seq->SetLink(warning_enemy->gameObject()->token());
+  }
   Transform* tt = text_warning3->transform();
   TransformExtension::DOScaleFromTo(tt, 4, 1, 0.2f, 0);
   DOShakePosition(tt, 1.8f, {30, 30, 0}, 100)->SetEase(Ease::Linear);

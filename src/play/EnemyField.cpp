@@ -8,6 +8,7 @@
 #include "core/CommonManager.h"
 #include "core/GameRandom.h"
 #include "core/ImageExtension.h"
+#include "core/PlayerSettings.h"
 #include "core/PoolExtensions.h"
 #include "core/PoolItem.h"
 #include "core/RichTextExtension.h"
@@ -238,7 +239,7 @@ void EnemyField::NextFloor(float delay) {
 
 namespace {
 void FlashBackground(Image* bg) {
-  if (bg) DOFade(bg, 0.2f, 0.1f)->SetLoops(2, LoopType::Yoyo);
+  if (bg && !PlayerSettings::ReduceMotion()) DOFade(bg, 0.2f, 0.1f)->SetLoops(2, LoopType::Yoyo);
 }
 void Stop(bool stop) {
   if (CharactorManager* cm = CharactorManager::Current()) cm->StopCharactor(stop, true);
