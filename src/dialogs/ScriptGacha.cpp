@@ -193,3 +193,9 @@ void ScriptGacha::DestroyAndReview() {
   if (is_new && !tutorial && dm && dm->GetReview() == 0 && CommonManager::GetRandom(1, 4)) Services::Get().review->Open();
   Destroy(gameObject());
 }
+
+bool ScriptGacha::OnBackKey() {
+  if (closing_) return false;
+  OnClose();
+  return true;
+}

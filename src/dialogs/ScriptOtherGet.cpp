@@ -151,3 +151,9 @@ void ScriptOtherGet::DestroyAndReview() {
 void ScriptOtherGet::OnTwitter() {
   Services::Get().sharing->Share(ISharing::TYPE_TWITTER_CARD, 0, text_name.Get(gameObject())->GetText());
 }
+
+bool ScriptOtherGet::OnBackKey() {
+  if (closing_) return false;
+  OnClose();
+  return true;
+}

@@ -484,3 +484,10 @@ void ScriptStatus::OnClose() {
     if (obj) Destroy(obj.get());
   });
 }
+
+bool ScriptStatus::OnBackKey() {
+  if (closing_) return false;
+  if (RareOverShown()) OnRareOverCancel();
+  else OnClose();
+  return true;
+}

@@ -144,6 +144,7 @@ void ScriptTensei::OnOk2() {
 
 Routine ScriptTensei::TenseiRoutine() {
   // The flash rises over the whole screen.
+  running_ = true;
   SetReady();
   AudioManager::Se("se_charge");
   if (CharactorManager* cm = CharactorManager::Current()) cm->StopCharactor(true, false);
@@ -231,4 +232,11 @@ Routine ScriptTensei::TenseiRoutine() {
   // Gold picked up while the doors were shut goes too.
   if (DataManager* dm = DataManager::Current()) dm->ResetGold();
   if (HeaderCounters* header = HeaderCounters::Current()) header->UpdateGold();
+}
+
+bool ScriptTensei::OnBackKey() {
+  if (closing_) return false;
+  if (button_ok2 && button_ok2->gameObject()->activeInHierarchy()) OnOk2();
+  else if (!running_) OnCancel();
+  return true;
 }

@@ -205,3 +205,9 @@ void ScriptRanking::OnTwitter() {
       ranking_type == RankingManager::TYPE_FLOOR ? TYPE_TWITTER_RANKING_FLOOR : TYPE_TWITTER_RANKING_TENSEI;
   Services::Get().sharing->Share(kind, 0, "");
 }
+
+bool ScriptRanking::OnBackKey() {
+  if (closing_) return false;
+  OnRankingClose();
+  return true;
+}
