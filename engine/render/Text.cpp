@@ -206,11 +206,10 @@ float Text::FittedScale(const Key& key) const {
 const std::vector<Text::PlacedGlyph>& Text::Layout() const {
   Key k = CurrentKey();
   if (!(k == key_)) {
-    float w = 0, h = 0;
     const float wrap = k.wrap == HorizontalWrapMode::Wrap ? k.w : -1.0f;
     Key fitted = k;
     fitted.scale = FittedScale(k);
-    Build(fitted, wrap, glyphs_, w, h, line_count_);
+    Build(fitted, wrap, glyphs_, layout_w_, layout_h_, line_count_);
     key_ = std::move(k);
   }
   return glyphs_;

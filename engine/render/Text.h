@@ -58,6 +58,15 @@ class Text : public Graphic {
     Layout();
     return line_count_;
   }
+  // The width of the widest drawn line and the height of the drawn lines, in the label's canvas pixels.
+  float layoutWidth() const {
+    Layout();
+    return layout_w_;
+  }
+  float layoutHeight() const {
+    Layout();
+    return layout_h_;
+  }
 
   void Draw(RenderContext& ctx, Color tint) override;
   Component* CloneTo(GameObject* target) const override;
@@ -85,6 +94,7 @@ class Text : public Graphic {
   mutable Key key_;
   mutable std::vector<PlacedGlyph> glyphs_;
   mutable int line_count_ = 0;
+  mutable float layout_w_ = 0, layout_h_ = 0;
   mutable Key pref_key_;
   mutable float pref_w_ = 0, pref_h_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "core/AudioManager.h"
 #include "core/CommonManager.h"
 #include "core/PlayerSettings.h"
+#include "core/RarityMark.h"
 #include "core/TransformExtension.h"
 #include "dialogs/FooterTabs.h"
 #include "dialogs/TimeManager.h"
@@ -67,6 +68,7 @@ void ScriptOtherGet::Bind(const nlohmann::json& p) {
       {"image_back", &ScriptOtherGet::image_back},
       {"image_rare", &ScriptOtherGet::image_rare},
       {"text_rare", &ScriptOtherGet::text_rare},
+      {"text_rare_mark", &ScriptOtherGet::text_rare_mark},
   });
   links.Bind(*this, p);
 }
@@ -100,6 +102,7 @@ void ScriptOtherGet::SetData(SpritePtr sprite, bool center, bool counted) {
     image_back.Get(me)->SetSprite(card->GetBack());
     image_rare.Get(me)->SetSprite(card->GetRareFrame());
     text_rare.Get(me)->SetText(card->GetRareString());
+    text_rare_mark.Get(me)->SetText(RarityMark::Pips(card->GetRare()));
     is_new = card->GetCount() == 1;
     text_new.Get(me)->SetText(is_new ? "NEW!" : std::to_string(card->GetCount()) + "枚目!");
     text_count.Get(me)->SetText("コイン増加量+" + std::to_string(card->GetPercent()) + "%");
@@ -110,6 +113,7 @@ void ScriptOtherGet::SetData(SpritePtr sprite, bool center, bool counted) {
     text_new.Get(me)->SetText("");
     text_count.Get(me)->SetText("");
     text_rare.Get(me)->SetText("");
+    text_rare_mark.Get(me)->SetText("");
   }
   PlaySE("se_enemy_get");
   for (Button* b : {button_ok.Get(me), button_twitter.Get(me)}) {

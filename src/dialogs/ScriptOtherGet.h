@@ -29,6 +29,7 @@ class ScriptOtherGet : public Component, public IBackKey {
   WidgetRef<Image> image_back;
   WidgetRef<Image> image_rare;
   WidgetRef<Text> text_rare;
+  WidgetRef<Text> text_rare_mark;
   bool is_new = false;
 
   // The dialog as the game's card-get service.

@@ -27,11 +27,19 @@ void BossWarnings::Bind(const nlohmann::json& p) {
       {"text_warning2", &BossWarnings::text_warning2},
       {"text_warning3", &BossWarnings::text_warning3},
       {"magic_circle", &BossWarnings::magic_circle},
+      {"band_patterns", &BossWarnings::band_patterns},
   });
   links.Bind(*this, p);
 }
 
 void BossWarnings::Awake() { KeepIfSingle(); }
+
+std::string BossWarnings::PatternRow(bool great) {
+  // Wide enough for the band's 1500 pixels at the rows' size.
+  std::string row;
+  for (int i = 0; i < 42; ++i) row += great ? "■□" : "▲△";
+  return row;
+}
 
 void BossWarnings::HideCircle(bool great) {
   const std::size_t circle = great ? 0 : 1;
@@ -64,6 +72,10 @@ void BossWarnings::ShowWarnings(bool great, const SpritePtr& boss) {
           if (obj) obj->SetActive(false);
         });
   };
+  for (const Ref<Text>& row : band_patterns) {
+    row->gameObject()->SetActive(PlayerSettings::BandPatterns());
+    row->SetText(PatternRow(great));
+  }
   run_band(group_warning1, image_warning1, text_warning1, -300);
   run_band(group_warning2, image_warning2, text_warning2, 300);
   const std::size_t circle = great ? 0 : 1;
