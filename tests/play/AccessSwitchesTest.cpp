@@ -14,7 +14,9 @@
 #include "core/PlayerSettings.h"
 #include "core/RarityMark.h"
 #include "dialogs/ScriptOther.h"
+#include "dialogs/ScriptOtherGet.h"
 #include "engine/render/Image.h"
+#include "engine/device/PlayerPrefs.h"
 #include "engine/render/Renderer.h"
 #include "tests/play/PlayFixture.h"
 #include "title/ScriptHelp.h"
@@ -45,6 +47,23 @@ class AccessSwitchesTest : public PlayFixture {
   static void KillEnemy() {
     EnemyManager::Instance()->SetHp(BigInteger(1));
     EnemyField::Current()->DamageEnemy(BigInteger(1), {-1.5f, 0}, false, false, 0, false);
+  }
+  // Ends the run and starts the game again on the same data folder, the preferences read from disk.
+  void Restart() {
+    Engine::Shutdown();
+    Forget();
+    PlayerPrefs::Reload();
+    Application::SetPersistentDataPath(dir_);
+    EngineConfig config;
+    config.headless = true;
+    ASSERT_TRUE(Engine::Init(config));
+    RegisterGameComponents();
+    InstallGameServices();
+    for (const char* scene : {"title", "play"})
+      SceneManager::RegisterScene(scene, [scene] { Templates::LoadScene(scene); });
+    SceneManager::LoadScene("title");
+    ASSERT_TRUE(UntilPlay());
+    CloseDialogs();
   }
   static bool Shown(const std::string& path) {
     GameObject* g = UiDump::FindByPath(path);
@@ -168,6 +187,48 @@ TEST_F(AccessSwitchesTest, RarityMarksJoinTheLettersInTheCardGrid) {
   Frame();
   EXPECT_TRUE(Shown(UI + "OtherPanel/Zoom/RareMark"));
   EXPECT_EQ(TextAt(UI + "OtherPanel/Zoom/RareMark"), RarityMark::Pips(rows.front()->GetCard()->GetRare()));
+  Tabs()->OnOtherScaleClose();
+  // So does the card-get dialog of a newly won card (a rank-2 one here).
+  CardData* won = nullptr;
+  for (const auto& c : em->GetBossList())
+    if (c->GetRare() == 2 && c->GetCount() == 0) won = c.get();
+  ASSERT_NE(won, nullptr);
+  Services::Get().card_get->Show(won->GetSprite(), false);
+  Frame();
+  ScriptOtherGet* dialog = ScriptOtherGet::Current();
+  ASSERT_NE(dialog, nullptr);
+  Text* mark = dialog->text_rare_mark.Get(dialog->gameObject());
+  EXPECT_TRUE(mark->gameObject()->activeInHierarchy());
+  EXPECT_EQ(mark->GetText(), "◆◆");
+}
+
+TEST_F(AccessSwitchesTest, TheSwitchesSurviveARestart) {
+  PlayerSettings::SetReduceMotion(true);
+  PlayerSettings::SetLargerText(true);
+  PlayerSettings::SetRarityMarks(true);
+  PlayerSettings::SetBandPatterns(true);
+  ASSERT_NO_FATAL_FAILURE(Restart());
+  EXPECT_TRUE(DOTween::reduce_motion);
+  EXPECT_FLOAT_EQ(Text::GlobalScale(), PlayerSettings::LARGER_TEXT_SCALE);
+  // A boss floor shows both the marked rarity frame and the patterned bands.
+  DataManager* dm = DataManager::Instance();
+  dm->AddFloor(9 - dm->GetFloor());
+  KillEnemy();
+  ASSERT_TRUE(FramesUntil([&] { return dm->GetFloor() == 10 && PlayManager::Instance()->game_type == GAME_PLAY; }));
+  Seconds(0.5f);
+  EXPECT_TRUE(Shown("PlayScreen/Canvas/EnemyRare/Mark"));
+  EXPECT_FALSE(TextAt("PlayScreen/Canvas/EnemyRare/Mark").empty());
+  EXPECT_TRUE(Shown(UI + "Warning1/PatternTop"));
+  Keep("restart_boss_floor");
+
+  // And all off again after the next one: the game's own look.
+  PlayerSettings::SetReduceMotion(false);
+  PlayerSettings::SetLargerText(false);
+  PlayerSettings::SetRarityMarks(false);
+  PlayerSettings::SetBandPatterns(false);
+  ASSERT_NO_FATAL_FAILURE(Restart());
+  EXPECT_FALSE(DOTween::reduce_motion);
+  EXPECT_FLOAT_EQ(Text::GlobalScale(), 1);
 }
 
 TEST_F(AccessSwitchesTest, BandPatternsTellABossFromAGreatBossWithoutColour) {
