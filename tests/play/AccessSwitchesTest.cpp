@@ -53,17 +53,15 @@ class AccessSwitchesTest : public PlayFixture {
     Engine::Shutdown();
     Forget();
     PlayerPrefs::Reload();
-    Application::SetPersistentDataPath(dir_);
-    EngineConfig config;
-    config.headless = true;
-    ASSERT_TRUE(Engine::Init(config));
-    RegisterGameComponents();
-    InstallGameServices();
-    for (const char* scene : {"title", "play"})
-      SceneManager::RegisterScene(scene, [scene] { Templates::LoadScene(scene); });
-    SceneManager::LoadScene("title");
+    ASSERT_NO_FATAL_FAILURE(StartGame());
     ASSERT_TRUE(UntilPlay());
     CloseDialogs();
+  }
+  static void SwitchAll(bool on) {
+    PlayerSettings::SetReduceMotion(on);
+    PlayerSettings::SetLargerText(on);
+    PlayerSettings::SetRarityMarks(on);
+    PlayerSettings::SetBandPatterns(on);
   }
   static bool Shown(const std::string& path) {
     GameObject* g = UiDump::FindByPath(path);
@@ -203,10 +201,7 @@ TEST_F(AccessSwitchesTest, RarityMarksJoinTheLettersInTheCardGrid) {
 }
 
 TEST_F(AccessSwitchesTest, TheSwitchesSurviveARestart) {
-  PlayerSettings::SetReduceMotion(true);
-  PlayerSettings::SetLargerText(true);
-  PlayerSettings::SetRarityMarks(true);
-  PlayerSettings::SetBandPatterns(true);
+  SwitchAll(true);
   ASSERT_NO_FATAL_FAILURE(Restart());
   EXPECT_TRUE(DOTween::reduce_motion);
   EXPECT_FLOAT_EQ(Text::GlobalScale(), PlayerSettings::LARGER_TEXT_SCALE);
@@ -222,10 +217,7 @@ TEST_F(AccessSwitchesTest, TheSwitchesSurviveARestart) {
   Keep("restart_boss_floor");
 
   // And all off again after the next one: the game's own look.
-  PlayerSettings::SetReduceMotion(false);
-  PlayerSettings::SetLargerText(false);
-  PlayerSettings::SetRarityMarks(false);
-  PlayerSettings::SetBandPatterns(false);
+  SwitchAll(false);
   ASSERT_NO_FATAL_FAILURE(Restart());
   EXPECT_FALSE(DOTween::reduce_motion);
   EXPECT_FLOAT_EQ(Text::GlobalScale(), 1);
