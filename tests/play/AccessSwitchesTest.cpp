@@ -57,6 +57,14 @@ class AccessSwitchesTest : public PlayFixture {
     ASSERT_TRUE(UntilPlay());
     CloseDialogs();
   }
+  // Up to the floor-10 boss standing, its warning bands still crossing.
+  static void ToBossFloor() {
+    DataManager* dm = DataManager::Instance();
+    dm->AddFloor(9 - dm->GetFloor());
+    KillEnemy();
+    ASSERT_TRUE(FramesUntil([&] { return dm->GetFloor() == 10 && PlayManager::Instance()->game_type == GAME_PLAY; }));
+    Seconds(0.5f);
+  }
   static void SwitchAll(bool on) {
     PlayerSettings::SetReduceMotion(on);
     PlayerSettings::SetLargerText(on);
@@ -206,11 +214,7 @@ TEST_F(AccessSwitchesTest, TheSwitchesSurviveARestart) {
   EXPECT_TRUE(DOTween::reduce_motion);
   EXPECT_FLOAT_EQ(Text::GlobalScale(), PlayerSettings::LARGER_TEXT_SCALE);
   // A boss floor shows both the marked rarity frame and the patterned bands.
-  DataManager* dm = DataManager::Instance();
-  dm->AddFloor(9 - dm->GetFloor());
-  KillEnemy();
-  ASSERT_TRUE(FramesUntil([&] { return dm->GetFloor() == 10 && PlayManager::Instance()->game_type == GAME_PLAY; }));
-  Seconds(0.5f);
+  ASSERT_NO_FATAL_FAILURE(ToBossFloor());
   EXPECT_TRUE(Shown("PlayScreen/Canvas/EnemyRare/Mark"));
   EXPECT_FALSE(TextAt("PlayScreen/Canvas/EnemyRare/Mark").empty());
   EXPECT_TRUE(Shown(UI + "Warning1/PatternTop"));
@@ -221,6 +225,10 @@ TEST_F(AccessSwitchesTest, TheSwitchesSurviveARestart) {
   ASSERT_NO_FATAL_FAILURE(Restart());
   EXPECT_FALSE(DOTween::reduce_motion);
   EXPECT_FLOAT_EQ(Text::GlobalScale(), 1);
+  ASSERT_NO_FATAL_FAILURE(ToBossFloor());
+  EXPECT_TRUE(Shown("PlayScreen/Canvas/EnemyRare/Text"));
+  EXPECT_FALSE(Shown("PlayScreen/Canvas/EnemyRare/Mark"));
+  EXPECT_FALSE(Shown(UI + "Warning1/PatternTop"));
 }
 
 TEST_F(AccessSwitchesTest, BandPatternsTellABossFromAGreatBossWithoutColour) {
