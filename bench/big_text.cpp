@@ -5,6 +5,10 @@
 
 #include "core/BigText.h"
 #include "core/PlayerSettings.h"
+#include "core/TextExtension.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/render/Text.h"
 
 namespace {
 BigInteger WithDigits(long digits) {
@@ -36,6 +40,18 @@ void BM_ShortWithTheSetting(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(BigText::Short(v, PlayerSettings::GetNotation()));
 }
 
+// A whole label write as the hit-point text does it: the text, and what the label keeps so that it can
+// be written again in another notation.
+void BM_LabelSetText(benchmark::State& state) {
+  const BigInteger v = WithDigits(state.range(0));
+  Text* label = GameObject::Create("Label")->AddComponent<Text>();
+  for (auto _ : state) {
+    TextExtension::SetText(label, v, "", "");
+    benchmark::DoNotOptimize(label->text.data());
+  }
+  World::Clear();
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   for (long digits : {3L, 10L, 24L, 100L, 312L, 384L, 400L, 100000L})
     for (long notation = 0; notation < 4; ++notation) b->Args({digits, notation});
@@ -46,3 +62,4 @@ BENCHMARK(BM_BigTextShort)->Apply(Sizes);
 BENCHMARK(BM_BigTextLong)->Apply(Sizes);
 BENCHMARK(BM_BigTextRichShort)->Apply(Sizes);
 BENCHMARK(BM_ShortWithTheSetting)->Arg(24)->Arg(384);
+BENCHMARK(BM_LabelSetText)->Arg(24)->Arg(384);
