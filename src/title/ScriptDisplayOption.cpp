@@ -180,7 +180,7 @@ void ScriptDisplayOption::UpdateChart() {
   if (text_gold_bottom) TextExtension::SetText(text_gold_bottom.get(), PowerOfTen(low_power));
   SetText(text_time, "プレイ時間 " + DurationText(points.front().play_time) + " 〜 " + DurationText(points.back().play_time));
   SetText(text_legend_floor, "━ 最高到達 " + std::to_string(points.back().best_floor) + "F");
-  SetText(text_legend_gold, "━ ゴールド");
+  SetText(text_legend_gold, "━ ゴールド（対数目盛）");
 }
 
 void ScriptDisplayOption::OnNotation(int index) {
