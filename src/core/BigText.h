@@ -14,8 +14,8 @@ class BigText {
   static constexpr int UNIT_COUNT = 96;        // units of the long and short forms
   static constexpr int SHORT_UNIT_COUNT = 78;  // units of CommonManager's text
   static constexpr const char* OVERFLOW_TEXT = "∞";
-  // Below this every form writes plain digits; the long form of the other notations writes plain
-  // digits up to LONG_PLAIN_DIGITS digits.
+  // The gold counter in the other notations: plain digits up to this many, then this many significant
+  // digits ("999999", then "1.23456e6").
   static constexpr int LONG_PLAIN_DIGITS = 6;
 
   // Unit character for group index g (0 is the space).
