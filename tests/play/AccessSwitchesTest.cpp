@@ -92,8 +92,11 @@ TEST_F(AccessSwitchesTest, CalmMotionKeepsAFallingGreatBossStill) {
       const Vector3 p = boss->localPosition();
       moved = std::max({moved, std::fabs(p.x - at.x), std::fabs(p.y - at.y)});
     }
-    if (calm) EXPECT_LT(moved, 0.01f);  // float round-off of the position only
-    else EXPECT_GT(moved, 5);
+    if (calm) {
+      EXPECT_LT(moved, 0.01f);  // float round-off of the position only
+    } else {
+      EXPECT_GT(moved, 5);
+    }
     ASSERT_TRUE(FramesUntil([] { return PlayManager::Instance()->game_type == GAME_PLAY; }, 60 * 5));
   }
 }
@@ -111,8 +114,11 @@ TEST_F(AccessSwitchesTest, CalmPopInsGrowStraightToFullSize) {
       biggest = std::max(biggest, options->transform()->localScale().x);
     }
     EXPECT_FLOAT_EQ(options->transform()->localScale().x, 1);
-    if (calm) EXPECT_LE(biggest, 1.0f);
-    else EXPECT_GT(biggest, 1.05f);
+    if (calm) {
+      EXPECT_LE(biggest, 1.0f);
+    } else {
+      EXPECT_GT(biggest, 1.05f);
+    }
     options->OnClose();
     Seconds(1);
   }
@@ -148,7 +154,9 @@ TEST_F(AccessSwitchesTest, LargerTextGrowsYetStaysInsideItsBoxes) {
   for (auto& [t, n] : normal) {
     const std::string where = t->gameObject()->Path() + " \"" + t->GetText().substr(0, 40) + "\"";
     const Rect box = t->gameObject()->rectTransform()->rect();
-    if (n.w <= n.box_w + 0.5f) EXPECT_LE(t->layoutWidth(), box.w + 0.5f) << where;
+    if (n.w <= n.box_w + 0.5f) {
+      EXPECT_LE(t->layoutWidth(), box.w + 0.5f) << where;
+    }
     if (n.h <= n.box_h + 0.5f) {
       EXPECT_LE(t->layoutHeight(), box.h + 0.5f) << where;
       EXPECT_GE(t->lineCount(), n.lines) << where;
@@ -246,7 +254,9 @@ TEST_F(AccessSwitchesTest, BandPatternsTellABossFromAGreatBossWithoutColour) {
     if (c.patterns) Keep(c.great ? "bands_great" : "bands");
     for (const Ref<Text>& row : warnings->band_patterns) {
       EXPECT_EQ(row->gameObject()->activeInHierarchy(), c.patterns);
-      if (c.patterns) EXPECT_EQ(row->GetText().substr(0, 3), c.row);
+      if (c.patterns) {
+        EXPECT_EQ(row->GetText().substr(0, 3), c.row);
+      }
     }
     Seconds(3);
   }

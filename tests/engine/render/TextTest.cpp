@@ -227,9 +227,15 @@ TEST_F(TextLayoutTest, GlobalScaleGrowsLabelsOnlyAsFarAsTheirBoxesAllow) {
     const float w1 = t->layoutWidth(), h1 = t->layoutHeight();
     const int lines1 = t->lineCount();
     Text::SetGlobalScale(1.25f);
-    if (c.first_size > 0) EXPECT_EQ(t->Layout().front().size, c.first_size);
-    if (w1 <= c.box.x + 0.5f) EXPECT_LE(t->layoutWidth(), c.box.x + 0.5f);
-    if (h1 <= c.box.y + 0.5f) EXPECT_LE(t->layoutHeight(), c.box.y + 0.5f);
+    if (c.first_size > 0) {
+      EXPECT_EQ(t->Layout().front().size, c.first_size);
+    }
+    if (w1 <= c.box.x + 0.5f) {
+      EXPECT_LE(t->layoutWidth(), c.box.x + 0.5f);
+    }
+    if (h1 <= c.box.y + 0.5f) {
+      EXPECT_LE(t->layoutHeight(), c.box.y + 0.5f);
+    }
     EXPECT_GE(t->lineCount(), lines1);
     // Back to the layout's own sizes at once.
     Text::SetGlobalScale(1);
