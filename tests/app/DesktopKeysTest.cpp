@@ -12,6 +12,7 @@
 #include "play/ScriptSkill.h"
 #include "play/ScriptSkillButton.h"
 #include "tests/play/PlayFixture.h"
+#include "title/ScriptDisplayOption.h"
 #include "title/ScriptHelp.h"
 #include "title/ScriptOption.h"
 
@@ -75,19 +76,31 @@ TEST_F(DesktopKeysTest, SpaceDoesNotTapThroughADialog) {
 
 TEST_F(DesktopKeysTest, EscapeClosesTheTopmostDialogThenThePanel) {
   CloseDialogs();
-  // The help over the options: the help goes first, the options next.
-  ScriptOption* options = ScriptOption::Open();
-  ASSERT_NE(options, nullptr);
-  ASSERT_NE(ScriptHelp::Open(), nullptr);
-  Frame();
-  Press(SDLK_ESCAPE);
-  EXPECT_EQ(ScriptHelp::Current(), nullptr);  // on its way out
-  EXPECT_FALSE(options->closing());
-  // A second Escape while the help slides away reaches the options behind it.
-  Press(SDLK_ESCAPE);
-  EXPECT_TRUE(options->closing());
-  Seconds(1);
-  EXPECT_EQ(ScriptOption::Current(), nullptr);
+  // A page over the options goes first, the options next.
+  const struct {
+    const char* name;
+    bool (*open)();  // opens the page over the options; true when it is up
+    bool (*shown)();
+  } pages[] = {
+      {"help", [] { return ScriptHelp::Open() != nullptr; }, [] { return ScriptHelp::Current() != nullptr; }},
+      {"display", [] { return ScriptDisplayOption::Open() != nullptr; },
+       [] { return ScriptDisplayOption::Current() != nullptr; }},
+  };
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.name);
+    ScriptOption* options = ScriptOption::Open();
+    ASSERT_NE(options, nullptr);
+    ASSERT_TRUE(page.open());
+    Frame();
+    Press(SDLK_ESCAPE);
+    EXPECT_FALSE(page.shown());  // on its way out
+    EXPECT_FALSE(options->closing());
+    // A second Escape while the page slides away reaches the options behind it.
+    Press(SDLK_ESCAPE);
+    EXPECT_TRUE(options->closing());
+    Seconds(1);
+    EXPECT_EQ(ScriptOption::Current(), nullptr);
+  }
 
   // Then the open panel, as pressing its tab again would.
   Press(SDLK_w);
