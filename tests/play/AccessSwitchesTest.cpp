@@ -19,6 +19,7 @@
 #include "engine/device/PlayerPrefs.h"
 #include "engine/render/Renderer.h"
 #include "tests/play/PlayFixture.h"
+#include "title/ScriptDisplayOption.h"
 #include "title/ScriptHelp.h"
 #include "title/ScriptOption.h"
 
@@ -127,10 +128,12 @@ TEST_F(AccessSwitchesTest, CalmPopInsGrowStraightToFullSize) {
 // Every label on screen: at the larger size it stays inside every side of its box it kept at its own
 // size, loses no line, and the short ones do grow.
 TEST_F(AccessSwitchesTest, LargerTextGrowsYetStaysInsideItsBoxes) {
-  // The widest texts: the full header (a 300-digit purse), the options and the help page over the screen.
+  // The widest texts: the full header (a 300-digit purse), the options, their display page and the help
+  // page over the screen.
   DataManager::Instance()->AddGold(BigInteger("1" + std::string(300, '0')));
   HeaderCounters::Current()->UpdateGold();
   ScriptOption::Open();
+  ScriptDisplayOption::Open();
   ScriptHelp::Open();
   Seconds(2);
   struct Seen {
