@@ -1,5 +1,7 @@
 #include "app/Autoplay.h"
 
+#include "online/AdmobManager.h"
+
 #include "core/BigText.h"
 #include "dialogs/FooterTabs.h"
 #include "engine/core/Log.h"
@@ -15,6 +17,11 @@
 Autoplay::Autoplay(std::uint64_t seed) : rng_(static_cast<std::uint32_t>(seed)) {}
 
 void Autoplay::Step() {
+  // The bot answers the advert consent dialog as a cautious player would: no personalised adverts.
+  if (AdmobManager* ads = AdmobManager::Current(); ads && ads->ConsentDialog()) {
+    ads->OnConsentAnswer(false);
+    return;
+  }
   ++frame_;
   if (!PlayManager::HasInstance()) return;
   // A finger down on one frame and up on a later one: about eight taps a second, near the enemy.

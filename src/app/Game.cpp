@@ -16,6 +16,7 @@
 #include "engine/device/Network.h"
 #include "engine/ui/Templates.h"
 #include "engine/ui/UiDump.h"
+#include "online/AdClient.h"
 #include "online/BackendClient.h"
 #include "save/DataBaseManager.h"
 #include "save/DataManager.h"
@@ -35,6 +36,7 @@ int GameMain(int argc, char** argv) {
   if (cl.seed) GameRandom::Seed(*cl.seed);
   Network::SetServerConfigured(!cl.server.empty());
   BackendClient::SetServerUrl(cl.server);
+  AdClient::Shared().SetServerUrl(cl.server);  // the house adverts come from the same server
   Log::Info("data folder: " + Application::persistentDataPath());
 
   EngineConfig config;

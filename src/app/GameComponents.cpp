@@ -10,6 +10,9 @@
 #include "dialogs/ScriptGacha.h"
 #include "dialogs/ScriptTensei.h"
 #include "dialogs/ScriptLogin.h"
+#include "dialogs/ScriptMovie.h"
+#include "online/AdViews.h"
+#include "online/AdmobManager.h"
 #include "play/BossWarnings.h"
 #include "play/Drops.h"
 #include "play/EnemyField.h"
@@ -79,6 +82,12 @@ void RegisterGameComponents() {
   Bound<TitleGUI>("TitleGUI");
   Bound<TimeManager>("TimeManager");
   Bound<ScriptLogin>("ScriptLogin");
+  Bound<ScriptMovie>("ScriptMovie");
+  Bound<AdmobManager>("AdmobManager");
+  Bound<AdVideoView>("AdVideoView");
+  Bound<AdBannerView>("AdBannerView");
+  Bound<AdConsentView>("AdConsentView");
+  Bound<AdInspectorView>("AdInspectorView");
   Bound<ScriptGacha>("ScriptGacha");
   Bound<ScriptTensei>("ScriptTensei");
   Bound<ScriptChara>("ScriptChara");

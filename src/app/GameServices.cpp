@@ -4,6 +4,8 @@
 #include "core/PoolExtensions.h"
 #include "core/Services.h"
 #include "dialogs/FooterTabs.h"
+#include "dialogs/ScriptMovie.h"
+#include "online/AdmobManager.h"
 #include "online/RankingManager.h"
 #include "play/HeaderCounters.h"
 #include "play/PlayLayers.h"
@@ -55,11 +57,12 @@ void InstallGameServices() {
 
   Services& s = Services::Get();
   // Not built yet: each says so once when reached.
-  s.adverts = &NotYet::Adverts();
+  s.adverts = &AdmobManager::Adverts();
+  s.ad_consent = &AdmobManager::ConsentService();
   s.review = &NotYet::Review();
   s.sharing = &NotYet::Sharing();
   s.card_get = &NotYet::CardGet();
-  s.offers = &NotYet::Offers();
+  s.offers = &ScriptMovie::Offers();
   s.card_rows = &RulesNotYet::CardRows();
   // The game's own parts.
   s.effects = &PoolExtensions::Effects();

@@ -25,7 +25,18 @@ class NoAdverts : public IAdverts, public Once {
  public:
   NoAdverts() : Once("advertising") {}
   void ShowBanner() override { Say(); }
-  void ShowInterstitial() override { Say(); }
+  void HideBanner() override { Say(); }
+  void ShowRewardAd(std::function<void()>, std::function<void()> on_fail) override {
+    Say();
+    if (on_fail) on_fail();
+  }
+  float BannerHeight() const override { return 0; }
+};
+class NoAdConsent : public IAdConsent, public Once {
+ public:
+  NoAdConsent() : Once("advert consent") {}
+  std::string Summary() const override { return ""; }
+  void ResetAndAsk() override { Say(); }
 };
 class NoReview : public IReviewPrompt, public Once {
  public:
@@ -54,6 +65,7 @@ NoReview g_review;
 NoSharing g_sharing;
 NoCardGet g_card_get;
 NoOffers g_offers;
+NoAdConsent g_ad_consent;
 }  // namespace
 
 IAdverts& NotYet::Adverts() { return g_adverts; }
@@ -61,6 +73,7 @@ IReviewPrompt& NotYet::Review() { return g_review; }
 ISharing& NotYet::Sharing() { return g_sharing; }
 ICardGet& NotYet::CardGet() { return g_card_get; }
 IOffers& NotYet::Offers() { return g_offers; }
+IAdConsent& NotYet::AdConsent() { return g_ad_consent; }
 
 void NotYet::Rearm() {
   g_adverts.Rearm();
@@ -68,4 +81,5 @@ void NotYet::Rearm() {
   g_sharing.Rearm();
   g_card_get.Rearm();
   g_offers.Rearm();
+  g_ad_consent.Rearm();
 }

@@ -11,6 +11,7 @@ class NotYet {
   static ISharing& Sharing();
   static ICardGet& CardGet();
   static IOffers& Offers();
+  static IAdConsent& AdConsent();
   // Lets every feature say its line once more (tests).
   static void Rearm();
 };

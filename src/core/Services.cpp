@@ -51,6 +51,7 @@ Services Fresh() {
   s.sharing = &NotYet::Sharing();
   s.card_get = &NotYet::CardGet();
   s.offers = &NotYet::Offers();
+  s.ad_consent = &NotYet::AdConsent();
   s.effects = &g_effects;
   s.layers = &g_layers;
   s.volumes = &g_volumes;

@@ -17,6 +17,7 @@
 #include "dialogs/ScriptGacha.h"
 #include "dialogs/ScriptTensei.h"
 #include "dialogs/ScriptTreasure.h"
+#include "dialogs/ScriptMovie.h"
 #include "dialogs/TimeManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -170,7 +171,7 @@ void FooterTabs::OnTab(int tab) {
   if (tab == was_open) {
     ResetTab(button);
     PlaySE("se_close");
-    Services::Get().adverts->ShowInterstitial();
+    if (TimeManager::HasInstance()) TimeManager::Instance()->ShowAd();
     return;
   }
   switch (tab) {
@@ -397,6 +398,7 @@ void FooterTabs::TenseiStart() {
       PoolItem::FreeInstance(obj);
     } else if (obj->tag == "TREASURE") {
       if (ScriptTreasure* treasure = obj->GetComponent<ScriptTreasure>()) treasure->DestroyFunc();
+      else if (ScriptMovie* offer = obj->GetComponent<ScriptMovie>()) offer->OnMovieClose();
       else PoolItem::FreeInstance(obj);
     }
   });

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include "online/AdConsent.h"
 #include <stdlib.h>
 
 #include <filesystem>
@@ -53,6 +54,7 @@ class PlayFixture : public ::testing::Test {
     dir_ = tmpl;
     Forget();
     Application::SetPersistentDataPath(dir_);
+    AdConsent::Save({AdConsentRecord::Answer::NON_PERSONALIZED, 1, AdConsent::NewDeviceId()}, nullptr);  // answered before
     GameRandom::Seed(SEED);
     EngineConfig config;
     config.headless = true;

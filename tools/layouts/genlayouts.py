@@ -41,7 +41,7 @@ def CANVAS(name, order, children, extra=()):
     return N(name, R(size=(1080,1920)), [{"type":"Canvas","sortingOrder":order}]+list(extra), children)
 
 managers_title=[N(m, transform={}, comps=[{"type":m}]) for m in
-    ["DataBaseManager","CommonManager","DataManager","EnemyManager","StageManager","AudioManager","RankingManager","TextManager"]]
+    ["DataBaseManager","CommonManager","DataManager","EnemyManager","StageManager","AudioManager","RankingManager","TextManager"]]+[N("AdmobManager", transform={}, comps=[{"type":"AdmobManager","isTestMode":False,"testDeviceId":"TEST-DEVICE-HASHED-ID","REWARD_AD_UNIT_ID":"hakoniwa-reward-1","BANNER_AD_UNIT_ID":"hakoniwa-banner-1"}])]
 title_canvas=CANVAS("TitleCanvas",0,[
     N("Stage", STRETCH(), [IMG(color=[1,1,1,1])]),
     N("Shade", STRETCH(), [IMG("Image/UI/white", color=[0.1,0.05,0.2,0.25])]),
