@@ -37,7 +37,9 @@ bool Engine::Init(const EngineConfig& config) {
   g_config = config;
   g_frame_drawn = false;
   Application::SetHeadless(config.headless);
-  if (!Renderer::Init(config.headless, config.window_w, config.window_h)) return false;
+  // The logical screen takes the window's shape (the UI fits itself to it).
+  const Renderer::ViewRect logical = Renderer::LogicalSizeFor(config.window_w, config.window_h);
+  if (!Renderer::Init(config.headless, config.window_w, config.window_h, logical.w, logical.h)) return false;
   RegisterEngineComponents();
   ScreenCapture::SetProvider([](const std::string& path) { return Engine::SaveScreenshot(path); });
   // Preferences reach the disk when the app goes to the background, as a phone may end it there.
@@ -56,6 +58,10 @@ void Engine::RunFrame(float dt) {
     while (SDL_PollEvent(&ev)) {
       if (ev.type == SDL_QUIT) Application::Quit();
       AppLifecycle::HandleEvent(ev);
+      if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        const Renderer::ViewRect logical = Renderer::LogicalSizeFor(ev.window.data1, ev.window.data2);
+        Renderer::SetLogicalSize(logical.w, logical.h);
+      }
       Input::HandleEvent(ev);
     }
   }

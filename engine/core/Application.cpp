@@ -10,6 +10,7 @@
 namespace {
 std::string g_persistent, g_content, g_assets;
 bool g_headless = false;
+std::string g_version;
 bool g_quit = false;
 
 std::string FromEnvOr(const char* env, const char* fallback) {
@@ -56,6 +57,8 @@ void Application::SetAssetsPath(const std::string& path) { g_assets = path; }
 
 std::string Application::fontFile() { return FromEnvOr("HAKONIWA_FONT", HK_DEFAULT_FONT_FILE); }
 
+const std::string& Application::version() { return g_version; }
+void Application::SetVersion(const std::string& v) { g_version = v; }
 bool Application::headless() { return g_headless; }
 void Application::SetHeadless(bool on) { g_headless = on; }
 void Application::Quit() { g_quit = true; }

@@ -16,6 +16,10 @@ class Application {
   static void SetAssetsPath(const std::string& path);
   static std::string fontFile();
 
+  // The application's version ("1.0.0"), set once by the game at start; "" until then.
+  static const std::string& version();
+  static void SetVersion(const std::string& v);
+
   static bool headless();
   static void SetHeadless(bool on);
   // Ends the main loop after the current frame.

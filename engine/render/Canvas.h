@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/render/RenderNode.h"
 
 class Canvas : public RenderNode {
@@ -20,6 +21,14 @@ class Canvas : public RenderNode {
   // A nested canvas only overrides the draw order; the root one fits the screen.
   bool isRootCanvas() const;
 
+  // The part of the screen a root canvas covers, as fractions of the screen (min, max): the whole screen
+  // unless a safe area was given. Its scale and size follow that part.
+  void SetScreenArea(Vector2 min, Vector2 max);
+  Vector2 screenAreaMin() const { return area_min_; }
+  Vector2 screenAreaMax() const { return area_max_; }
+  // The covered part's size in screen pixels.
+  Vector2 screenAreaPixels() const;
+
   // Screen pixels per canvas pixel under the fitting rule, for the current screen size.
   float scaleFactor() const;
   // Sizes and places a root canvas on the screen (only touches the transform when something changed).
@@ -29,4 +38,7 @@ class Canvas : public RenderNode {
 
   void Awake() override;
   Component* CloneTo(GameObject* target) const override;
+
+ private:
+  Vector2 area_min_{0, 0}, area_max_{1, 1};
 };

@@ -240,6 +240,28 @@ bool Renderer::Init(bool headless, int window_w, int window_h, int logical_w, in
   return true;
 }
 
+Renderer::ViewRect Renderer::LogicalSizeFor(int window_w, int window_h) {
+  if (window_w <= 0 || window_h <= 0) return {0, 0, LOGICAL_WIDTH, LOGICAL_HEIGHT};
+  // Exactly 9:16 (540 x 960, 1080 x 1920) gives the reference size itself.
+  if (static_cast<long long>(window_w) * LOGICAL_HEIGHT < static_cast<long long>(window_h) * LOGICAL_WIDTH) {
+    const int h = static_cast<int>(std::lround(static_cast<double>(LOGICAL_WIDTH) * window_h / window_w));
+    return {0, 0, LOGICAL_WIDTH, std::max(LOGICAL_HEIGHT, h)};
+  }
+  const int w = static_cast<int>(std::lround(static_cast<double>(LOGICAL_HEIGHT) * window_w / window_h));
+  return {0, 0, std::max(1, w), LOGICAL_HEIGHT};
+}
+
+void Renderer::SetLogicalSize(int logical_w, int logical_h) {
+  auto& s = S();
+  if (!s.renderer || s.headless || logical_w <= 0 || logical_h <= 0) return;
+  if (logical_w == s.logical_w && logical_h == s.logical_h) return;
+  s.logical_w = logical_w;
+  s.logical_h = logical_h;
+  SDL_RenderSetLogicalSize(s.renderer, s.logical_w, s.logical_h);
+  Camera::pixelWidth = static_cast<float>(s.logical_w);
+  Camera::pixelHeight = static_cast<float>(s.logical_h);
+}
+
 void Renderer::Shutdown() {
   auto& s = S();
   if (s.renderer) SDL_DestroyRenderer(s.renderer);  // takes its textures with it

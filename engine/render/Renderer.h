@@ -19,10 +19,18 @@ struct SDL_Surface;
 class Renderer {
  public:
   static constexpr int LOGICAL_WIDTH = 1080, LOGICAL_HEIGHT = 1920;
+  struct ViewRect {
+    int x, y, w, h;
+  };
 
   // Opens the window (or the off-screen surface). The camera's screen size becomes the logical size.
   static bool Init(bool headless, int window_w = 540, int window_h = 960, int logical_w = LOGICAL_WIDTH,
                    int logical_h = LOGICAL_HEIGHT);
+  // The logical screen for a window of that shape: 1080 wide on a screen taller than 9:16, else 1920 tall,
+  // the other side following the window, so that any window shape is filled without bars.
+  static ViewRect LogicalSizeFor(int window_w, int window_h);
+  // A real window that changed shape: the logical screen follows it (headless keeps its surface).
+  static void SetLogicalSize(int logical_w, int logical_h);
   // Clears and draws the whole scene (and, headless, finishes it into the surface).
   static void RenderFrame();
   // Shows the frame in the window.
@@ -43,9 +51,6 @@ class Renderer {
   static int logicalWidth();
   static int logicalHeight();
   // Where the logical screen lands in a window of the given size (letterbox bars around it).
-  struct ViewRect {
-    int x, y, w, h;
-  };
   static ViewRect LetterboxRect(int window_w, int window_h, int logical_w = LOGICAL_WIDTH, int logical_h = LOGICAL_HEIGHT);
 
   static Color clearColor;

@@ -1,23 +1,24 @@
 #include "app/GameComponents.h"
 
+#include "app/HeaderButtons.h"
 #include "core/AudioManager.h"
 #include "core/CommonManager.h"
 #include "core/CoreComponents.h"
-#include "rules/StageManager.h"
 #include "core/TextManager.h"
 #include "dialogs/FooterTabs.h"
 #include "dialogs/ScriptChara.h"
 #include "dialogs/ScriptGacha.h"
-#include "dialogs/ScriptTensei.h"
 #include "dialogs/ScriptLogin.h"
 #include "dialogs/ScriptMovie.h"
 #include "online/AdViews.h"
 #include "online/AdmobManager.h"
+#include "dialogs/ScriptTensei.h"
 #include "play/BossWarnings.h"
 #include "play/Drops.h"
 #include "play/EnemyField.h"
 #include "dialogs/ScriptTreasure.h"
 #include "dialogs/TimeManager.h"
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/ComponentRegistry.h"
 #include "play/HeaderCounters.h"
@@ -25,11 +26,12 @@
 #include "online/RankingManager.h"
 #include "online/ScriptRanking.h"
 #include "online/ScriptRankingDetail.h"
+#include "play/FieldActors.h"
 #include "play/PlayManager.h"
 #include "play/RangeManager.h"
 #include "play/ScriptCoin.h"
-#include "play/ScriptDia.h"
 #include "play/ScriptCutin.h"
+#include "play/ScriptDia.h"
 #include "play/ScriptSkill.h"
 #include "play/ScriptSkillButton.h"
 #include "play/ScriptTapArea.h"
@@ -37,8 +39,14 @@
 #include "rules/CharactorManager.h"
 #include "rules/EnemyManager.h"
 #include "rules/SkillManager.h"
+#include "rules/StageManager.h"
 #include "save/DataBaseManager.h"
 #include "save/DataManager.h"
+#include "title/CanvasScreenAutoFix.h"
+#include "title/SafeArea.h"
+#include "title/ScriptHelp.h"
+#include "title/ScriptOption.h"
+#include "title/ScriptReview.h"
 #include "title/TitleGUI.h"
 
 namespace {
@@ -59,6 +67,8 @@ void Bound(const char* name) {
 }  // namespace
 
 void RegisterGameComponents() {
+  // The one version of the build, from CMake; the options show it.
+  Application::SetVersion(HK_APP_VERSION);
   RegisterCoreComponents();
   Plain<DataBaseManager>("DataBaseManager");
   Plain<CommonManager>("CommonManager");
@@ -80,6 +90,12 @@ void RegisterGameComponents() {
   Bound<FooterTabs>("FooterTabs");
   Bound<HeaderCounters>("HeaderCounters");
   Bound<TitleGUI>("TitleGUI");
+  Plain<CanvasScreenAutoFix>("CanvasScreenAutoFix");
+  Plain<SafeArea>("SafeArea");
+  Bound<ScriptOption>("ScriptOption");
+  Bound<ScriptHelp>("ScriptHelp");
+  Bound<ScriptReview>("ScriptReview");
+  Bound<HeaderButtons>("HeaderButtons");
   Bound<TimeManager>("TimeManager");
   Bound<ScriptLogin>("ScriptLogin");
   Bound<ScriptMovie>("ScriptMovie");

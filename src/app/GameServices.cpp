@@ -16,6 +16,7 @@
 #include "rules/RunRules.h"
 #include "save/DataManager.h"
 #include "save/SaveVolumes.h"
+#include "title/ReviewPrompt.h"
 
 namespace {
 // The character field: units on the play screen, gold taken with the header's counter, the totals and
@@ -52,6 +53,7 @@ void InstallGameServices() {
   static RunRules rules;
   static GameEvents events;
   static PlayLayers layers;
+  static ReviewPrompt review;
   static GameCharaStage chara_stage;
   static SkillStage skill_stage;
 
@@ -59,12 +61,14 @@ void InstallGameServices() {
   // Not built yet: each says so once when reached.
   s.adverts = &AdmobManager::Adverts();
   s.ad_consent = &AdmobManager::ConsentService();
-  s.review = &NotYet::Review();
   s.sharing = &NotYet::Sharing();
+  s.links = &NotYet::Links();
+  s.take_over = &NotYet::TakeOver();
   s.card_get = &NotYet::CardGet();
   s.offers = &ScriptMovie::Offers();
   s.card_rows = &RulesNotYet::CardRows();
   // The game's own parts.
+  s.review = &review;
   s.effects = &PoolExtensions::Effects();
   s.volumes = &volumes;
   s.rules = &rules;

@@ -1,5 +1,6 @@
 #include "core/CoreComponents.h"
 
+#include "core/TextFitWidth.h"
 #include "core/UGuiLongPress.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/ComponentRegistry.h"
@@ -7,5 +8,8 @@
 void RegisterCoreComponents() {
   ComponentRegistry::Register("UGuiLongPress", [](GameObject* obj, const nlohmann::json&) -> Component* {
     return obj->AddComponent<UGuiLongPress>();
+  });
+  ComponentRegistry::Register("TextFitWidth", [](GameObject* obj, const nlohmann::json&) -> Component* {
+    return obj->AddComponent<TextFitWidth>();
   });
 }

@@ -49,6 +49,21 @@ class NoSharing : public ISharing, public Once {
   NoSharing() : Once("sharing") {}
   void Share(int, int, const std::string&) override { Say(); }
 };
+class NoLinks : public IOutboundLinks, public Once {
+ public:
+  NoLinks() : Once("the outbound links") {}
+  void Review() override { Say(); }
+  void OpenMailer() override { Say(); }
+  void BGMTwitter() override { Say(); }
+  void Developer() override { Say(); }
+  void Follow() override { Say(); }
+  void Privacy() override { Say(); }
+};
+class NoTakeOver : public ITakeOverMenu, public Once {
+ public:
+  NoTakeOver() : Once("the take-over menu") {}
+  void Open() override { Say(); }
+};
 class NoCardGet : public ICardGet, public Once {
  public:
   NoCardGet() : Once("the card-get dialog") {}
@@ -63,6 +78,8 @@ class NoOffers : public IOffers, public Once {
 NoAdverts g_adverts;
 NoReview g_review;
 NoSharing g_sharing;
+NoLinks g_links;
+NoTakeOver g_take_over;
 NoCardGet g_card_get;
 NoOffers g_offers;
 NoAdConsent g_ad_consent;
@@ -71,6 +88,8 @@ NoAdConsent g_ad_consent;
 IAdverts& NotYet::Adverts() { return g_adverts; }
 IReviewPrompt& NotYet::Review() { return g_review; }
 ISharing& NotYet::Sharing() { return g_sharing; }
+IOutboundLinks& NotYet::Links() { return g_links; }
+ITakeOverMenu& NotYet::TakeOver() { return g_take_over; }
 ICardGet& NotYet::CardGet() { return g_card_get; }
 IOffers& NotYet::Offers() { return g_offers; }
 IAdConsent& NotYet::AdConsent() { return g_ad_consent; }
@@ -79,6 +98,8 @@ void NotYet::Rearm() {
   g_adverts.Rearm();
   g_review.Rearm();
   g_sharing.Rearm();
+  g_links.Rearm();
+  g_take_over.Rearm();
   g_card_get.Rearm();
   g_offers.Rearm();
   g_ad_consent.Rearm();

@@ -9,6 +9,8 @@ class NotYet {
   static IAdverts& Adverts();
   static IReviewPrompt& Review();
   static ISharing& Sharing();
+  static IOutboundLinks& Links();
+  static ITakeOverMenu& TakeOver();
   static ICardGet& CardGet();
   static IOffers& Offers();
   static IAdConsent& AdConsent();

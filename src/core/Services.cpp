@@ -49,6 +49,8 @@ Services Fresh() {
   s.adverts = &NotYet::Adverts();
   s.review = &NotYet::Review();
   s.sharing = &NotYet::Sharing();
+  s.links = &NotYet::Links();
+  s.take_over = &NotYet::TakeOver();
   s.card_get = &NotYet::CardGet();
   s.offers = &NotYet::Offers();
   s.ad_consent = &NotYet::AdConsent();

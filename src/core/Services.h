@@ -57,6 +57,26 @@ class ISharing {
   virtual void Share(int kind, int no, const std::string& text) = 0;
 };
 
+// The game's outbound addresses: the store page (rating there marks the review as done), the support
+// mail, the developer's pages, the music author's page and the privacy policy.
+class IOutboundLinks {
+ public:
+  virtual ~IOutboundLinks() = default;
+  virtual void Review() = 0;
+  virtual void OpenMailer() = 0;
+  virtual void BGMTwitter() = 0;
+  virtual void Developer() = 0;
+  virtual void Follow() = 0;
+  virtual void Privacy() = 0;
+};
+
+// The menu for moving the save to another device.
+class ITakeOverMenu {
+ public:
+  virtual ~ITakeOverMenu() = default;
+  virtual void Open() = 0;
+};
+
 // The dialog showing a card just won.
 class ICardGet {
  public:
@@ -124,6 +144,8 @@ struct Services {
   IAdverts* adverts = nullptr;
   IReviewPrompt* review = nullptr;
   ISharing* sharing = nullptr;
+  IOutboundLinks* links = nullptr;
+  ITakeOverMenu* take_over = nullptr;
   ICardGet* card_get = nullptr;
   IOffers* offers = nullptr;
   IAdConsent* ad_consent = nullptr;

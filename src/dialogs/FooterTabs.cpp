@@ -2,11 +2,14 @@
 #include "play/BossWarnings.h"
 #include "play/EnemyField.h"
 
+#include <algorithm>
+#include <string>
 #include <typeinfo>
 
 #include "core/AudioManager.h"
 #include "core/ButtonExtension.h"
 #include "core/CommonManager.h"
+#include "core/GreyedNotice.h"
 #include "core/ImageExtension.h"
 #include "core/PoolItem.h"
 #include "core/Services.h"
@@ -161,6 +164,16 @@ void FooterTabs::WireFooter() {
   button_tensei->onClick.AddListener([self] {
     if (self) self->OnTenseiReady();
   });
+  // Greyed out, the two buttons say what they wait for.
+  button_gacha->gameObject()->AddComponent<GreyedNotice>()->reason = [] {
+    const int dia = DataManager::HasInstance() ? DataManager::Instance()->GetDia() : 0;
+    return "ガチャにはダイヤが" + std::to_string(USE_GACHA_DIA) + "個必要です（あと" +
+           std::to_string(std::max(1, USE_GACHA_DIA - dia)) + "個）";
+  };
+  button_tensei->gameObject()->AddComponent<GreyedNotice>()->reason = [] {
+    const int floor = DataManager::HasInstance() ? DataManager::Instance()->GetFloor() : 1;
+    return std::string("転生できるのは501階からです（あと") + std::to_string(std::max(1, 501 - floor)) + "階）";
+  };
 }
 
 void FooterTabs::OnTab(int tab) {

@@ -13,11 +13,16 @@
 
 namespace {
 Transform* FrontLayer() { return PlayManager::HasInstance() ? PlayManager::Instance()->GetFWCanvas() : nullptr; }
+// Where pieces lie: over the enemy, under the open panel's rows.
+Transform* FieldLayer() {
+  Transform* drop = PlayManager::HasInstance() ? PlayManager::Instance()->GetDropCanvas() : nullptr;
+  return drop ? drop : FrontLayer();
+}
 }  // namespace
 
-void CurrencyFlight::PutOnFrontLayer(Transform* t, Vector3 world) {
+void CurrencyFlight::PutOnField(Transform* t, Vector3 world) {
   if (!t) return;
-  if (Transform* layer = FrontLayer()) t->SetParent(layer, false);
+  if (Transform* layer = FieldLayer()) t->SetParent(layer, false);
   t->SetPosition(world);
 }
 
@@ -34,6 +39,8 @@ Text* CurrencyFlight::PlusText(Vector3 world, float life) {
 TweenPtr CurrencyFlight::FlyTo(GameObject* piece, Vector3 target, float rise, float time) {
   if (!piece) return nullptr;
   Transform* t = piece->transform();
+  // On its way to the counter it flies over everything, panels included.
+  if (Transform* layer = FrontLayer()) t->SetParent(layer, true);
   const Vector3 from = t->position();
   const float kx = from.x >= 0 ? GameRandom::Range(1.0f, 2.0f) : GameRandom::Range(-2.0f, -1.0f);
   const float ky = GameRandom::Range(-0.5f, rise);

@@ -28,8 +28,8 @@ class CurrencyFlight {
     }
     return script;
   }
-  // Under the front layer (not keeping its world position), then at the world position.
-  static void PutOnFrontLayer(Transform* t, Vector3 world);
+  // Under the field's drop layer (not keeping its world position), then at the world position.
+  static void PutOnField(Transform* t, Vector3 world);
   // A pooled TextBlack on the front layer, drawn on top, at the world position; released after `life`.
   static Text* PlusText(Vector3 world, float life);
   // Swings out sideways (away from the middle) and up by up to `rise` units, then curves into `target`

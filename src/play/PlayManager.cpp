@@ -65,6 +65,7 @@ void PlayManager::Bind(const nlohmann::json& p) {
       // Layers.
       {"canvas", &PlayManager::canvas},
       {"fw_canvas", &PlayManager::fw_canvas},
+      {"drop_canvas", &PlayManager::drop_canvas},
       {"fr_canvas", &PlayManager::fr_canvas},
     });
     t.Add({

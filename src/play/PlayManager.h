@@ -47,6 +47,7 @@ class PlayManager : public SingletonBehaviour<PlayManager> {
 
   // Layers.
   Ref<Transform> canvas, fw_canvas, fr_canvas;
+  Ref<Transform> drop_canvas;  // coins and dia lying on the field: under the panels, over the enemy
   // The stage behind the field.
   Ref<Image> image_bg;
   // Combo display.
@@ -71,6 +72,7 @@ class PlayManager : public SingletonBehaviour<PlayManager> {
   void SetGameType(eGameType type) { game_type = type; }
   Transform* GetCanvas() const { return canvas.get(); }
   Transform* GetFWCanvas() const { return fw_canvas.get(); }
+  Transform* GetDropCanvas() const { return drop_canvas.get(); }
   Transform* GetFRCanvas() const { return fr_canvas.get(); }
 
   // Taps and hits.

@@ -44,7 +44,7 @@ void ScriptCoin::SetValueAndPosition(const BigInteger& val, Vector2 pos) {
   del_time = GameRandom::Range(3.0f, 5.0f);
   rotate_time = GameRandom::Range(0.5f, 2.0f);
   coin = val;
-  CurrencyFlight::PutOnFrontLayer(_transform, {pos.x, pos.y, 0});
+  CurrencyFlight::PutOnField(_transform, {pos.x, pos.y, 0});
   const Vector2 land = RangeManager::HasInstance() ? RangeManager::Instance()->RandomCoinRange() : pos;
   tween_hop = DOJump(_transform, {land.x, land.y, 0}, HOP_HEIGHT, 1, HOP_TIME);
 }

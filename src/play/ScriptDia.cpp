@@ -42,7 +42,7 @@ void ScriptDia::SetValueAndPosition(int val, Vector2 pos) {
   tap = 0;
   del_time = GameRandom::Range(4.0f, 6.0f);
   rotate_time = GameRandom::Range(1.0f, 3.0f);
-  CurrencyFlight::PutOnFrontLayer(_transform, {pos.x, pos.y, 0});
+  CurrencyFlight::PutOnField(_transform, {pos.x, pos.y, 0});
   const Vector2 land = RangeManager::HasInstance() ? RangeManager::Instance()->RandomCoinRange() : pos;
   DOJump(_transform, {land.x, land.y, 0}, HOP_HEIGHT, 1, HOP_TIME);
 }

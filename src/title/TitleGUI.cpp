@@ -15,6 +15,17 @@
 #include "save/DataBaseManager.h"
 #include "save/DataManager.h"
 
+std::string TitleGUI::PlayerReason(const std::string& why) {
+  auto has = [&](const char* part) { return why.find(part) != std::string::npos; };
+  if (has("locked") || has("busy")) return "ほかのアプリがセーブデータを使っています。\nゲームを一度終了して、もう一度起動してください。";
+  if (has("not a database") || has("malformed") || has("corrupt") || has("checked") || has("invalid"))
+    return "セーブデータが壊れています。\nデータはそのまま残してあります。";
+  if (has("readonly") || has("read-only") || has("permission") || has("denied") || has("access"))
+    return "セーブデータの場所に書き込めません。\n保存先の権限を確かめてください。";
+  if (has("disk") || has("full") || has("space")) return "端末の空き容量が足りません。\n空きを作ってから起動してください。";
+  return "ゲームのデータを読み込めませんでした。\nゲームを再インストールするか、お問い合わせください。";
+}
+
 void TitleGUI::Bind(const nlohmann::json& p) {
   static const LinkTable<TitleGUI> links("TitleGUI", {
       {"text_loading", &TitleGUI::text_loading},
@@ -33,10 +44,20 @@ void TitleGUI::Start() {
   if (!db || !db->IsReady() || !dm || !dm->IsLoaded()) {
     const std::string why = !db ? std::string("no save manager") : !db->IsReady() ? db->GetErrorText() : dm ? dm->GetLoadError() : "";
     Log::Error("the game cannot start: " + why);
-    text_loading->SetText("セーブデータを開けませんでした\n<size=28>" + why + "</size>");
+    // The player reads a short reason in their language; the detail above is for the log.
+    text_loading->SetText("セーブデータを開けませんでした\n<size=32>" + PlayerReason(why) + "</size>");
     text_loading->horizontalOverflow = HorizontalWrapMode::Wrap;
     text_loading->verticalOverflow = VerticalWrapMode::Overflow;
     text_loading->rectTransform()->SetSizeDelta({960, 400});
+    text_loading->rectTransform()->SetAnchoredPosition({0, 0});  // in the middle, where the logo stood
+    // No boss stands on this screen, and the stage behind is a calm dark blue rather than an empty box;
+    // a picture that could not be loaded (the packaged content may be what is missing) is not shown.
+    image_boss->gameObject()->SetActive(false);
+    if (!image_stage->GetSprite()) image_stage->color = Color{0.12f, 0.14f, 0.25f, 1};
+    for (Transform* child : transform()->children())
+      if (Image* picture = child->gameObject()->GetComponent<Image>(); picture && picture != image_stage.get() &&
+                                                                       !picture->GetSprite() && picture->color.a > 0.5f)
+        child->gameObject()->SetActive(false);
     text_loading2->gameObject()->SetActive(false);
     slider_loading->gameObject()->SetActive(false);
     return;

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -20,6 +22,8 @@ class TitleGUI : public Component {
 
   void Bind(const nlohmann::json& props);
   void Start() override;
+  // What the refusal screen tells the player, in Japanese, for the save's English error detail.
+  static std::string PlayerReason(const std::string& why);
 
  private:
   Routine LoadScene();

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -140,7 +141,13 @@ TEST_F(GameRunTest, AMissingPackagedSaveIsShownNotPlayedOver) {
   ASSERT_EQ(r.status, 0) << r.output;
   std::ifstream in(ui);
   const auto dump = nlohmann::json::parse(in);
-  EXPECT_EQ(FindText(dump, "TitleCanvas/Loading").rfind("セーブデータを開けませんでした", 0), 0u);
+  std::string shown = FindText(dump, "TitleCanvas/Loading");
+  EXPECT_EQ(shown.rfind("セーブデータを開けませんでした", 0), 0u);
+  // The player reads Japanese only (the English detail is in the log): no letters outside the markup.
+  for (const char* tag : {"<size=32>", "</size>"})
+    if (auto at = shown.find(tag); at != std::string::npos) shown.erase(at, std::string(tag).size());
+  EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](unsigned char ch) { return std::isalpha(ch); }), 0) << shown;
+  EXPECT_NE(r.output.find("the game cannot start: "), std::string::npos);
   EXPECT_EQ(FindText(dump, "Header/Gold"), "<missing Header/Gold>");  // the play screen never came up
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/data/clicker.db"));
 }

@@ -12,13 +12,14 @@
 namespace {
 class CurrencyTest : public PlayFixture {
  protected:
-  // Armed pieces on the front layer (taken from the pool and not yet back).
+  // Armed pieces lying on the field or flying over it (taken from the pool and not yet back).
   template <class T>
   static std::vector<T*> OnField() {
     std::vector<T*> out;
-    for (Transform* c : PlayManager::Instance()->GetFWCanvas()->children())
-      if (c->gameObject()->activeInHierarchy())
-        if (T* t = c->gameObject()->GetComponent<T>()) out.push_back(t);
+    for (Transform* layer : {PlayManager::Instance()->GetDropCanvas(), PlayManager::Instance()->GetFWCanvas()})
+      for (Transform* c : layer->children())
+        if (c->gameObject()->activeInHierarchy())
+          if (T* t = c->gameObject()->GetComponent<T>()) out.push_back(t);
     return out;
   }
   template <class T>
@@ -56,7 +57,7 @@ TEST_F(CurrencyTest, AHitDropsACoinThatCollectsItself) {
     ASSERT_EQ(dropped.size(), 1u);
     ScriptCoin* coin = dropped[0];
     EXPECT_EQ(coin->coin, worth);
-    EXPECT_EQ(coin->transform()->parent(), pm->GetFWCanvas());
+    EXPECT_EQ(coin->transform()->parent(), pm->GetDropCanvas());  // lying under the panels
     // It hops to where coins land.
     Seconds(0.5f);
     const Vector3 landed = coin->transform()->position();
@@ -70,6 +71,8 @@ TEST_F(CurrencyTest, AHitDropsACoinThatCollectsItself) {
     EXPECT_LE(Since(dropped_at), 5.0f + 1.0f / 60);
     if (effect == 0) {
       EXPECT_FALSE(coin->gameObject()->activeSelf());
+    } else {
+      EXPECT_EQ(coin->transform()->parent(), pm->GetFWCanvas());  // flying to the counter over everything
     }
     const BigInteger gold_then = dm->GetGold();
     const std::int64_t got_at = Time::frameCount;

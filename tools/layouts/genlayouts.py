@@ -37,8 +37,10 @@ def LABEL(name, text, size, pos, width=600, height=None, align="MiddleCenter", c
     comps=[TXT(text,size,color,align)]
     if outline: comps.append(OUT())
     return N(name, R(pos,(width,height or size+20),anchor,pivot or anchor), comps)
-def CANVAS(name, order, children, extra=()):
-    return N(name, R(size=(1080,1920)), [{"type":"Canvas","sortingOrder":order}]+list(extra), children)
+def CANVAS(name, order, children, extra=(), safe=False):
+    # every screen canvas picks its scaling by the screen's shape; the UI's canvases keep to the safe area
+    fit=[{"type":"CanvasScreenAutoFix"}]+([{"type":"SafeArea"}] if safe else [])
+    return N(name, R(size=(1080,1920)), [{"type":"Canvas","sortingOrder":order}]+fit+list(extra), children)
 
 managers_title=[N(m, transform={}, comps=[{"type":m}]) for m in
     ["DataBaseManager","CommonManager","DataManager","EnemyManager","StageManager","AudioManager","RankingManager","TextManager"]]+[N("AdmobManager", transform={}, comps=[{"type":"AdmobManager","isTestMode":False,"testDeviceId":"TEST-DEVICE-HASHED-ID","REWARD_AD_UNIT_ID":"hakoniwa-reward-1","BANNER_AD_UNIT_ID":"hakoniwa-banner-1"}])]
@@ -90,17 +92,29 @@ field=CANVAS("Canvas",0,[
     N("EnemyRare", R((-490,430),(96,96)), [IMG("Image/Card/rare_gray")],[
         N("Text", STRETCH(), [TXT("",48), OUT()])], active=False),
 ])
+def HEADER_BTN(name, x, icon):
+    return N(name, R((x,-182),(84,84),(0,1),(0.5,0.5)), [IMG("Image/UI/button_round",raycast=True), {"type":"Button"}],[
+        N("Icon", R((0,0),(60,60)), [IMG(icon)])])
+FIT={"type":"TextFitWidth"}
 header=N("Header", R((0,0),(1080,270),(0.5,1),(0.5,1)), [IMG("Image/UI/plate_header",sliced=True,color=[1,1,1,0.92])],[
     N("GoldIcon", R((70,-62),(84,84),(0,1),(0.5,0.5)), [IMG("Image/icon_Coin")]),
-    N("Gold", R((125,-62),(640,70),(0,1),(0,0.5)), [TXT("0",50,YEL,"MiddleLeft"), OUT()]),
+    N("Gold", R((125,-62),(670,70),(0,1),(0,0.5)), [TXT("0",50,YEL,"MiddleLeft"), OUT(), FIT]),
     N("DiaIcon", R((-230,-62),(76,76),(1,1),(0.5,0.5)), [IMG("Image/icon_Gem")]),
-    N("Dia", R((-180,-62),(170,70),(1,1),(0,0.5)), [TXT("0",50,(0.75,0.95,1,1),"MiddleLeft"), OUT()]),
-    N("RealDps", R((40,-135),(640,50),(0,1),(0,0.5)), [TXT("実DPS：0",34,align="MiddleLeft"), OUT()]),
-    N("Tap", R((40,-182),(640,46),(0,1),(0,0.5)), [TXT("タップ：0",32,align="MiddleLeft"), OUT()]),
-    N("ComboAtk", R((40,-226),(640,44),(0,1),(0,0.5)), [TXT("コンボ攻撃：10.00倍",30,(1,0.85,0.6,1),"MiddleLeft"), OUT()]),
+    N("Dia", R((-180,-62),(170,70),(1,1),(0,0.5)), [TXT("0",50,(0.75,0.95,1,1),"MiddleLeft"), OUT(), FIT]),
+    N("RealDps", R((40,-135),(380,50),(0,1),(0,0.5)), [TXT("実DPS：0",34,align="MiddleLeft"), OUT(), FIT]),
+    N("Tap", R((40,-182),(380,46),(0,1),(0,0.5)), [TXT("タップ：0",32,align="MiddleLeft"), OUT(), FIT]),
+    N("ComboAtk", R((40,-226),(380,44),(0,1),(0,0.5)), [TXT("コンボ攻撃：10.00倍",30,(1,0.85,0.6,1),"MiddleLeft"), OUT(), FIT]),
     N("Floor", R((-150,-175),(250,96),(1,1),(0.5,0.5)), [IMG("Image/UI/plate_floor",sliced=True)],[
-        N("Text", R((-18,0),(180,80)), [TXT("1",56,align="MiddleRight"), OUT()]),
+        N("Text", R((-18,0),(180,80)), [TXT("1",56,align="MiddleRight"), OUT(), FIT]),
         N("Unit", R((80,-6),(60,60)), [TXT("F",40), OUT()]),
+    ]),
+    # options, help, ranking and share, between the counters and the floor
+    N("Buttons", R((0,0),(1080,270),(0.5,1),(0.5,1)), [{"type":"HeaderButtons","button_option":"Option","button_help":"Help",
+        "button_ranking":"Ranking","button_twitter":"Twitter"}], [
+        HEADER_BTN("Option", 472, "Image/UI/icon_option"),
+        HEADER_BTN("Help", 562, "Image/UI/icon_help"),
+        HEADER_BTN("Ranking", 652, "Image/UI/icon_ranking"),
+        HEADER_BTN("Twitter", 742, "Image/twitter"),
     ]),
 ])
 warnings=[
@@ -162,7 +176,7 @@ other=PANEL("OtherPanel",[],[
 # where the skill buttons sit, just above the footer: coins land a little above it
 skill_bar=N("SkillBar", R((0,270),(1080,150),(0.5,0),(0.5,0.5)))
 ui=CANVAS("UICanvas",10,[header]+warnings+[combo,
-    LIST_PANEL("Skill","スキル"), LIST_PANEL("Chara","キャラクター"), gacha, tensei, other, footer, skill_bar])
+    LIST_PANEL("Skill","スキル"), LIST_PANEL("Chara","キャラクター"), gacha, tensei, other, footer, skill_bar], safe=True)
 # the character panel's total DPS line sits beside its title
 chara_panel=next(c for c in ui["children"] if c["name"]=="CharaPanel")
 chara_panel["children"].insert(1, N("Dps", R((-170,-20),(420,60),(1,1),(1,1)), [TXT("全DPS：0",36,(0.3,0.2,0.1,1),"MiddleRight")]))
@@ -215,14 +229,16 @@ ROW_LINKS={"text_title":"Title","text_level":"Level","text_atk":"Atk","text_note
 skill_panel=next(c for c in ui["children"] if c["name"]=="SkillPanel")
 skill_content=next(c for c in next(c for c in skill_panel["children"] if c["name"]=="View")["children"] if c["name"]=="Content")
 skill_content["children"]=[{"name":"Skill%d"%s,"template":"Skill","components":[dict({"type":"ScriptSkill","skill":s},**ROW_LINKS)]} for s in range(8)]
+# coins and dia lie on the field below the panels (whose rows they would hide) and fly over everything
+drop=CANVAS("DropCanvas",5,[])
 fw=CANVAS("FWCanvas",20,[])
-fr=CANVAS("FRCanvas",30,[])
+fr=CANVAS("FRCanvas",30,[],safe=True)
 bg=CANVAS("BgCanvas",-10,[N("Stage", STRETCH(), [IMG()])])
 # The play screen's controller and the components beside it on the same object, each with its own links:
 # the controller (layers, combo), the enemy field, the drops, the boss warnings, the footer tabs with
 # their panels and the header's counters.
 play_links={"type":"PlayManager",
- "canvas":"Canvas","fw_canvas":"FWCanvas","fr_canvas":"FRCanvas","image_bg":"BgCanvas/Stage",
+ "canvas":"Canvas","fw_canvas":"FWCanvas","fr_canvas":"FRCanvas","drop_canvas":"DropCanvas","image_bg":"BgCanvas/Stage",
  "group_combo":"UICanvas/Combo","text_combo":"UICanvas/Combo/Count","text_combo2":"UICanvas/Combo/Label",
  "transform_gauge_combo_mask":"UICanvas/Combo/Gauge/Mask","combo_color_change":"UICanvas/Combo/Gauge/Fill",
  "trigger_tap":"TriggerTap"}
@@ -262,7 +278,7 @@ trigger=N("TriggerTap", transform={"position":[10000,10000,0]}, tag="Tap", comps
 play_managers=[N(m, transform={}, comps=[{"type":m}]) for m in ["CharactorManager","SkillManager","AbilityManager","TimeManager"]]
 ranges=N("Range", transform={}, comps=[{"type":"RangeManager","object_skill":"../UICanvas/SkillBar","object_header":"../UICanvas/Header",
     "object_gold":"../UICanvas/Header/GoldIcon","object_dia":"../UICanvas/Header/DiaIcon"}])
-screen=N("PlayScreen", transform={}, comps=[play_links, enemy_links, drops_links, warning_links, footer_links, header_links], children=[bg, field, ui, fw, fr, trigger, ranges])
+screen=N("PlayScreen", transform={}, comps=[play_links, enemy_links, drops_links, warning_links, footer_links, header_links], children=[bg, field, drop, ui, fw, fr, trigger, ranges])
 play=play_managers+[screen]
 json.dump(title, open(os.path.join(ROOT,"assets/layouts/title.json"),"w"), ensure_ascii=False, indent=1)
 json.dump(play, open(os.path.join(ROOT,"assets/layouts/play.json"),"w"), ensure_ascii=False, indent=1)

@@ -1,0 +1,202 @@
+#!/usr/bin/env python3
+# Writes the options, help and review layouts (assets/layouts/pool/Option.json, Help.json, Review.json)
+# from a compact description: edit here and run `python3 tools/layouts/gendialogs.py`, then commit the
+# JSON files. The build does not run it; the JSON files are what the game reads.
+import json
+import os
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+INK = (0.3, 0.2, 0.1, 1)       # text on the light panels
+SOFT = (0.5, 0.38, 0.26, 1)    # headings' rules, captions
+HEAD = (0.72, 0.33, 0.1, 1)    # section headings
+
+def R(pos=(0,0), size=(100,100), anchor=(0.5,0.5), pivot=(0.5,0.5), amin=None, amax=None):
+    return {"anchorMin":list(amin or anchor),"anchorMax":list(amax or anchor),"pivot":list(pivot),"sizeDelta":list(size),"anchoredPosition":list(pos)}
+def STRETCH(pad=(0,0,0,0)):
+    return {"anchorMin":[0,0],"anchorMax":[1,1],"pivot":[0.5,0.5],"offsetMin":[pad[0],pad[1]],"offsetMax":[-pad[2],-pad[3]]}
+def N(name, rect=None, comps=(), children=(), active=None, transform=None):
+    n={"name":name}
+    if rect is not None: n["rect"]=rect
+    if transform is not None: n["transform"]=transform
+    if active is not None: n["active"]=active
+    if comps: n["components"]=list(comps)
+    if children: n["children"]=list(children)
+    return n
+def IMG(sprite=None, color=None, sliced=False, raycast=False, **kw):
+    c={"type":"Image","raycastTarget":raycast}
+    if sprite: c["sprite"]=sprite
+    if color: c["color"]=list(color)
+    if sliced: c["imageType"]="Sliced"
+    c.update(kw); return c
+def TXT(text, size, color=(1,1,1,1), align="MiddleCenter", wrap=False, **kw):
+    c={"type":"Text","text":text,"fontSize":size,"color":list(color),"alignment":align,"richText":True,"wrap":wrap}
+    c.update(kw); return c
+def OUT(color=(0.15,0.1,0.2,1), d=(3,-3)):
+    return {"type":"Outline","effectColor":list(color),"effectDistance":list(d)}
+def TOP(y, x=0, size=(100,100)):
+    """A rectangle hung from the top edge of its parent, centred at (x, -y)."""
+    return R((x,-y), size, (0.5,1), (0.5,0.5))
+def BUTTON(name, rect, sprite, label, size=40):
+    return N(name, rect, [IMG(sprite, sliced=True, raycast=True), {"type":"Button"}],
+             [N("Text", STRETCH((8,0,8,0)), [TXT(label, size), OUT()])])
+def SHADE():
+    return N("Shade", STRETCH(), [IMG("Image/UI/white", color=(0,0,0,0.5), raycast=True)])
+def TITLE(text, width=560):
+    return N("Title", TOP(-10, 0, (width,100)), [IMG("Image/UI/panel_title", sliced=True)],
+             [N("TextTitle", STRETCH(), [TXT(text, 52), OUT((0.1,0.08,0.15,1),(2,-2))])])
+def HEADING(name, text, y):
+    return N(name, TOP(y, 0, (900,56)), [], [
+        N("Text", R((0,0),(900,56),(0,0.5),(0,0.5)), [TXT(text, 38, HEAD, "MiddleLeft")]),
+        N("Rule", R((0,-30),(900,4),(0.5,0.5),(0.5,0.5)), [IMG("Image/UI/white", color=(0.72,0.33,0.1,0.35))])])
+
+# ---- options ----
+def VOLUME_ROW(key, label, y):
+    return N("Volume"+key, TOP(y, 0, (900,80)), [], [
+        N("Label", R((0,0),(200,70),(0,0.5),(0,0.5)), [TXT(label, 36, INK, "MiddleLeft")]),
+        N("Slider", R((40,0),(480,48)), [IMG("Image/UI/bar_back", sliced=True, raycast=True),
+            {"type":"Slider","minValue":0,"maxValue":10,"wholeNumbers":True,"value":7,"fillRect":"Fill","handleRect":"HandleArea/Handle","transition":"None"}], [
+            N("Fill", STRETCH((6,6,6,6)), [IMG("Image/UI/bar_fill_green", sliced=True)]),
+            N("HandleArea", STRETCH((20,0,20,0)), [], [
+                N("Handle", R((0,0),(48,24)), [IMG("Image/UI/button_yellow", sliced=True)])])]),
+        N("Value", R((0,0),(150,70),(1,0.5),(1,0.5)), [TXT("70%", 36, INK, "MiddleRight")]),
+    ])
+def CHECK_ROW(key, label, pos):
+    x, y = pos
+    return N("Effect"+key, TOP(y, x, (430,76)), [], [
+        N("Box", R((38,0),(68,68),(0,0.5),(0.5,0.5)), [IMG("Image/UI/frame", sliced=True, raycast=True), {"type":"Button","transition":"None"}], [
+            N("Check", R((4,6),(64,64)), [IMG("Image/UI/check")])]),
+        N("Label", R((90,0),(330,70),(0,0.5),(0,0.5)), [TXT(label, 34, INK, "MiddleLeft")]),
+    ])
+def STAT(key, label, pos):
+    x, y = pos
+    return N("Stat"+key, TOP(y, x, (440,56)), [IMG("Image/UI/white", color=(1,1,1,0.35))], [
+        N("Label", R((16,0),(250,56),(0,0.5),(0,0.5)), [TXT(label, 30, SOFT, "MiddleLeft")]),
+        N("Value", R((-16,0),(250,56),(1,0.5),(1,0.5)), [TXT("0", 32, INK, "MiddleRight")]),
+    ])
+L, Rx = -225, 225
+option_window=N("Window", R((0,0),(1000,1800)), [IMG("Image/UI/panel", sliced=True, raycast=True)], [
+    TITLE("オプション"),
+    HEADING("SoundHeading", "サウンド", 150),
+    VOLUME_ROW("SE", "効果音", 225),
+    VOLUME_ROW("BGM", "BGM", 310),
+    VOLUME_ROW("Voice", "ボイス", 395),
+    HEADING("EffectHeading", "演出", 480),
+    CHECK_ROW("Attack", "攻撃エフェクト", (L, 550)),
+    CHECK_ROW("Coin", "コインの演出", (Rx, 550)),
+    CHECK_ROW("Heal", "回復エフェクト", (L, 630)),
+    CHECK_ROW("Damage", "ダメージの数字", (Rx, 630)),
+    CHECK_ROW("Boss", "ボス登場の演出", (L, 710)),
+    HEADING("NameHeading", "なまえ（ランキングに表示）", 795),
+    N("Name", TOP(875, 0, (900,88)), [IMG("Image/UI/white", color=(1,1,1,0.85), raycast=True),
+        {"type":"InputField","characterLimit":12,"textComponent":"Text","placeholder":"Placeholder"}], [
+        N("Text", STRETCH((24,0,24,0)), [TXT("", 40, INK, "MiddleLeft", richText=False)]),
+        N("Placeholder", STRETCH((24,0,24,0)), [TXT("タップしてなまえを入力（12文字まで）", 32, (0.55,0.5,0.45,0.8), "MiddleLeft")])]),
+    HEADING("RecordHeading", "きろく", 960),
+    STAT("BestFloor", "最高到達", (L, 1030)),
+    STAT("Tensei", "転生回数", (Rx, 1030)),
+    STAT("Chara", "仲間", (L, 1094)),
+    STAT("Other", "カード", (Rx, 1094)),
+    STAT("PlayDate", "ログイン日数", (L, 1158)),
+    STAT("TotalEnemy", "倒した敵", (Rx, 1158)),
+    STAT("TotalDia", "獲得ダイヤ", (L, 1222)),
+    STAT("PlayTime", "プレイ時間", (Rx, 1222)),
+    BUTTON("ButtonReview", TOP(1320, -305, (280,84)), "Image/UI/button_pink", "レビュー", 34),
+    BUTTON("ButtonMailer", TOP(1320, 0, (280,84)), "Image/UI/button_yellow", "お問い合わせ", 34),
+    BUTTON("ButtonDeveloper", TOP(1320, 305, (280,84)), "Image/UI/button_yellow", "開発元", 34),
+    BUTTON("ButtonFollow", TOP(1420, -305, (280,84)), "Image/UI/button_blue", "フォロー", 34),
+    BUTTON("ButtonBGM", TOP(1420, 0, (280,84)), "Image/UI/button_blue", "音楽の作者", 34),
+    BUTTON("ButtonPrivacy", TOP(1420, 305, (280,84)), "Image/UI/button_gray", "プライバシー", 34),
+    BUTTON("ButtonTakeOver", TOP(1560, -200, (360,110)), "Image/UI/button_green", "データ引き継ぎ", 40),
+    BUTTON("ButtonClose", TOP(1560, 200, (360,110)), "Image/UI/button_gray", "閉じる", 44),
+    N("Version", R((-40,40),(400,50),(1,0),(1,0)), [TXT("v.", 30, SOFT, "MiddleRight")]),
+])
+W="Window/"
+option=N("Option", R((0,0),(1080,1920)), [{"type":"ScriptOption",
+    "text_version":W+"Version",
+    "slider_se":W+"VolumeSE/Slider","slider_bgm":W+"VolumeBGM/Slider","slider_voice":W+"VolumeVoice/Slider",
+    "text_se":W+"VolumeSE/Value","text_bgm":W+"VolumeBGM/Value","text_voice":W+"VolumeVoice/Value",
+    "image_check_attack":W+"EffectAttack/Box/Check","image_check_coin":W+"EffectCoin/Box/Check",
+    "image_check_heal":W+"EffectHeal/Box/Check","image_check_damage":W+"EffectDamage/Box/Check",
+    "image_check_boss":W+"EffectBoss/Box/Check",
+    "button_check_attack":W+"EffectAttack/Box","button_check_coin":W+"EffectCoin/Box",
+    "button_check_heal":W+"EffectHeal/Box","button_check_damage":W+"EffectDamage/Box",
+    "button_check_boss":W+"EffectBoss/Box",
+    "input_field_name":W+"Name","text_name":W+"Name/Text",
+    "text_best_floor":W+"StatBestFloor/Value","text_tensei":W+"StatTensei/Value","text_chara":W+"StatChara/Value",
+    "text_other":W+"StatOther/Value","text_play_time":W+"StatPlayTime/Value","text_play_date":W+"StatPlayDate/Value",
+    "text_total_enemy":W+"StatTotalEnemy/Value","text_total_dia":W+"StatTotalDia/Value",
+    "button_review":W+"ButtonReview","button_mailer":W+"ButtonMailer","button_bgm":W+"ButtonBGM",
+    "button_developer":W+"ButtonDeveloper","button_follow":W+"ButtonFollow","button_privacy":W+"ButtonPrivacy",
+    "button_take_over":W+"ButtonTakeOver","button_close":W+"ButtonClose"}],
+    [SHADE(), option_window])
+
+# ---- help: one page, a heading, a picture and a few lines per subject ----
+HELP=[
+ ("タップで攻撃", "Image/Help/tap",
+  "画面をタップすると、敵に攻撃できます。\n敵を倒すと次の階へ進み、コインが落ちます。\n10階ごとにボス、100階ごとに大ボスが待ちかまえています。"),
+ ("コンボ", "Image/Help/combo",
+  "タップを続けるとコンボがたまります。\n100までたまると、次のタップで強力なコンボ攻撃がはなたれます。\nヘッダーの「コンボ攻撃」が、そのときの倍率です。"),
+ ("コインを集める", "Image/Help/coin",
+  "敵が落としたコインは、指でなぞると拾えます。\nしばらくすると自動でも集まります。\nコインでキャラやスキルを強化しましょう。"),
+ ("ボス", "Image/Help/boss",
+  "ボスは仲間に向けて弾を撃ってきます。\n弾を指でタッチすると受け止めて、コインに変わります。\n倒れた仲間は、タッチすると起き上がります。\nボスを倒すとダイヤがもらえ、カードを落とすこともあります。"),
+ ("仲間のキャラ", "Image/Help/chara",
+  "仲間のキャラは、自動で敵を攻撃してくれます。\n「キャラ」のタブでコインを使ってレベルを上げると強くなります（最大Lv.9999）。\n「一括強化」で、強化できるキャラをまとめて強化できます。"),
+ ("アビリティとスキル", "Image/Help/ability",
+  "キャラにはダイヤでアビリティ（装備）をつけられます。攻撃力・攻撃の速さ・クリティカルが上がります（1体に5つまで）。\nスキルは「スキル」のタブでコインを使って強化し、画面下のボタンで使います。使ったあとは、少し待つとまた使えます。"),
+ ("ガチャ", "Image/Help/gacha",
+  "ダイヤ10個でガチャを回すと、新しい仲間が加わります。\n仲間は全部で110体。だれが来るかはお楽しみです。"),
+ ("カード", "Image/Help/card",
+  "ボスを倒すと、そのボスのカードが手に入ることがあります。\nカードを集めるほど、敵が落とすコインが増えます。\nレアなカードほど効果が大きくなります。"),
+ ("転生", "Image/Help/tensei",
+  "501階まで進むと転生できます。\n転生するとコインと、キャラ・スキルのレベルが最初に戻り、1階からやり直しになります。\n仲間・ダイヤ・カードはそのまま残り、転生するたびにダイヤとカード、天輪破陣（タップのスキル）の威力アップがもらえます。"),
+]
+def HELP_SECTION(i, title, pic, body):
+    return [
+        N("Heading%d"%i, R(size=(880,70)), [TXT("◆ "+title, 42, HEAD, "MiddleLeft"), {"type":"LayoutElement","preferredHeight":70}]),
+        N("Picture%d"%i, R(size=(880,288)), [{"type":"LayoutElement","preferredHeight":288}], [
+            N("Image", R((0,0),(384,288)), [IMG(pic)])]),
+        N("Body%d"%i, R(size=(880,100)), [TXT(body, 32, INK, "UpperLeft", wrap=True, lineSpacing=1.15)]),
+        N("Space%d"%i, R(size=(880,30)), [{"type":"LayoutElement","preferredHeight":30}]),
+    ]
+help_content=[]
+for i,(t,p,b) in enumerate(HELP): help_content+=HELP_SECTION(i,t,p,b)
+help_window=N("Window", R((0,0),(1000,1760)), [IMG("Image/UI/panel", sliced=True, raycast=True)], [
+    TITLE("あそびかた"),
+    N("Scroll", TOP(840, 0, (940,1400)), [IMG("Image/UI/white", color=(1,1,1,0.3), raycast=True), {"type":"RectMask2D"},
+        {"type":"ScrollRect","content":"Content","horizontal":False,"vertical":True,"movementType":"Clamped"}], [
+        N("Content", R((0,0),(0,0),(0,1),(0.5,1),amin=(0,1),amax=(1,1)), [
+            {"type":"VerticalLayoutGroup","padding":[30,30,24,24],"spacing":6,"childControlHeight":True,"childControlWidth":True,
+             "childForceExpandHeight":False,"childForceExpandWidth":True},
+            {"type":"ContentSizeFitter","verticalFit":"PreferredSize"}], help_content)]),
+    BUTTON("ButtonClose", TOP(1650, 0, (400,110)), "Image/UI/button_gray", "閉じる", 44),
+])
+help_dialog=N("Help", R((0,0),(1080,1920)), [{"type":"ScriptHelp","scroll_rest":"Window/Scroll","button_close":"Window/ButtonClose"}],
+    [SHADE(), help_window])
+
+# ---- review prompt ----
+def BUBBLE(name, pos, sprite, text, mirrored):
+    # the mirrored bubble's line is mirrored back so that it reads the right way round
+    inner = N("Text", R((0,8),(200,110)), [TXT(text, 30, INK, wrap=True)], transform={"scale":[-1,1,1]} if mirrored else None)
+    return N(name, R(pos,(320,200)), [IMG(sprite)], [inner])
+review_window=N("Window", R((0,0),(960,1160)), [IMG("Image/UI/panel", sliced=True, raycast=True)], [
+    TITLE("おねがい", 480),
+    N("Chara", R((-220,120),(300,300)), [IMG("Image/kirisd_16#kirisd_16_1", preserveAspect=True)]),
+    N("Chara2", R((220,120),(300,300)), [IMG("Image/kirisd_16#kirisd_16_2", preserveAspect=True)]),
+    BUBBLE("Hukidashi", (-150,370), "Image/UI/hukidashi", "いつも遊んでくれてありがとう！", True),
+    BUBBLE("Hukidashi2", (150,370), "Image/UI/hukidashi2", "よかったら応援してね♪", False),
+    N("Message", R((0,-120),(860,160)), [TXT("ハコニワタップを楽しんでいただけていますか？\nストアで評価やレビューをいただけると\n開発のはげみになります！", 34, INK, wrap=True, lineSpacing=1.15)]),
+    BUTTON("ButtonRate", R((0,-270),(560,110)), "Image/UI/button_pink", "評価する", 46),
+    BUTTON("ButtonLater", R((-150,-420),(280,96)), "Image/UI/button_blue", "あとで", 38),
+    BUTTON("ButtonNever", R((150,-420),(280,96)), "Image/UI/button_gray", "表示しない", 36),
+])
+review=N("Review", R((0,0),(1080,1920)), [{"type":"ScriptReview","image_chara":"Window/Chara","image_chara2":"Window/Chara2",
+    "image_hukidashi":"Window/Hukidashi","image_hukidashi2":"Window/Hukidashi2",
+    "button_rate":"Window/ButtonRate","button_later":"Window/ButtonLater","button_never":"Window/ButtonNever"}],
+    [SHADE(), review_window])
+
+for name, node in (("Option", option), ("Help", help_dialog), ("Review", review)):
+    with open(os.path.join(ROOT, "assets/layouts/pool/%s.json" % name), "w") as f:
+        json.dump(node, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+print("ok")
