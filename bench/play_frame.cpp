@@ -4,12 +4,16 @@
 // routines, tweens, LateUpdate, destruction, layout); drawing has its own benchmark (render_frame).
 //
 //   BM_PlayFrameSteady  the characters strike the enemy and the numbers and coins of their hits come and go
-//   BM_PlayFrameHeavy   the same with the field kept full: 150 coins, 15 bullets and 200 damage numbers
+//   BM_PlayFrameHeavy   the same with the field kept at 150 coins, 15 bullets and 200 damage numbers
+//   BM_ColdStart        the engine started on that save, to the first play frame that takes taps
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/GameComponents.h"
 #include "app/GameServices.h"
@@ -28,6 +32,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/render/Resources.h"
 #include "engine/tween/DOTween.h"
 #include "engine/ui/Templates.h"
 #include "play/EnemyField.h"
@@ -55,19 +60,7 @@ void Forget() {
   SceneManager::Reset();
   DOTween::Clear();
   Time::Reset();
-  DataBaseManager::ResetInstance();
-  DataManager::ResetInstance();
-  CommonManager::ResetInstance();
-  EnemyManager::ResetInstance();
-  StageManager::ResetInstance();
-  AudioManager::ResetInstance();
-  TextManager::ResetInstance();
-  CharactorManager::ResetInstance();
-  SkillManager::ResetInstance();
-  PlayManager::ResetInstance();
-  RangeManager::ResetInstance();
-  PoolCache::ResetInstance();
-  FooterTabs::ResetInstance();
+  Singletons::ForgetAll();
   Services::Reset();
 }
 
@@ -80,17 +73,7 @@ class Game {
     std::string tmpl = std::filesystem::temp_directory_path().string() + "/hk_bench_play_XXXXXX";
     if (!mkdtemp(tmpl.data())) return;
     dir_ = tmpl;
-    Forget();
-    Application::SetPersistentDataPath(dir_);
-    GameRandom::Seed(12345);
-    EngineConfig config;
-    config.headless = true;
-    if (!Engine::Init(config)) return;
-    RegisterGameComponents();
-    InstallGameServices();
-    for (const char* scene : {"title", "play"})
-      SceneManager::RegisterScene(scene, [scene] { Templates::LoadScene(scene); });
-    SceneManager::LoadScene("title");
+    if (!Start(dir_)) return;
     LogicFrame();
     DataBaseManager* db = DataBaseManager::Instance();
     if (!db || !db->IsReady()) return;
@@ -98,9 +81,7 @@ class Game {
       db->AddChara(no);
       db->SetChara(no, 100 + no);
     }
-    for (int i = 0; i < 900 && !(PlayManager::HasInstance() && PlayManager::Instance()->game_type == GAME_PLAY); ++i)
-      LogicFrame();
-    if (!PlayManager::HasInstance() || PlayManager::Instance()->game_type != GAME_PLAY) return;
+    if (ToPlay() < 0) return;
     CommonManager::DestroyChildObject(PlayManager::Instance()->GetFRCanvas());
     EnemyManager::Instance()->SetHp(BigInteger("1000000000000000000000000000000"));
     // Let the units jump in and settle into their rhythm.
@@ -113,6 +94,31 @@ class Game {
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
   bool ready() const { return ready_; }
+  const std::string& dir() const { return dir_; }
+
+  // The engine and the game started on a data folder, the title loaded (no frame run yet).
+  static bool Start(const std::string& dir) {
+    Forget();
+    Application::SetPersistentDataPath(dir);
+    GameRandom::Seed(12345);
+    EngineConfig config;
+    config.headless = true;
+    if (!Engine::Init(config)) return false;
+    RegisterGameComponents();
+    InstallGameServices();
+    for (const char* scene : {"title", "play"})
+      SceneManager::RegisterScene(scene, [scene] { Templates::LoadScene(scene); });
+    SceneManager::LoadScene("title");
+    return true;
+  }
+  // Frames until the play screen takes taps: how many, or -1 if it never came.
+  static int ToPlay() {
+    for (int i = 0; i < 900; ++i) {
+      if (PlayManager::Current() && PlayManager::Current()->game_type == GAME_PLAY) return i;
+      LogicFrame();
+    }
+    return -1;
+  }
 
  private:
   std::string dir_;
@@ -127,17 +133,30 @@ int Live(const char* name) {
   return n;
 }
 
-// Tops the field up to the heavy frame's counts (between timed frames).
+// Brings the live objects of a name to exactly `count`: `add` tops them up, the surplus goes back to its
+// pool (the units keep dropping coins, which would otherwise pile up far past the count).
+void Keep(const char* name, int count, const std::function<void()>& add) {
+  std::vector<GameObject*> live;
+  World::ForEachObject([&](GameObject* g) {
+    if (g->name == name && g->activeInHierarchy() && !g->destroyed()) live.push_back(g);
+  });
+  for (std::size_t i = static_cast<std::size_t>(count); i < live.size(); ++i) PoolItem::FreeInstance(live[i]);
+  for (int n = static_cast<int>(live.size()); n < count; ++n) add();
+}
+
+// Sets the field to the heavy frame's counts (between timed frames).
 void FillField() {
   EnemyField* field = EnemyField::Instance();
   const BigInteger gold = DataManager::Instance()->GetGetGold();
-  for (int n = Live("TextWhite"); n < 200; ++n)
-    field->DamageEnemy(BigInteger(123456789) * (n + 1), {GameRandom::Range(-3.0f, 3.0f), GameRandom::Range(-1.0f, 3.0f)},
-                    false, false, 0, false);
-  for (int n = Live("Coin"); n < 150; ++n)
+  int n = 0;
+  Keep("TextWhite", 200, [&] {
+    field->DamageEnemy(BigInteger(123456789) * (++n), {GameRandom::Range(-3.0f, 3.0f), GameRandom::Range(-1.0f, 3.0f)},
+                       false, false, 0, false);
+  });
+  Keep("Coin", 150, [&] {
     if (ScriptCoin* coin = ScriptCoin::Take()) coin->SetValueAndPosition(gold, {GameRandom::Range(-3.0f, 3.0f), 1.0f});
-  for (int n = Live("Bullet"); n < 15; ++n)
-    PoolExtensions::GetInstance(PoolItem::Bullet, {GameRandom::Range(-3.0f, 3.0f), 4.0f, 0});
+  });
+  Keep("Bullet", 15, [] { PoolExtensions::GetInstance(PoolItem::Bullet, {GameRandom::Range(-3.0f, 3.0f), 4.0f, 0}); });
 }
 
 void BM_PlayFrameSteady(benchmark::State& state) {
@@ -159,24 +178,66 @@ void BM_PlayFrameHeavy(benchmark::State& state) {
   }
   FillField();
   for (int i = 0; i < 30; ++i) LogicFrame();
-  int coins = 0, numbers = 0, frames = 0;
+  int units = 0, coins = 0, bullets = 0, numbers = 0, frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
     FillField();
-    if (++frames % 64 == 0) {
+    if (++frames % 64 == 0) {  // what the timed frame meets
+      units += static_cast<int>(CharactorManager::Instance()->GetPlayerList().size());
       coins += Live("Coin");
+      bullets += Live("Bullet");
       numbers += Live("TextWhite");
     }
     state.ResumeTiming();
     TimedFrame();
   }
-  const int samples = frames / 64;
-  if (samples > 0) {
+  if (const int samples = frames / 64; samples > 0) {
+    state.counters["units"] = static_cast<double>(units) / samples;
     state.counters["coins"] = static_cast<double>(coins) / samples;
+    state.counters["bullets"] = static_cast<double>(bullets) / samples;
     state.counters["numbers"] = static_cast<double>(numbers) / samples;
   }
   state.counters["tweens"] = DOTween::TotalPlayingTweens();
   state.SetLabel("goal <= 500 us");
 }
 BENCHMARK(BM_PlayFrameHeavy)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// Each start reads pictures from the files again (the picture cache forgotten), as a new process would.
+// Headless, the title's 0.5 s passes on the simulated clock and costs only its frames' logic; in the
+// window it is half a second of real time, so the figure to hold against the goal is the time shown plus
+// 0.5 s (the counter "with_title_s").
+void BM_ColdStart(benchmark::State& state) {
+  std::string dir;
+  {
+    Game game;
+    if (!game.ready()) {
+      state.SkipWithError("the play screen did not start with 110 units");
+      return;
+    }
+    dir = game.dir() + "_cold";
+    std::filesystem::copy(game.dir(), dir, std::filesystem::copy_options::recursive);
+  }
+  int frames = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    Resources::Clear();
+    const auto t0 = std::chrono::steady_clock::now();
+    const int n = Game::Start(dir) ? Game::ToPlay() : -1;
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.PauseTiming();
+    Engine::Shutdown();
+    Forget();
+    state.ResumeTiming();
+    if (n < 0) {
+      state.SkipWithError("the play screen did not start");
+      break;
+    }
+    frames = n;
+  }
+  std::filesystem::remove_all(dir);
+  state.counters["frames"] = frames;
+  if (state.iterations() > 0) state.counters["with_title_s"] = seconds / static_cast<double>(state.iterations()) + 0.5;
+  state.SetLabel("goal <= 1.0 s with the title's 0.5 s");
+}
+BENCHMARK(BM_ColdStart)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5);
 }  // namespace

@@ -12,6 +12,7 @@ class GameObject;
 class Transform;
 class RectTransform;
 class Collider2D;
+class RenderNode;  // engine/render/RenderNode.h
 
 class Component {
  public:
@@ -44,6 +45,10 @@ class Component {
   // cannot be copied return nullptr and are skipped.
   virtual Component* CloneTo(GameObject* target) const { return nullptr; }
 
+  // The component as the renderer's common base, or nullptr: the renderer and the pointer's raycast
+  // look at every component of every object they pass, and a field read is far cheaper than a cast.
+  RenderNode* renderNode() const { return render_node_; }
+
   // Name of the concrete class (used by the UI dump and log lines).
   virtual std::string TypeName() const;
 
@@ -68,6 +73,8 @@ class Component {
   // version moves when either kind is added, destroyed, or moved to another parent.
   bool watches_ancestors_ = false;
   bool watched_by_descendants_ = false;
+  // Set by RenderNode's constructor.
+  RenderNode* render_node_ = nullptr;
 
  private:
   friend class GameObject;

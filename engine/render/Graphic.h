@@ -14,6 +14,8 @@ class Graphic : public Drawable {
   Color color = Color::white();
   bool raycastTarget = true;
 
+  Graphic() { graphic_ = this; }
+
   Color GetColor() const { return color; }
   void SetColor(Color c) { color = c; }
   float GetAlpha() const { return color.a; }

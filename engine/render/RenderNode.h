@@ -4,11 +4,19 @@
 
 #include "engine/core/Component.h"
 
+class Graphic;  // engine/render/Graphic.h
+
 class RenderNode : public Component {
  public:
   enum class Role { Drawable, Canvas, Group, Mask, Effect };
-  explicit RenderNode(Role role) : role_(role) {}
+  explicit RenderNode(Role role) : role_(role) { render_node_ = this; }
   Role role() const { return role_; }
+  // The node as a UI widget, or nullptr (sprites, particles and the other roles).
+  Graphic* graphic() const { return graphic_; }
+
+ protected:
+  // Set by Graphic's constructor.
+  Graphic* graphic_ = nullptr;
 
  private:
   Role role_;

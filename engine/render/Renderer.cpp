@@ -91,7 +91,7 @@ void Visit(GameObject* g, std::size_t layer, float alpha) {
   for (const auto& up : g->components()) {
     Component* c = up.get();
     if (!c->enabled() || c->destroyed()) continue;
-    auto* n = dynamic_cast<RenderNode*>(c);
+    RenderNode* n = c->renderNode();
     if (!n) continue;
     switch (n->role()) {
       case RenderNode::Role::Drawable: has_drawable = true; break;
@@ -121,10 +121,10 @@ void Visit(GameObject* g, std::size_t layer, float alpha) {
     for (const auto& up : g->components()) {
       Component* c = up.get();
       if (!c->enabled() || c->destroyed()) continue;
-      auto* n = dynamic_cast<RenderNode*>(c);
+      RenderNode* n = c->renderNode();
       if (!n || n->role() != RenderNode::Role::Drawable) continue;
       auto* d = static_cast<Drawable*>(n);
-      if (mask && !mask->showMaskGraphic && dynamic_cast<Graphic*>(d)) continue;
+      if (mask && !mask->showMaskGraphic && n->graphic()) continue;
       DrawItem item;
       item.drawable = d;
       item.alpha = alpha;

@@ -69,7 +69,7 @@ void Walk(Transform* t, Vector2 parent_size, Vector3 world, int batch, bool bloc
   for (const auto& up : g->components()) {
     Component* c = up.get();
     if (c->destroyed()) continue;
-    auto* n = dynamic_cast<RenderNode*>(c);
+    RenderNode* n = c->renderNode();
     if (!n) continue;
     switch (n->role()) {
       case RenderNode::Role::Canvas: {
@@ -102,7 +102,8 @@ void Walk(Transform* t, Vector2 parent_size, Vector3 world, int batch, bool bloc
     // The rectangle first (cheap), then the widget's own test (masks, shapes).
     if (rt && Inside(rt, size, world))
       for (const auto& up : g->components()) {
-        auto* gr = dynamic_cast<Graphic*>(up.get());
+        RenderNode* n = up->renderNode();
+        Graphic* gr = n ? n->graphic() : nullptr;
         if (gr && !gr->destroyed() && gr->enabled() && gr->raycastTarget && gr->Raycast(world))
           batches[static_cast<std::size_t>(batch)].hits.push_back(gr);
       }

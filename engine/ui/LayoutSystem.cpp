@@ -35,15 +35,18 @@ Sizes Compute(RectTransform* rt, int axis) {
   LayoutElement* element = nullptr;
   for (auto& c : rt->gameObject()->components()) {
     if (c->destroyed() || !c->enabled()) continue;
-    if (auto* g = dynamic_cast<LayoutGroup*>(c.get())) {
+    // Widgets first, with no cast: most components met here are images and labels.
+    if (RenderNode* n = c->renderNode()) {
+      if (Graphic* gr = n->graphic()) {
+        const float p = axis == 0 ? gr->preferredWidth() : gr->preferredHeight();
+        if (p >= 0) out.preferred = std::max(out.preferred, p);
+      }
+    } else if (auto* g = dynamic_cast<LayoutGroup*>(c.get())) {
       float mn, pf, fx;
       g->CalculateLayout(axis, mn, pf, fx);
       out.min = std::max(out.min, mn);
       out.preferred = std::max(out.preferred, pf);
       out.flexible = std::max(out.flexible, fx);
-    } else if (auto* gr = dynamic_cast<Graphic*>(c.get())) {
-      const float p = axis == 0 ? gr->preferredWidth() : gr->preferredHeight();
-      if (p >= 0) out.preferred = std::max(out.preferred, p);
     } else if (auto* e = dynamic_cast<LayoutElement*>(c.get())) {
       element = e;
     }

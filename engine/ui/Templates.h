@@ -164,6 +164,19 @@ class LinkTable {
   };
   // A setting the script reads itself from the same properties.
   static Row Value(const char* key) { return Row(Templates::LinkRow{key, Templates::Need::Optional, true, false, "value"}); }
+  // The rows of a piece the script holds as a member (a piece with its own table), under the piece's keys:
+  //   t.Add(LinkTable<ScriptSkill>::Part(&ScriptSkill::level_buttons, LevelButtons::Links()));
+  template <class P>
+  static std::vector<Row> Part(P S::*part, const LinkTable<P>& table) {
+    std::vector<Row> rows;
+    for (const auto& sub : table.rows_) {
+      Row r(sub.info);
+      if (sub.set) r.set = [part, set = sub.set](S& s, std::size_t i, GameObject* g) { return set(s.*part, i, g); };
+      if (sub.resize) r.resize = [part, resize = sub.resize](S& s, std::size_t n) { resize(s.*part, n); };
+      rows.push_back(std::move(r));
+    }
+    return rows;
+  }
 
   LinkTable(const char* script, std::vector<Row> rows) : script_(script) { Add(std::move(rows)); }
   // More rows, for a script whose table is kept in groups (one per part of the screen).
@@ -188,6 +201,8 @@ class LinkTable {
   const std::vector<Templates::LinkRow>& rows() const { return info_; }
 
  private:
+  template <class>
+  friend class LinkTable;
   template <class M>
   struct IsList : std::false_type {};
   template <class E>

@@ -3,13 +3,22 @@
 #include "online/AdmobManager.h"
 
 #include "core/BigText.h"
+#include "core/ButtonExtension.h"
 #include "dialogs/FooterTabs.h"
+#include "dialogs/ScriptLogin.h"
+#include "dialogs/ScriptTensei.h"
+#include "dialogs/TimeManager.h"
+#include "engine/ui/Button.h"
+#include "dialogs/ScriptOtherGet.h"
+#include "title/ScriptReview.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Input.h"
-#include "play/HeaderCounters.h"
 #include "play/PlayManager.h"
+#include "play/ScriptSkill.h"
 #include "rules/CharactorManager.h"
 #include "rules/SkillManager.h"
 #include "save/DataManager.h"
@@ -23,7 +32,7 @@ void Autoplay::Step() {
     return;
   }
   ++frame_;
-  if (!PlayManager::HasInstance()) return;
+  if (!PlayManager::Current()) return;
   // A finger down on one frame and up on a later one: about eight taps a second, near the enemy.
   if (pressed_) {
     Input::InjectPointerUp(Input::mousePosition());
@@ -38,8 +47,16 @@ void Autoplay::Step() {
     pressed_ = true;
     ++taps_;
   }
+  // A card won stands over the field until its OK is pressed: a second later, as a player would.
+  if (frame_ % 60 == 30)
+    if (ScriptOtherGet* card = ScriptOtherGet::Current(); card && !card->Closing()) card->OnClose();
+  // The review prompt a new card may bring up: "later".
+  if (frame_ % 60 == 45)
+    if (ScriptReview* review = ScriptReview::Current()) review->OnButton(ScriptReview::ANSWER_LATER);
   if (frame_ % 120 == 0) TryLevelUp();
   if (frame_ % 180 == 90) TryGacha();
+  if (tensei_floor_ > 0 && frame_ % 30 == 15) TryTensei();
+  if (frame_ % 180 == 150) TryRosterLevelUp();
   if (Time::time >= next_report_) {
     next_report_ += 10;
     if (DataManager* dm = DataManager::Instance())
@@ -50,21 +67,20 @@ void Autoplay::Step() {
   }
 }
 
+// One level of the tap skill with its row's single button, as a player looking at the skill panel would
+// buy it: the row drawn for the gold at hand, then the press (a dimmed button takes none). The row's own
+// handler pays, uncovers the rows the new level unlocks, redraws them and saves.
 void Autoplay::TryLevelUp() {
-  if (!SkillManager::HasInstance() || !DataManager::HasInstance()) return;
-  SkillManager* sm = SkillManager::Instance();
-  DataManager* dm = DataManager::Instance();
-  const int level = sm->GetLevel(0);
-  if (level >= SkillManager::GetMaxLevel(0)) return;
-  const BigInteger cost = SkillManager::GetLevelUpGold(0, level, 1);
-  if (cost > dm->GetGold()) return;
-  HeaderCounters::Current()->UpdateGold(-cost, 0);
-  sm->AddLevel(0, 1);
-  HeaderCounters::Current()->UpdateTap();
-  ++levels_bought_;
+  SkillManager* sm = SkillManager::Current();
+  auto* row = sm ? dynamic_cast<ScriptSkill*>(sm->GetRow(SkillManager::SKILL_TAP)) : nullptr;
+  if (!row) return;
+  const int before = sm->GetLevel(SkillManager::SKILL_TAP);
+  row->UpdateData();
+  row->level_buttons.Press(1);
+  if (sm->GetLevel(SkillManager::SKILL_TAP) > before) ++levels_bought_;
 }
 
-// Rolls the gacha whenever the dia allow it, puts the result away on the next try, and levels the roster.
+// Rolls the gacha whenever the dia allow it, and puts the result away on the next try.
 void Autoplay::TryGacha() {
   FooterTabs* tabs = FooterTabs::Current();
   DataManager* dm = DataManager::Current();
@@ -78,11 +94,49 @@ void Autoplay::TryGacha() {
     tabs->OnGachaStart();
     if (dm->GetDia() < before) ++rolls_;
   }
-  if (CharactorManager::HasInstance() && CharactorManager::Instance()->AllLevelUp()) ++level_ups_;
+}
+
+// The roster's all-level-up button, pressed a second after the gacha's (the game takes one button press in
+// half a second).
+void Autoplay::TryRosterLevelUp() {
+  FooterTabs* tabs = FooterTabs::Current();
+  CharactorManager* cm = CharactorManager::Current();
+  Button* button = tabs ? tabs->button_chara_all_level_up.get() : nullptr;
+  if (!cm || !ButtonExtension::Pressable(button)) return;
+  const int before = cm->GetAllLevel();
+  button->onClick.Invoke();
+  if (cm->GetAllLevel() > before) ++level_ups_;
+}
+
+// Answers the login dialog, then opens the tensei dialog, confirms it and takes the card.
+void Autoplay::TryTensei() {
+  if (TimeManager::HasInstance())
+    if (ScriptLogin* login = TimeManager::Instance()->script_login.get()) {
+      login->OnLoginOk();
+      return;
+    }
+  FooterTabs* tabs = FooterTabs::Current();
+  DataManager* dm = DataManager::Current();
+  if (!tabs || !dm) return;
+  ScriptTensei* dialog = tabs->GetTensei();
+  if (!dialog) {
+    if (dm->GetFloor() >= tensei_floor_) tabs->OnTenseiReady();
+    return;
+  }
+  const bool ok_shown = dialog->button_ok && dialog->button_ok->gameObject()->activeSelf();
+  if (ok_shown) {
+    // The flash rises once OK is taken; until then it is pressed again.
+    if (!(dialog->image_flash && dialog->image_flash->gameObject()->activeSelf())) dialog->OnOk();
+  } else if (dialog->button_ok2 && dialog->button_ok2->gameObject()->activeSelf() && !dialog->is_ok &&
+             !(dialog->image_door_left && dialog->image_door_left->gameObject()->activeSelf())) {
+    // The card is taken once the doors have opened on it, as a player sees it.
+    dialog->OnOk2();
+    Log::Info("autoplay: tensei " + std::to_string(dm->GetTensei()) + " taken");
+  }
 }
 
 void Autoplay::Report() const {
-  if (DataManager* dm = DataManager::HasInstance() ? DataManager::Instance() : nullptr)
+  if (DataManager* dm = DataManager::Current())
     Log::Info("autoplay finished: floor " + std::to_string(dm->GetFloor()) + ", best floor " +
               std::to_string(dm->GetBestFloor()) + ", gold " + BigText::Long(dm->GetGold()) + ", taps " +
               std::to_string(taps_) + ", tap skill levels bought " + std::to_string(levels_bought_) + ", gacha rolls " +

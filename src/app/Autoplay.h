@@ -11,12 +11,17 @@ class Autoplay {
   explicit Autoplay(std::uint64_t seed);
   // Called once a frame, after input is read and before the frame's work.
   void Step();
+  // From `floor` on the bot answers the login dialog and takes the tensei (0: it does neither).
+  void SetTenseiFloor(int floor) { tensei_floor_ = floor; }
   // The closing line of the run.
   void Report() const;
 
  private:
   void TryLevelUp();
   void TryGacha();
+  void TryTensei();
+  int tensei_floor_ = 0;
+  void TryRosterLevelUp();
   std::mt19937 rng_;
   int frame_ = 0;
   bool pressed_ = false;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/PressScript.h"
+
 namespace {
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
@@ -26,6 +28,12 @@ std::optional<std::string> CommandLine::Parse(const std::vector<std::string>& ar
       out.headless = true;
     } else if (a == "--autoplay") {
       out.autoplay = true;
+    } else if (a == "--autoplay-tensei") {
+      if (auto e = value(v)) return e;
+      long n = 0;
+      if (!ParseNumber(v, n) || n <= 0 || n > 1000000) return "--autoplay-tensei wants a floor from 1, got \"" + v + "\"";
+      out.autoplay = true;
+      out.autoplay_tensei = static_cast<int>(n);
     } else if (a == "--help" || a == "-h") {
       out.help = true;
     } else if (a == "--frames") {
@@ -54,6 +62,10 @@ std::optional<std::string> CommandLine::Parse(const std::vector<std::string>& ar
       std::uint64_t s = 0;
       if (!ParseNumber(v, s)) return "--seed wants a whole number, got \"" + v + "\"";
       out.seed = s;
+    } else if (a == "--press") {
+      if (auto e = value(v)) return e;
+      if (!PressScript::Parse(v)) return "--press wants WIDGET_PATH@SECONDS (e.g. PlayScreen/UICanvas/Footer/TabChara@3), got \"" + v + "\"";
+      out.presses.push_back(v);
     } else if (a == "--window") {
       if (auto e = value(v)) return e;
       const auto x = v.find('x');
@@ -80,6 +92,8 @@ std::string CommandLine::Usage() {
          "  --data-dir DIR      keep the save (clicker.db) and preferences in DIR\n"
          "  --window WxH        window size in pixels (default 540x960)\n"
          "  --autoplay          a bot taps, buys and levels\n"
+         "  --autoplay-tensei F the bot also answers the login dialog and takes the tensei from floor F\n"
+         "  --press PATH@S      press the widget at PATH (as in --dump-ui) S seconds into the run; repeatable\n"
          "  --server URL        backend address (default: none, play offline)\n"
          "  --seed N            fix the random source (replays a run exactly)\n";
 }

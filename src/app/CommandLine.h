@@ -15,6 +15,9 @@ struct CommandLine {
   std::string data_dir;             // where clicker.db and preferences live
   int window_w = 540, window_h = 960;
   bool autoplay = false;
+  // With the bot: from this floor on it also answers the login dialog and takes the tensei (0: never).
+  int autoplay_tensei = 0;
+  std::vector<std::string> presses;  // "PATH@SECONDS": a scripted press on the widget at PATH
   std::string server;               // backend address; empty = play offline
   std::optional<std::uint64_t> seed;
   bool help = false;

@@ -1,5 +1,7 @@
 #include "app/Game.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <iostream>
 
@@ -7,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/GameComponents.h"
 #include "app/GameServices.h"
+#include "app/PressScript.h"
 #include "core/GameRandom.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Application.h"
@@ -20,6 +23,15 @@
 #include "online/BackendClient.h"
 #include "save/DataBaseManager.h"
 #include "save/DataManager.h"
+#include "save/SaveFolderLock.h"
+
+namespace {
+// A line on the terminal and, with a screen, a box the player sees before the game stops.
+void Refuse(bool headless, const std::string& line, const std::string& player_text) {
+  std::fprintf(stderr, "hakoniwa-tap: %s\n", line.c_str());
+  if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ハコニワタップ", player_text.c_str(), nullptr);
+}
+}  // namespace
 
 int GameMain(int argc, char** argv) {
   CommandLine cl;
@@ -38,6 +50,21 @@ int GameMain(int argc, char** argv) {
   BackendClient::SetServerUrl(cl.server);
   AdClient::Shared().SetServerUrl(cl.server);  // the house adverts come from the same server
   Log::Info("data folder: " + Application::persistentDataPath());
+  // One game per data folder, and none on a folder that cannot take a save.
+  SaveFolderLock folder_lock;
+  std::string why;
+  switch (folder_lock.Acquire(Application::persistentDataPath(), why)) {
+    case SaveFolderLock::Result::Locked:
+      break;
+    case SaveFolderLock::Result::HeldByAnother:
+      Refuse(cl.headless, why + "; this copy stops and leaves it alone",
+             "ハコニワタップはこのデータフォルダですでに起動しています。\n" + Application::persistentDataPath());
+      return 3;
+    case SaveFolderLock::Result::CannotWrite:
+      Refuse(cl.headless, why + "; the game needs a data folder it can save in (--data-dir)",
+             "データフォルダに書き込めないため、セーブできません。\n" + Application::persistentDataPath());
+      return 1;
+  }
 
   EngineConfig config;
   config.headless = cl.headless;
@@ -57,20 +84,30 @@ int GameMain(int argc, char** argv) {
   // Closing the window saves (going to the background is the play screen's clocks' to save).
   // Only a state that was loaded is written back: a save that could not be read stays as it is on disk.
   auto save_now = [] {
-    if (DataBaseManager::HasInstance() && DataBaseManager::Instance()->IsReady() && DataManager::HasInstance() &&
-        DataManager::Instance()->IsLoaded()) {
-      try {
-        DataBaseManager::Instance()->SetSet();
-      } catch (const std::exception& e) {
-        Log::Error(std::string("save failed: ") + e.what());
-      }
+    DataBaseManager* db = DataBaseManager::Current();
+    DataManager* dm = DataManager::Current();
+    if (db && db->IsReady() && dm && dm->IsLoaded()) {
+      db->SetSet();
+      if (!db->FlushSave())
+        Log::Error("the last progress could not be written to " + db->GetSqlDB()->pathDB() +
+                   "; the save on disk is the one of the last save that worked");
     }
   };
   std::unique_ptr<Autoplay> bot;
   if (cl.autoplay) {
     bot = std::make_unique<Autoplay>(cl.seed.value_or(1));
-    Engine::SetInputHook([&bot] { bot->Step(); });
+    bot->SetTenseiFloor(cl.autoplay_tensei);
   }
+  std::unique_ptr<PressScript> script;
+  if (!cl.presses.empty()) {
+    std::vector<PressScript::Press> presses;
+    for (const std::string& p : cl.presses) presses.push_back(*PressScript::Parse(p));
+    script = std::make_unique<PressScript>(std::move(presses));
+  }
+  if (bot || script) Engine::SetInputHook([&bot, &script] {
+    if (script) script->Step();
+    if (bot) bot->Step();
+  });
 
   long frames = cl.frames.value_or(0);
   double seconds = cl.seconds.value_or(0);

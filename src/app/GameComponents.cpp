@@ -6,13 +6,18 @@
 #include "core/CoreComponents.h"
 #include "core/TextManager.h"
 #include "dialogs/FooterTabs.h"
+#include "dialogs/ScriptAbility.h"
 #include "dialogs/ScriptChara.h"
 #include "dialogs/ScriptGacha.h"
 #include "dialogs/ScriptLogin.h"
+#include "dialogs/ScriptStatus.h"
+#include "dialogs/ScriptOther.h"
+#include "dialogs/ScriptOtherGet.h"
 #include "dialogs/ScriptMovie.h"
 #include "online/AdViews.h"
 #include "online/AdmobManager.h"
 #include "dialogs/ScriptTensei.h"
+#include "play/BossAttack.h"
 #include "play/BossWarnings.h"
 #include "play/Drops.h"
 #include "play/EnemyField.h"
@@ -26,9 +31,14 @@
 #include "online/RankingManager.h"
 #include "online/ScriptRanking.h"
 #include "online/ScriptRankingDetail.h"
+#include "online/ScriptTakeOver.h"
+#include "online/ScriptTakeOverA.h"
+#include "online/ScriptTakeOverB.h"
+#include "online/SocialManager.h"
 #include "play/FieldActors.h"
 #include "play/PlayManager.h"
 #include "play/RangeManager.h"
+#include "play/ScriptBullet.h"
 #include "play/ScriptCoin.h"
 #include "play/ScriptCutin.h"
 #include "play/ScriptDia.h"
@@ -79,6 +89,10 @@ void RegisterGameComponents() {
   Plain<RankingManager>("RankingManager");
   Bound<ScriptRanking>("ScriptRanking");
   Bound<ScriptRankingDetail>("ScriptRankingDetail");
+  Bound<ScriptTakeOver>("ScriptTakeOver");
+  Bound<ScriptTakeOverA>("ScriptTakeOverA");
+  Bound<ScriptTakeOverB>("ScriptTakeOverB");
+  Plain<SocialManager>("SocialManager");
   Plain<TextManager>("TextManager");
   Plain<CharactorManager>("CharactorManager");
   Plain<SkillManager>("SkillManager");
@@ -87,6 +101,8 @@ void RegisterGameComponents() {
   Bound<EnemyField>("EnemyField");
   Plain<Drops>("Drops");
   Bound<BossWarnings>("BossWarnings");
+  Plain<BossAttack>("BossAttack");
+  Bound<ScriptBullet>("ScriptBullet");
   Bound<FooterTabs>("FooterTabs");
   Bound<HeaderCounters>("HeaderCounters");
   Bound<TitleGUI>("TitleGUI");
@@ -107,6 +123,10 @@ void RegisterGameComponents() {
   Bound<ScriptGacha>("ScriptGacha");
   Bound<ScriptTensei>("ScriptTensei");
   Bound<ScriptChara>("ScriptChara");
+  Bound<ScriptStatus>("ScriptStatus");
+  Bound<ScriptAbility>("ScriptAbility");
+  Bound<ScriptOther>("ScriptOther");
+  Bound<ScriptOtherGet>("ScriptOtherGet");
   Bound<ScriptTreasure>("ScriptTreasure");
   Plain<ScriptTapArea>("ScriptTapArea");
   Bound<ScriptSkillButton>("ScriptSkillButton");

@@ -3,10 +3,15 @@
 #include "core/NotYet.h"
 #include "core/PoolExtensions.h"
 #include "core/Services.h"
+#include "engine/core/Log.h"
 #include "dialogs/FooterTabs.h"
+#include "dialogs/ScriptOther.h"
+#include "dialogs/ScriptOtherGet.h"
 #include "dialogs/ScriptMovie.h"
 #include "online/AdmobManager.h"
 #include "online/RankingManager.h"
+#include "online/ScriptTakeOver.h"
+#include "online/SocialManager.h"
 #include "play/HeaderCounters.h"
 #include "play/PlayLayers.h"
 #include "play/PlayManager.h"
@@ -46,6 +51,50 @@ class GameEvents : public IRunEvents {
     if (RankingManager* rm = RankingManager::Current()) rm->SaveHighScore(RankingManager::TYPE_TENSEI);
   }
 };
+// Sharing: the title's sharing manager, once it is up.
+class GameSharing : public ISharing {
+ public:
+  void Share(int kind, int no, const std::string& text) override {
+    if (SocialManager* sm = SocialManager::Current()) sm->Twitter(kind, no, text);
+    else NotYet::Sharing().Share(kind, no, text);
+  }
+};
+
+// The outbound links: the sharing manager's addresses (one without an address logs and opens nothing).
+class GameLinks : public IOutboundLinks {
+ public:
+  void Review() override { Call(&SocialManager::Review); }
+  void OpenMailer() override { Call(&SocialManager::OpenMailer); }
+  void BGMTwitter() override { Call(&SocialManager::BGMTwitter); }
+  void Developer() override { Call(&SocialManager::Developer); }
+  void Follow() override { Call(&SocialManager::Follow); }
+  void Privacy() override { Call(&SocialManager::Privacy); }
+  bool Has(Kind kind) const override {
+    const SocialManager* sm = SocialManager::Current();
+    if (!sm) return true;  // nothing read yet: the button stays and a press says why in the log
+    switch (kind) {
+      case REVIEW: return sm->HasLink(SocialManager::URL_ANDROID);
+      case MAILER: return !sm->GetMailAddress().empty();
+      case BGM: return sm->HasLink(SocialManager::BGM_SCREEN_NAME);
+      case DEVELOPER: return sm->HasLink(SocialManager::URL_DEV);
+      case FOLLOW: return sm->HasLink(SocialManager::URL_FOLLOW);
+      case PRIVACY: return sm->HasLink(SocialManager::URL_PRIVACY);
+    }
+    return true;
+  }
+
+ private:
+  static void Call(void (SocialManager::*op)()) {
+    if (SocialManager* sm = SocialManager::Current()) (sm->*op)();
+    else Log::Warning("no sharing manager is up; the link is not opened");
+  }
+};
+
+// The take-over menu, on the play screen's dialog layer.
+class GameTakeOver : public ITakeOverMenu {
+ public:
+  void Open() override { ScriptTakeOver::Open(); }
+};
 }  // namespace
 
 void InstallGameServices() {
@@ -56,17 +105,17 @@ void InstallGameServices() {
   static ReviewPrompt review;
   static GameCharaStage chara_stage;
   static SkillStage skill_stage;
+  static GameSharing sharing;
+  static GameLinks links;
+  static GameTakeOver take_over;
 
   Services& s = Services::Get();
-  // Not built yet: each says so once when reached.
+  // Adverts, cards and offers.
   s.adverts = &AdmobManager::Adverts();
   s.ad_consent = &AdmobManager::ConsentService();
-  s.sharing = &NotYet::Sharing();
-  s.links = &NotYet::Links();
-  s.take_over = &NotYet::TakeOver();
-  s.card_get = &NotYet::CardGet();
+  s.card_get = &ScriptOtherGet::Service();
   s.offers = &ScriptMovie::Offers();
-  s.card_rows = &RulesNotYet::CardRows();
+  s.card_rows = &ScriptOther::Rows();
   // The game's own parts.
   s.review = &review;
   s.effects = &PoolExtensions::Effects();
@@ -74,6 +123,9 @@ void InstallGameServices() {
   s.rules = &rules;
   s.events = &events;
   s.layers = &layers;
+  s.sharing = &sharing;
+  s.links = &links;
+  s.take_over = &take_over;
   s.chara_stage = &chara_stage;
   s.skill_stage = &skill_stage;
 }

@@ -44,7 +44,8 @@ void HeaderButtons::OnHelp() { ScriptHelp::Open(); }
 void HeaderButtons::OnRanking() { ScriptRanking::Open(); }
 
 void HeaderButtons::OnTwitter() {
-  const int floor = DataManager::HasInstance() ? DataManager::Instance()->GetFloor() : 1;
+  const DataManager* dm = DataManager::Current();
+  const int floor = dm ? dm->GetFloor() : 1;
   EnemyField* field = EnemyField::Current();
   const std::string name = field ? field->text_enemy_name->GetText() : std::string();
   Services::Get().sharing->Share(TYPE_TWITTER_NORMAL, 0, ShareText(floor, name));

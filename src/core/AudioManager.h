@@ -52,6 +52,10 @@ class AudioManager : public SingletonBehaviour<AudioManager> {
   void OnDestroy() override;
 
   void PlaySE(const std::string& seName, float delay = 0);
+  // A sound effect through the manager in use; nothing while there is none (a screen built without sound).
+  static void Se(const std::string& seName, float delay = 0) {
+    if (AudioManager* audio = Current()) audio->PlaySE(seName, delay);
+  }
   void PlayVOICE(const std::string& voiceName, float delay = 0);
   void PlayBGM(const std::string& bgmName);
   void StopBGM();

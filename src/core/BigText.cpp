@@ -23,20 +23,30 @@ const std::vector<std::string>& Units() {
   return units;
 }
 
-const BigInteger& PowerOfTen(int n) {
-  static std::vector<BigInteger> table;
-  while (static_cast<int>(table.size()) <= n) {
-    BigInteger p;
-    mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(table.size()));
-    table.push_back(std::move(p));
-  }
-  return table[static_cast<std::size_t>(n)];
+// One power per call: nothing is kept that grows with the numbers shown.
+BigInteger PowerOfTen(int n) {
+  BigInteger p;
+  mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(n));
+  return p;
 }
 
 const BigInteger TEN_THOUSAND(10000);
 
+// True when |value| has more than `digits` decimal digits, told from its size alone where that settles
+// it (the size in base 10 is exact or one too many), so a huge value costs nothing to rule out.
+bool MoreDigitsThan(const BigInteger& value, int digits) {
+  const std::size_t size = mpz_sizeinbase(value.get_mpz_t(), 10);
+  if (size <= static_cast<std::size_t>(digits)) return false;
+  if (size > static_cast<std::size_t>(digits) + 1) return true;
+  return BigText::DigitCount(value) > digits;
+}
+
+// Every form shows "∞" from the first digit count whose group has no unit.
+bool Overflows(const BigInteger& value, int unit_count) { return MoreDigitsThan(value, unit_count * 4); }
+
 std::string ShortWith(const BigInteger& value, int unit_count) {
   if (value < TEN_THOUSAND) return value.get_str();
+  if (Overflows(value, unit_count)) return BigText::OVERFLOW_TEXT;
   const int len = BigText::DigitCount(value);
   const int a = len - 1;
   const int lead = a % 4 + 1;
@@ -70,6 +80,7 @@ std::string BigText::ShortGetText(const BigInteger& value) { return ShortWith(va
 
 std::string BigText::Long(const BigInteger& value) {
   if (value < TEN_THOUSAND) return value.get_str();
+  if (Overflows(value, UNIT_COUNT)) return OVERFLOW_TEXT;
   const int len = DigitCount(value);
   // The walk ends after at most five units, so it never reads more than the leading 20 digits.
   const int shown = std::min(len, 20);
@@ -99,6 +110,10 @@ std::string BigText::SmallSize(int font_size) {
 std::string BigText::RichShort(const BigInteger& value, int font_size, bool* overflow) {
   if (overflow) *overflow = false;
   if (value < TEN_THOUSAND) return value.get_str();
+  if (Overflows(value, UNIT_COUNT)) {
+    if (overflow) *overflow = true;
+    return OVERFLOW_TEXT;
+  }
   const int len = DigitCount(value);
   const int a = len - 1;
   const int lead = a % 4 + 1;

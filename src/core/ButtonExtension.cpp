@@ -34,11 +34,15 @@ void ButtonExtension::LevelUp(Button* button) {
   ImageExtension::Spread(button->GetComponent<Image>(), 1.8f, 0.5f);
 }
 
+bool ButtonExtension::Pressable(const Button* button) {
+  return button && button->IsInteractable() && button->gameObject()->activeInHierarchy();
+}
+
 void ButtonExtension::OnPress(Button* button, std::function<void()> action) {
   if (!button) return;
   Ref<Button> b(button);
   auto press = [b, action = std::move(action)] {
-    if (b && b->IsInteractable() && b->gameObject()->activeInHierarchy()) action();
+    if (Pressable(b.get())) action();
   };
   if (auto* hold = button->GetComponent<UGuiLongPress>()) hold->onLongPress.AddListener(press);
   else button->onClick.AddListener(press);

@@ -20,4 +20,6 @@ class ButtonExtension {
   // Calls `action` for a press of the button, or for every repeat while it is held when it carries a
   // long-press component; only while the button can be pressed (a hold stops as the button greys out).
   static void OnPress(Button* button, std::function<void()> action);
+  // Whether a press on the button would be taken: it is shown and can be pressed.
+  static bool Pressable(const Button* button);
 };

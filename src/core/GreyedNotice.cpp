@@ -10,8 +10,9 @@ std::string GreyedNotice::Explain() {
   Button* button = gameObject()->GetComponent<Button>();
   if (!button || button->IsInteractable() || !reason) return "";
   const std::string text = reason();
-  if (text.empty() || !TextManager::HasInstance()) return text;
+  TextManager* texts = TextManager::Current();
+  if (text.empty() || !texts) return text;
   const Vector3 at = transform()->position();
-  TextManager::Instance()->SetTextError(text, at.x, at.y + 0.4f);
+  texts->SetTextError(text, at.x, at.y + 0.4f);
   return text;
 }

@@ -67,7 +67,7 @@ class NoTakeOver : public ITakeOverMenu, public Once {
 class NoCardGet : public ICardGet, public Once {
  public:
   NoCardGet() : Once("the card-get dialog") {}
-  void Show(SpritePtr) override { Say(); }
+  void Show(SpritePtr, bool, bool) override { Say(); }
 };
 class NoOffers : public IOffers, public Once {
  public:

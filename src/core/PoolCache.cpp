@@ -59,7 +59,7 @@ const PoolCache::Slot& PoolCache::InstanceQueue::At(int i) const {
 // --- the pool ---
 
 PoolCache* PoolCache::Instance() {
-  if (HasInstance()) return SingletonBehaviour<PoolCache>::Instance();
+  if (PoolCache* cache = Current()) return cache;
   // A pool already in the scene (a layout may hold one); else our own object.
   bool found = false;
   World::ForEachObject([&](GameObject* obj) {

@@ -19,8 +19,10 @@ class UndoMovement;
 
 class PoolCache : public SingletonBehaviour<PoolCache> {
  public:
-  // Draw order of the pool's canvas: above the play screen's layers.
-  static constexpr int SORTING_ORDER = 100;
+  // Draw order of the pool's canvas: over the field's layers (the play screen's front field layer draws at
+  // 20) and under its dialog layer (30), so that nothing from the field covers a dialog's text. Effects a
+  // dialog shows are put on the dialog layer (PoolExtensions::GetInstanceOn).
+  static constexpr int SORTING_ORDER = 25;
 
   struct Settings {
     float poolTimeout = 60;  // seconds an entry may go unused before it gives up one copy

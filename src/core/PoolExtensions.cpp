@@ -29,6 +29,15 @@ GameObject* PoolExtensions::GetInstance(PoolItem entry, Vector3 position, float 
   return obj;
 }
 
+GameObject* PoolExtensions::GetInstanceOn(PoolItem entry, Transform* layer, Vector3 position, float del_time) {
+  GameObject* obj = GetInstance(entry, position, del_time);
+  if (obj && layer) {
+    obj->transform()->SetParent(layer, true);
+    obj->transform()->SetAsLastSibling();
+  }
+  return obj;
+}
+
 void PoolExtensions::CreateInstance(PoolItem entry, int count) {
   if (entry.IsNone() || count <= 0) return;
   PoolCache* pool = PoolCache::Instance();

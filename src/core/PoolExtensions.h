@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 
 class GameObject;
+class Transform;
 
 class PoolExtensions {
  public:
@@ -16,6 +17,9 @@ class PoolExtensions {
   static GameObject* GetInstance(PoolItem entry, Vector3 position);
   // The same, released again after `del_time` seconds of game time.
   static GameObject* GetInstance(PoolItem entry, Vector3 position, float del_time);
+  // The same, drawn with `layer` (the display layer that asked for it: a dialog's effect draws with the
+  // dialogs), on top of what that layer holds. Without a layer it stays on the pool's own canvas.
+  static GameObject* GetInstanceOn(PoolItem entry, Transform* layer, Vector3 position, float del_time);
   // Warm-up: `count` new inactive copies, kept by the pool; None does nothing.
   static void CreateInstance(PoolItem entry, int count);
 

@@ -53,6 +53,8 @@ class IReviewPrompt {
 // The share sheet (kind, number, text).
 class ISharing {
  public:
+  static constexpr int TYPE_TWITTER_CARD = 4;  // a card of the collection, with its name
+
   virtual ~ISharing() = default;
   virtual void Share(int kind, int no, const std::string& text) = 0;
 };
@@ -68,6 +70,9 @@ class IOutboundLinks {
   virtual void Developer() = 0;
   virtual void Follow() = 0;
   virtual void Privacy() = 0;
+  // Whether a link has an address to open; a screen hides the button of one that has none.
+  enum Kind { REVIEW, MAILER, BGM, DEVELOPER, FOLLOW, PRIVACY };
+  virtual bool Has(Kind) const { return true; }
 };
 
 // The menu for moving the save to another device.
@@ -77,11 +82,13 @@ class ITakeOverMenu {
   virtual void Open() = 0;
 };
 
-// The dialog showing a card just won.
+// The dialog showing a card just won: it counts the card with boss picture `card` into the collection and
+// shows it, in the middle of the screen (`center`, the tensei card) or flying out of the boss.
 class ICardGet {
  public:
   virtual ~ICardGet() = default;
-  virtual void Show(SpritePtr card) = 0;
+  // `counted`: the card is already in the collection (tensei saves it with the new run); only show it.
+  virtual void Show(SpritePtr card, bool center, bool counted = false) = 0;
 };
 
 // The treasure's offer: a rewarded video (true) or a share (false).

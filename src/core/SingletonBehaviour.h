@@ -6,11 +6,29 @@
 #include <cstdlib>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
+
+// Every manager that has had an instance, so a test can forget them all in one call.
+class Singletons {
+ public:
+  // Forgets the instance of every manager (a test that builds a fresh world).
+  static void ForgetAll() {
+    for (void (*forget)() : List()) forget();
+  }
+
+ private:
+  template <class>
+  friend class SingletonBehaviour;
+  static std::vector<void (*)()>& List() {
+    static std::vector<void (*)()> list;
+    return list;
+  }
+};
 
 template <class T>
 class SingletonBehaviour : public Component {
@@ -31,6 +49,8 @@ class SingletonBehaviour : public Component {
       Log::Error(ClassName() + "is nothing");
       return nullptr;
     }
+    static const bool listed = (Singletons::List().push_back(&ResetInstance), true);
+    (void)listed;
     instance_ = Ref<T>(found);
     return found;
   }

@@ -1,6 +1,4 @@
 #include "dialogs/FooterTabs.h"
-#include "play/BossWarnings.h"
-#include "play/EnemyField.h"
 
 #include <algorithm>
 #include <string>
@@ -18,6 +16,8 @@
 #include "core/TransformExtension.h"
 #include "dialogs/ScriptChara.h"
 #include "dialogs/ScriptGacha.h"
+#include "dialogs/ScriptStatus.h"
+#include "dialogs/ScriptOther.h"
 #include "dialogs/ScriptTensei.h"
 #include "dialogs/ScriptTreasure.h"
 #include "dialogs/ScriptMovie.h"
@@ -32,6 +32,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Templates.h"
+#include "play/BossWarnings.h"
+#include "play/EnemyField.h"
 #include "rules/CharactorManager.h"
 #include "rules/EnemyManager.h"
 #include "rules/SkillManager.h"
@@ -41,10 +43,6 @@
 namespace {
 constexpr Color YELLOW{1, 0.92156863f, 0.015686275f, 1};
 constexpr float PANEL_WIDTH = 1065;
-
-void PlaySE(const char* name) {
-  if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE(name);
-}
 
 Text* TabLabel(const Ref<Button>& button) {
   if (!button) return nullptr;
@@ -83,6 +81,12 @@ void FooterTabs::Bind(const nlohmann::json& p) {
       {"content_chara", &FooterTabs::content_chara},
       {"content_other", &FooterTabs::content_other},
       {"image_other_scale_chara", &FooterTabs::image_other_scale_chara},
+      {"image_other_scale_rare", &FooterTabs::image_other_scale_rare},
+      {"image_other_scale_back", &FooterTabs::image_other_scale_back},
+      {"text_other_scale_rare", &FooterTabs::text_other_scale_rare},
+      {"text_other_scale_name", &FooterTabs::text_other_scale_name},
+      {"button_other_scale_close", &FooterTabs::button_other_scale_close},
+      {"button_other_scale_twitter", &FooterTabs::button_other_scale_twitter},
       {"scroll_skill", &FooterTabs::scroll_skill},
       {"view_skill", &FooterTabs::view_skill},
       {"scroll_chara", &FooterTabs::scroll_chara},
@@ -128,7 +132,7 @@ void FooterTabs::Update() {
   update_rest -= Time::deltaTime;
   if (update_rest >= 0) return;
   if (PanelOpen(canvas_group_skill)) {
-    if (SkillManager::HasInstance()) SkillManager::Instance()->UpdateScriptSkill();
+    if (SkillManager* sm = SkillManager::Current()) sm->UpdateScriptSkill();
   } else if (PanelOpen(canvas_group_chara)) {
     UpdateChara(false);
   } else if (PanelOpen(canvas_group_gacha)) {
@@ -164,14 +168,20 @@ void FooterTabs::WireFooter() {
   button_tensei->onClick.AddListener([self] {
     if (self) self->OnTenseiReady();
   });
+  button_other_scale_close->onClick.AddListener([self] {
+    if (self) self->OnOtherScaleClose();
+  });
+  button_other_scale_twitter->onClick.AddListener([self] {
+    if (self) self->OnOtherScaleTwitter();
+  });
   // Greyed out, the two buttons say what they wait for.
   button_gacha->gameObject()->AddComponent<GreyedNotice>()->reason = [] {
-    const int dia = DataManager::HasInstance() ? DataManager::Instance()->GetDia() : 0;
+    const int dia = DataManager::Current() ? DataManager::Current()->GetDia() : 0;
     return "ガチャにはダイヤが" + std::to_string(USE_GACHA_DIA) + "個必要です（あと" +
            std::to_string(std::max(1, USE_GACHA_DIA - dia)) + "個）";
   };
   button_tensei->gameObject()->AddComponent<GreyedNotice>()->reason = [] {
-    const int floor = DataManager::HasInstance() ? DataManager::Instance()->GetFloor() : 1;
+    const int floor = DataManager::Current() ? DataManager::Current()->GetFloor() : 1;
     return std::string("転生できるのは501階からです（あと") + std::to_string(std::max(1, 501 - floor)) + "階）";
   };
 }
@@ -183,8 +193,8 @@ void FooterTabs::OnTab(int tab) {
   const Ref<Button>& button = footer_list[static_cast<std::size_t>(tab)];
   if (tab == was_open) {
     ResetTab(button);
-    PlaySE("se_close");
-    if (TimeManager::HasInstance()) TimeManager::Instance()->ShowAd();
+    AudioManager::Se("se_close");
+    if (TimeManager* tm = TimeManager::Current()) tm->ShowAd();
     return;
   }
   switch (tab) {
@@ -200,7 +210,7 @@ void FooterTabs::OnTab(int tab) {
     DOScale(label->transform(), 1.3f, 0.1f);
   }
   if (button) DOScale(button->transform(), 1.1f, 0.1f);
-  PlaySE("se_ok");
+  AudioManager::Se("se_ok");
 }
 
 void FooterTabs::CloseTabAll() {
@@ -238,7 +248,7 @@ void FooterTabs::OnSkill() {
   canvas_group_skill->alpha = 1;
   SizeTo(scroll_skill, 0, 0);
   SizeTo(view_skill, 0, 0);
-  if (SkillManager::HasInstance()) SkillManager::Instance()->UpdateScriptSkill();
+  if (SkillManager* sm = SkillManager::Current()) sm->UpdateScriptSkill();
   OnSkillUpDown(false);
 }
 
@@ -287,15 +297,15 @@ void FooterTabs::OnCharaUpDown(bool change) {
 }
 
 void FooterTabs::OnCharaAllLevelUp(Button* button) {
-  if (!CommonManager::HasInstance() || CommonManager::Instance()->IsButton(0.2f)) return;
-  if (CharactorManager::HasInstance() && CharactorManager::Instance()->AllLevelUp() && button)
+  if (!CommonManager::Current() || CommonManager::Current()->IsButton(0.2f)) return;
+  if (CharactorManager* cm = CharactorManager::Current(); cm && cm->AllLevelUp() && button)
     ButtonExtension::LevelUp(button);
 }
 
 void FooterTabs::UpdateChara(bool create) {
   PlayManager* play = Play();
   if (!play) return;
-  CharactorManager* cm = CharactorManager::HasInstance() ? CharactorManager::Instance() : nullptr;
+  CharactorManager* cm = CharactorManager::Current();
   if (create) {
     chara_list.clear();
     CommonManager::DestroyChildObject(content_chara.get());
@@ -321,7 +331,7 @@ void FooterTabs::UpdateChara(bool create) {
 void FooterTabs::AddChara(int no) {
   ScriptChara* row = ScriptChara::Create(content_chara.get());
   if (!row) return;
-  CharactorManager* cm = CharactorManager::HasInstance() ? CharactorManager::Instance() : nullptr;
+  CharactorManager* cm = CharactorManager::Current();
   std::size_t index = chara_list.size();
   for (std::size_t i = 0; i < chara_list.size(); ++i) {
     ScriptChara* other = chara_list[i].get();
@@ -339,7 +349,7 @@ void FooterTabs::AddChara(int no) {
 void FooterTabs::OnGachaStart() {
   PlayManager* play = Play();
   if (!play) return;
-  if (!CommonManager::HasInstance() || CommonManager::Instance()->IsButton(0.5f)) return;
+  if (!CommonManager::Current() || CommonManager::Current()->IsButton(0.5f)) return;
   if (!button_gacha->IsInteractable()) return;
   DataManager* dm = DataManager::Instance();
   if (!dm || dm->GetDia() < USE_GACHA_DIA) return;
@@ -365,9 +375,8 @@ void FooterTabs::GachaClose() {
 }
 
 void FooterTabs::UpdateGacha() {
-  const int owned = CharactorManager::HasInstance()
-                        ? static_cast<int>(CharactorManager::Instance()->GetPlayerList().size())
-                        : 0;
+  const CharactorManager* cm = CharactorManager::Current();
+  const int owned = cm ? static_cast<int>(cm->GetPlayerList().size()) : 0;
   text_gacha_count->SetText(std::to_string(owned) + "/" + std::to_string(CharactorManager::MAX_CHARA));
   DataManager* dm = DataManager::Instance();
   if (dm) ButtonExtension::SetEnable(button_gacha.get(), dm->GetDia() >= USE_GACHA_DIA);
@@ -395,7 +404,8 @@ void FooterTabs::OnTenseiReady() {
     });
   }
   tensei = Ref<ScriptTensei>(ScriptTensei::Create(play->GetFRCanvas()));
-  if (CommonManager::GetRandom(1, 5) && TimeManager::HasInstance()) TimeManager::Instance()->ShowAd();
+  if (CommonManager::GetRandom(1, 5))
+    if (TimeManager* timer = TimeManager::Current()) timer->ShowAd();
 }
 
 void FooterTabs::TenseiStart() {
@@ -418,15 +428,15 @@ void FooterTabs::TenseiStart() {
   UpdateTensei();
   if (BossWarnings* warnings = BossWarnings::Current()) warnings->HideCircles();
   if (field) field->CreateEnemy(false, true);
-  if (SkillManager::HasInstance()) SkillManager::Instance()->UpdateScriptSkill();
+  if (SkillManager* sm = SkillManager::Current()) sm->UpdateScriptSkill();
   UpdateChara(false);
   CloseTabAll();
-  if (StageManager::HasInstance()) play->image_bg->SetSprite(StageManager::Instance()->GetSprite(0));
+  if (StageManager* stage = StageManager::Current()) play->image_bg->SetSprite(stage->GetSprite(0));
 }
 
 void FooterTabs::UpdateOther(bool create) {
-  if (!EnemyManager::HasInstance()) return;
-  EnemyManager* em = EnemyManager::Instance();
+  EnemyManager* em = EnemyManager::Current();
+  if (!em) return;
   if (create) {
     CommonManager::DestroyChildObject(content_other.get());
     em->CreateBossList(content_other.get());
@@ -440,8 +450,29 @@ void FooterTabs::UpdateOther(bool create) {
     text_other_coin->SetText(CommonManager::GetText(dm->GetBaseGold()) + "←" + CommonManager::GetText(dm->GetDefaultGold()));
 }
 
+void FooterTabs::OtherScale(ScriptOther& row) {
+  CardData* card = row.GetCard();
+  if (!card) return;
+  AudioManager::Se("se_ok");
+  image_other_scale->SetActive(true);
+  TransformExtension::DoScaleUpDown(image_other_scale->transform(), 1);
+  image_other_scale_rare->SetSprite(card->GetRareFrame());
+  text_other_scale_rare->SetText(card->GetRareString());
+  image_other_scale_back->SetSprite(card->GetBack());
+  image_other_scale_chara->SetSprite(card->GetSprite());
+  text_other_scale_name->SetText(card->GetName());
+}
+
+void FooterTabs::OnOtherScaleTwitter() {
+  Services::Get().sharing->Share(ISharing::TYPE_TWITTER_CARD, 0, text_other_scale_name->GetText());
+}
+
 void FooterTabs::OnOtherScaleClose() {
   if (!image_other_scale->activeSelf()) return;
-  PlaySE("se_close");
+  AudioManager::Se("se_close");
   image_other_scale->SetActive(false);
 }
+
+void FooterTabs::Status(int no) { ScriptStatus::Open(no); }
+
+void FooterTabs::StatusClose() { ScriptStatus::CloseOpen(); }

@@ -15,6 +15,7 @@ class CanvasGroup;
 class Image;
 class RectTransform;
 class ScriptChara;
+class ScriptOther;
 class ScriptGacha;
 class ScriptTensei;
 class Text;
@@ -71,14 +72,23 @@ class FooterTabs : public SingletonBehaviour<FooterTabs>, public IPlayFooter {
   void OnTenseiReady();
   // The new run after tensei, once the dialog has stopped the play: floor 1, a clean field, the first enemy.
   void TenseiStart();
+  // The card zoom of an owned card, its close and its share (the zoomed card's name).
+  void OtherScale(ScriptOther& card);
   void OnOtherScaleClose();
+  // Opens the status screen of character `no` (an open one slides away); closes the open one.
+  void Status(int no);
+  void StatusClose();
+  void OnOtherScaleTwitter();
+  bool OtherScaleShown() const { return image_other_scale->activeSelf(); }
 
   // Footer and panels.
   std::vector<Ref<Button>> footer_list;
   Ref<CanvasGroup> canvas_group_skill, canvas_group_chara, canvas_group_gacha, canvas_group_tensei,
       canvas_group_other;
   Ref<Transform> content_chara, content_other;
-  Ref<Image> image_other_scale_chara;
+  Ref<Image> image_other_scale_chara, image_other_scale_rare, image_other_scale_back;
+  Ref<Text> text_other_scale_rare, text_other_scale_name;
+  Ref<Button> button_other_scale_close, button_other_scale_twitter;
   Ref<RectTransform> scroll_skill, view_skill, scroll_chara, view_chara, image_gacha, image_tensei, image_other;
   Ref<Text> text_skill_updown, text_chara_updown, text_gacha_dia, text_gacha_count, text_tensei, text_tensei_tap,
       text_other_count, text_other_all_count, text_other_total, text_other_coin;

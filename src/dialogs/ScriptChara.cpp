@@ -23,16 +23,14 @@
 #include "save/SqliteException.h"
 
 namespace {
-CharactorManager* Roster() { return CharactorManager::HasInstance() ? CharactorManager::Instance() : nullptr; }
-DataManager* State() { return DataManager::HasInstance() ? DataManager::Instance() : nullptr; }
 
 void Show(const auto& ref, bool on) {
   if (ref && ref->gameObject()->activeSelf() != on) ref->gameObject()->SetActive(on);
 }
 
 // "(+1.23万)": the attack that some more levels would add.
-void SetAtkPlus(const Ref<Text>& label, const ScriptPlayer& unit, int levels) {
-  if (label) TextExtension::SetText(label.get(), unit.GetAtkPlus(levels), "(+", ")");
+void SetAtkPlus(Text* label, const ScriptPlayer& unit, int levels) {
+  if (label) TextExtension::SetText(label, unit.GetAtkPlus(levels), "(+", ")");
 }
 }  // namespace
 
@@ -48,40 +46,31 @@ ScriptChara* ScriptChara::Create(Transform* parent) {
 }
 
 void ScriptChara::Bind(const nlohmann::json& p) {
-  static const LinkTable<ScriptChara> links("ScriptChara", {
-      {"image_chara", &ScriptChara::image_chara},
-      {"text_level", &ScriptChara::text_level},
-      {"text_rare", &ScriptChara::text_rare},
-      {"text_name", &ScriptChara::text_name},
-      {"text_atk", &ScriptChara::text_atk},
-      {"text_dps", &ScriptChara::text_dps},
-      {"text_cri", &ScriptChara::text_cri},
-      {"text_count", &ScriptChara::text_count},
-      {"text_spd", &ScriptChara::text_spd},
-      {"button_100levelup", &ScriptChara::button_100levelup},
-      {"button_10levelup", &ScriptChara::button_10levelup},
-      {"button_levelup", &ScriptChara::button_levelup},
-      {"text_levelup_atk", &ScriptChara::text_levelup_atk},
-      {"text_10levelup_atk", &ScriptChara::text_10levelup_atk},
-      {"text_100levelup_atk", &ScriptChara::text_100levelup_atk},
-      {"text_levelup", &ScriptChara::text_levelup},
-      {"image_shadow", &ScriptChara::image_shadow},
-      {"canvas_group_levelup", &ScriptChara::canvas_group_levelup}
-  });
+  using Links = LinkTable<ScriptChara>;
+  static const Links links = [] {
+    Links t("ScriptChara", {
+        {"image_chara", &ScriptChara::image_chara},
+        {"text_level", &ScriptChara::text_level},
+        {"text_rare", &ScriptChara::text_rare},
+        {"text_name", &ScriptChara::text_name},
+        {"text_atk", &ScriptChara::text_atk},
+        {"text_dps", &ScriptChara::text_dps},
+        {"text_cri", &ScriptChara::text_cri},
+        {"text_count", &ScriptChara::text_count},
+        {"text_spd", &ScriptChara::text_spd},
+        {"image_shadow", &ScriptChara::image_shadow},
+    });
+    t.Add(Links::Part(&ScriptChara::level_buttons, LevelButtons::Links()));
+    return t;
+  }();
   links.Bind(*this, p);
 }
 
-void ScriptChara::Wire(const Ref<Button>& button, int val) {
-  Ref<ScriptChara> self(this);
-  ButtonExtension::OnPress(button.get(), [self, val] {
-    if (self) self->OnLevelUp(val);
-  });
-}
-
 void ScriptChara::Awake() {
-  Wire(button_levelup, 1);
-  Wire(button_10levelup, 10);
-  Wire(button_100levelup, 100);
+  Ref<ScriptChara> row(this);
+  level_buttons.Wire([row](int n) {
+    if (row) row->OnLevelUp(n);
+  });
   if (Button* picture = image_chara->gameObject()->GetComponent<Button>()) {
     Ref<ScriptChara> self(this);
     picture->onClick.AddListener([self] {
@@ -92,14 +81,14 @@ void ScriptChara::Awake() {
 
 void ScriptChara::SetNo(int no_) {
   no = no_;
-  CharactorManager* cm = Roster();
+  CharactorManager* cm = CharactorManager::Current();
   data = Ref<ScriptPlayer>(cm ? dynamic_cast<ScriptPlayer*>(cm->GetPlayerData(no)) : nullptr);
   UpdateData();
 }
 
 void ScriptChara::UpdateData() {
   ScriptPlayer* unit = data.get();
-  CharactorManager* cm = Roster();
+  CharactorManager* cm = CharactorManager::Current();
   if (!unit || !cm) return;
   image_chara->SetSprite(cm->GetSprite(no));
   level = unit->GetLevel();
@@ -114,45 +103,22 @@ void ScriptChara::UpdateData() {
   std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(unit->GetSpeed()));
   text_spd->SetText(std::string(buf) + "秒");
 
-  TextExtension::SetText(text_levelup.get(), cm->GetLevelUpGold(level, 1));
-  text_levelup_atk->color = Color::white();
-  SetAtkPlus(text_levelup_atk, *unit, 1);
-
-  const BigInteger gold = State() ? State()->GetGold() : BigInteger(0);
-  auto usable = [this](bool on) {
-    button_levelup->SetInteractable(on);
-    canvas_group_levelup->alpha = on ? 1.0f : 0.5f;
-  };
-  if (level <= MAX_LEVEL - 100 && gold >= cm->GetLevelUpGold(level, 100)) {
-    Show(button_100levelup, true);
-    Show(button_10levelup, true);
-    usable(true);
-    SetAtkPlus(text_10levelup_atk, *unit, 10);
-    SetAtkPlus(text_100levelup_atk, *unit, 100);
-  } else {
-    Show(button_100levelup, false);
-    if (level <= MAX_LEVEL - 10 && gold >= cm->GetLevelUpGold(level, 10)) {
-      Show(button_10levelup, true);
-      usable(true);
-      SetAtkPlus(text_10levelup_atk, *unit, 10);
-    } else {
-      Show(button_10levelup, false);
-      if (level < MAX_LEVEL) {
-        usable(gold >= cm->GetLevelUpGold(level, 1));
-      } else {
-        text_levelup->SetText("MAXレベル");
-        text_levelup_atk->SetText("(MAX)");
-        usable(false);
-      }
-    }
-  }
+  LevelButtons::Ladder ladder;
+  ladder.level = level;
+  ladder.max_level = MAX_LEVEL;
+  ladder.gold = DataManager::Current() ? DataManager::Current()->GetGold() : BigInteger(0);
+  ladder.cost = [cm, this](int n) { return cm->GetLevelUpGold(level, n); };
+  ladder.write_plus = [unit](Text* label, int n) { SetAtkPlus(label, *unit, n); };
+  ladder.max_cost = "MAXレベル";
+  ladder.max_plus = "(MAX)";
+  level_buttons.Show(ladder);
   Show(image_shadow, unit->GetVisible() != 1);
 }
 
 void ScriptChara::OnLevelUp(int val) {
   ScriptPlayer* unit = data.get();
-  CharactorManager* cm = Roster();
-  DataManager* dm = State();
+  CharactorManager* cm = CharactorManager::Current();
+  DataManager* dm = DataManager::Current();
   if (!unit || !cm || !dm || val <= 0) return;
   // Never past the highest level, whatever called (a held button, a script).
   if (unit->GetLevel() + val > MAX_LEVEL) return;
@@ -167,8 +133,7 @@ void ScriptChara::OnLevelUp(int val) {
   }
   UpdateData();
 
-  const Ref<Button>& pressed = val >= 100 ? button_100levelup : val >= 10 ? button_10levelup : button_levelup;
-  if (pressed) ButtonExtension::LevelUp(pressed.get());
+  if (Button* pressed = level_buttons.ButtonFor(val)) ButtonExtension::LevelUp(pressed);
   PoolExtensions::GetInstance(PoolItem::effect_levelup, image_chara->transform()->position(), 0.5f);
 
   if (DataBaseManager* db = DataBaseManager::Instance()) {
@@ -181,5 +146,6 @@ void ScriptChara::OnLevelUp(int val) {
   if (FooterTabs* tabs = FooterTabs::Current()) tabs->UpdateChara(false);
 }
 
-// The status screen is not on the play screen yet; the picture's press waits for it.
-void ScriptChara::OnStatus() {}
+void ScriptChara::OnStatus() {
+  if (FooterTabs* tabs = FooterTabs::Current()) tabs->Status(no);
+}

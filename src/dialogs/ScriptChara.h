@@ -5,11 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/LevelButtons.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
-class Button;
-class CanvasGroup;
 class Image;
 class ScriptPlayer;
 class Text;
@@ -24,11 +23,8 @@ class ScriptChara : public Component {
   int level = 0;
   Ref<Image> image_chara;
   Ref<Text> text_level, text_rare, text_name, text_atk, text_dps, text_cri, text_count, text_spd;
-  Ref<Button> button_100levelup, button_10levelup, button_levelup;
-  Ref<Text> text_levelup_atk, text_10levelup_atk, text_100levelup_atk;
-  Ref<Text> text_levelup;
+  LevelButtons level_buttons;  // 1, 10 and 100 levels for gold
   Ref<Image> image_shadow;
-  Ref<CanvasGroup> canvas_group_levelup;
   Ref<ScriptPlayer> data;
 
   // A new row from its layout under `parent`; nullptr when it cannot be built (the log says why).
@@ -45,7 +41,4 @@ class ScriptChara : public Component {
   void UpdateData();
   void OnLevelUp(int val);
   void OnStatus();
-
- private:
-  void Wire(const Ref<Button>& button, int val);
 };

@@ -32,14 +32,9 @@ constexpr float CLOSE_TIME = 0.2f;
 constexpr Color NEW_RED{1, 0, 0, 1};
 constexpr Color COPY_BLUE{0, 0.5f, 1, 1};
 
-void PlaySE(const std::string& name) {
-  if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE(name);
-}
 void PlayVoice(const std::string& name) {
-  if (AudioManager::HasInstance()) AudioManager::Instance()->PlayVOICE(name);
+  if (AudioManager* audio = AudioManager::Current()) audio->PlayVOICE(name);
 }
-PlayManager* Play() { return PlayManager::Current(); }
-CharactorManager* Roster() { return CharactorManager::HasInstance() ? CharactorManager::Instance() : nullptr; }
 
 // The character's picture bounces: squashed, then a hop.
 void JumpPicture(Image* picture) {
@@ -73,6 +68,7 @@ void ScriptGacha::Bind(const nlohmann::json& p) {
       {"text_new", &ScriptGacha::text_new},
       {"image_window", &ScriptGacha::image_window},
       {"button_close", &ScriptGacha::button_close},
+      {"button_twitter", &ScriptGacha::button_twitter},
       {"effect", &ScriptGacha::effect}
   });
   links.Bind(*this, p);
@@ -82,6 +78,9 @@ void ScriptGacha::Awake() {
   Ref<ScriptGacha> self(this);
   button_close->onClick.AddListener([self] {
     if (self) self->OnClose();
+  });
+  button_twitter->onClick.AddListener([self] {
+    if (self) self->OnTwitter();
   });
 }
 
@@ -95,20 +94,20 @@ void ScriptGacha::Start() {
 
 void ScriptGacha::SetData(int /*dia*/) {
   effect->SetActive(false);
-  if (PlayManager* pm = Play()) transform()->SetParent(pm->GetFRCanvas(), false);
+  if (PlayManager* pm = PlayManager::Current()) transform()->SetParent(pm->GetFRCanvas(), false);
   transform()->SetLocalScale({0, 0, 0});
-  PlaySE("se_cutin");
+  AudioManager::Se("se_cutin");
   ImageExtension::Spread(image_window.get(), 1.8f, 0.5f);
   TransformExtension::DoScaleUpDown(transform(), 1.3f);
 
-  CharactorManager* cm = Roster();
+  CharactorManager* cm = CharactorManager::Current();
   if (!cm) {
     Log::Error("gacha result: there is no roster to draw from");
     return;
   }
   no = Draw([cm](int n) { return cm->GetPlayerData(n) != nullptr; }, static_cast<int>(cm->GetPlayerList().size()));
 
-  PlaySE("se_get");
+  AudioManager::Se("se_get");
   text_no->SetText("No." + std::to_string(no));
   text_name->SetText(cm->GetName(no));
   image_chara->SetSprite(cm->GetSprite(no));
@@ -120,12 +119,12 @@ void ScriptGacha::SetData(int /*dia*/) {
 
 void ScriptGacha::ShowNew() {
   effect->SetActive(true);
-  PoolExtensions::GetInstance(PoolItem::_2D_PickItem_04, {0, 0, 0}, 3);
+  PoolExtensions::GetInstanceOn(PoolItem::_2D_PickItem_04, transform()->parent(), {0, 0, 0}, 3);
   if (ScriptPlayer* unit = ScriptPlayer::Create(no, 1, 1, 1, 0, 0)) CharactorManager::Instance()->AddPlayer(unit);
   else Log::Error("gacha result: character " + std::to_string(no) + " has no unit on the field");
   JumpPicture(image_chara.get());
-  PoolExtensions::GetInstance(PoolItem::_2D_Sing_01, {0, 0, 0}, 3);
-  PlaySE("se_get_new");
+  PoolExtensions::GetInstanceOn(PoolItem::_2D_Sing_01, transform()->parent(), {0, 0, 0}, 3);
+  AudioManager::Se("se_get_new");
   if (DataBaseManager* db = DataBaseManager::Instance()) {
     try {
       db->AddChara(no);
@@ -152,7 +151,7 @@ void ScriptGacha::ShowCopy() {
       if (copy_ref) Destroy(copy_ref.get());
     });
   }
-  auto* unit = dynamic_cast<ScriptPlayer*>(Roster()->GetPlayerData(no));
+  auto* unit = dynamic_cast<ScriptPlayer*>(CharactorManager::Current()->GetPlayerData(no));
   int count = 1;
   if (unit) {
     try {
@@ -166,8 +165,8 @@ void ScriptGacha::ShowCopy() {
   text_new->SetText("+" + std::to_string(count - 1) + "%");
   Ref<Image> picture = image_chara;
   DOTween::DelayedCall(0.5f, [picture] { JumpPicture(picture.get()); }, false)->SetLink(token());
-  PoolExtensions::GetInstance(PoolItem::_2D_Sing_01, {0, 0, 0}, 3);
-  PlaySE("se_get_levelup");
+  PoolExtensions::GetInstanceOn(PoolItem::_2D_Sing_01, transform()->parent(), {0, 0, 0}, 3);
+  AudioManager::Se("se_get_levelup");
   PlayVoice("voice_powerup");
   is_new = false;
 }
@@ -180,12 +179,15 @@ void ScriptGacha::OnClose() {
   DOLocalMoveY(transform(), CLOSE_Y, CLOSE_TIME)->SetEase(Ease::InOutBack)->OnComplete([self] {
     if (self) self->DestroyAndReview();
   });
-  PlaySE("se_close");
+  AudioManager::Se("se_close");
 }
 
+void ScriptGacha::OnTwitter() { Services::Get().sharing->Share(TYPE_TWITTER_CHARA, no, ""); }
+
 void ScriptGacha::DestroyAndReview() {
-  const bool tutorial = TimeManager::HasInstance() && TimeManager::Instance()->IsTutorial();
-  const DataManager* dm = DataManager::HasInstance() ? DataManager::Instance() : nullptr;
+  const TimeManager* timer = TimeManager::Current();
+  const bool tutorial = timer && timer->IsTutorial();
+  const DataManager* dm = DataManager::Current();
   if (is_new && !tutorial && dm && dm->GetReview() == 0 && CommonManager::GetRandom(1, 4)) Services::Get().review->Open();
   Destroy(gameObject());
 }

@@ -20,6 +20,7 @@ class ScriptGacha : public Component {
   static constexpr const char* TEMPLATE = "pool/Gacha";
   // While the player owns this many characters or fewer, every draw is a new one.
   static constexpr int NEW_ONLY_MAX = 9;
+  static constexpr int TYPE_TWITTER_CHARA = 2;  // the share kind of a character won
 
   int no = 0;
   Ref<Text> text_no;
@@ -30,6 +31,7 @@ class ScriptGacha : public Component {
   bool is_new = false;
   Ref<Image> image_window;  // the dialog's picture, spread when it opens
   Ref<Button> button_close;
+  Ref<Button> button_twitter;
 
 
   // A new dialog from its layout under `parent`; nullptr when it cannot be built (the log says why).
@@ -45,6 +47,8 @@ class ScriptGacha : public Component {
   // `dia` is the price paid; the dialog shows nothing of it.
   void SetData(int dia);
   void OnClose();
+  // Shares the character won.
+  void OnTwitter();
   void DestroyAndReview();
 
  private:

@@ -22,16 +22,10 @@ constexpr const char* SHEET = "Image/kirisd_16";
 constexpr float CLOSE_Y = 1920;
 constexpr float CLOSE_TIME = 0.2f;
 
-void PlaySE(const std::string& name, float delay = 0) {
-  if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE(name, delay);
-}
-
-TimeManager* Timer() { return TimeManager::HasInstance() ? TimeManager::Instance() : nullptr; }
-PlayManager* Play() { return PlayManager::Current(); }
 }  // namespace
 
 ScriptLogin* ScriptLogin::Create() {
-  PlayManager* pm = Play();
+  PlayManager* pm = PlayManager::Current();
   GameObject* obj = Templates::Instantiate(TEMPLATE, pm ? pm->GetFRCanvas() : nullptr);
   if (!obj) return nullptr;
   ScriptLogin* login = obj->GetComponent<ScriptLogin>();
@@ -88,9 +82,9 @@ Component* ScriptLogin::CloneTo(GameObject* target) const {
 
 void ScriptLogin::SetData(int login_type) {
   GameObject* me = gameObject();
-  if (PlayManager* pm = Play()) transform()->SetParent(pm->GetFRCanvas(), false);
+  if (PlayManager* pm = PlayManager::Current()) transform()->SetParent(pm->GetFRCanvas(), false);
   type = login_type;
-  TimeManager* tm = Timer();
+  TimeManager* tm = TimeManager::Current();
   if (!tm) {
     Destroy(me);
     return;
@@ -116,6 +110,9 @@ void ScriptLogin::SetData(int login_type) {
     }
   }
 
+  // Until OK the day is not counted and the time away keeps counting from the saved LASTTIME, so
+  // quitting with the dialog open pays it all at the next start.
+  TimeManager::HoldLastTime(true);
   ImageExtension::Spread(image_window.Get(me), 1.8f, 0.5f);
   Image* chara = image_chara.Get(me);
   if (chara) TransformExtension::DoRotateLoop(chara->transform(), 2, 2);
@@ -131,7 +128,7 @@ void ScriptLogin::SetData(int login_type) {
     if (title) title->SetText("ログインボーナス\n" + std::to_string(date) + "日目だぜ！");
     if (gold) gold->SetText("× " + std::to_string(dia));
     if (chara) chara->SetSprite(CommonManager::GetSprite(SHEET, "kirisd_16_1"));
-    PlaySE("se_login", 0.1f);
+    AudioManager::Se("se_login", 0.1f);
   }
   TransformExtension::DoScaleUpDown(transform(), 1.2f);
 }
@@ -140,22 +137,30 @@ void ScriptLogin::OnLoginOk() {
   if (closing_) return;  // one payment per dialog, however often OK is pressed while it slides away
   closing_ = true;
   DOLocalMoveY(transform(), CLOSE_Y, CLOSE_TIME)->SetEase(Ease::InOutBack);
-  PlaySE("se_ok");
+  AudioManager::Se("se_ok");
   Login();
 }
 
 void ScriptLogin::Login() {
+  TimeManager* tm = TimeManager::Current();
   if (type == LOGIN_HOUR) {
+    if (tm) {
+      tm->StoreLastTime();
+      TimeManager::HoldLastTime(false);
+    }
     if (Drops* drops = Drops::Current()) drops->CoinDrop(coin);
   } else if (type == LOGIN_DAY) {
-    TimeManager* tm = Timer();
+    // The day and its dia land in the save together; the stones only show them.
+    if (tm) tm->PayLoginDay(date, dia);
     if (tm && tm->GetLastTime() > 0) {
       // The offline earnings follow the bonus once this dialog has slid away.
       DOTween::DelayedCall(CLOSE_TIME, [] {
         if (ScriptLogin* next = Create()) next->SetData(LOGIN_HOUR);
       });
+    } else {
+      TimeManager::HoldLastTime(false);
     }
-    if (Drops* drops = Drops::Current()) drops->DiaDrop(dia);
+    if (Drops* drops = Drops::Current()) drops->DiaDrop(dia, true);
   }
   Destroy(gameObject(), CLOSE_TIME);
 }

@@ -25,6 +25,7 @@
 #include "rules/CharactorManager.h"
 #include "rules/EnemyManager.h"
 #include "rules/SkillManager.h"
+#include "save/DataBaseManager.h"
 #include "save/DataManager.h"
 
 namespace {
@@ -33,14 +34,8 @@ constexpr float CLOSE_TIME = 0.2f;
 constexpr float DOOR_X = 4;  // world x of an open door, just off the screen
 constexpr const char* SHEET = "Image/kirisd_16";
 
-void PlaySE(const char* name) {
-  if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE(name);
-}
-PlayManager* Play() { return PlayManager::Current(); }
-CharactorManager* Roster() { return CharactorManager::HasInstance() ? CharactorManager::Instance() : nullptr; }
-
 void SetReady() {
-  if (PlayManager* pm = Play()) pm->SetGameType(GAME_READY);
+  if (PlayManager* pm = PlayManager::Current()) pm->SetGameType(GAME_READY);
 }
 
 void Show(const Ref<Button>& b, bool show) {
@@ -112,18 +107,18 @@ void ScriptTensei::Awake() {
 void ScriptTensei::Start() {
   is_ok = false;
   TransformExtension::DoRotateLoop(image_chara->transform(), 2, 2);
-  if (PlayManager* pm = Play()) transform()->SetParent(pm->GetFRCanvas(), false);
-  PlaySE("se_open");
+  if (PlayManager* pm = PlayManager::Current()) transform()->SetParent(pm->GetFRCanvas(), false);
+  AudioManager::Se("se_open");
   TransformExtension::DoScaleUpDown(image_tensei->transform(), 1.2f);
   // The reward and the card stay those of this floor, however far the play goes on behind the dialog.
-  last_floor = DataManager::HasInstance() ? DataManager::Instance()->GetFloor() : 1;
+  last_floor = DataManager::Current() ? DataManager::Current()->GetFloor() : 1;
   dia = CalcDia(last_floor);
   text_dia->SetText("× " + std::to_string(dia));
 }
 
 void ScriptTensei::OnOk() {
-  if (!CommonManager::HasInstance() || CommonManager::Instance()->IsButton(1)) return;
-  PlayManager* pm = Play();
+  if (!CommonManager::Current() || CommonManager::Current()->IsButton(1)) return;
+  PlayManager* pm = PlayManager::Current();
   if (!pm || pm->game_type == GAME_STOP) return;  // a boss is falling
   StartCoroutine(TenseiRoutine());
 }
@@ -135,28 +130,22 @@ void ScriptTensei::OnCancel() {
   DOLocalMoveY(transform(), CLOSE_Y, CLOSE_TIME)->SetEase(Ease::InOutBack)->OnComplete([obj] {
     if (obj) Destroy(obj.get());
   });
-  PlaySE("se_close");
+  AudioManager::Se("se_close");
 }
 
 void ScriptTensei::OnOk2() {
   if (is_ok) return;
   is_ok = true;
   OnCancel();
-  SpritePtr card = EnemyManager::HasInstance() ? EnemyManager::Instance()->GetTenseiSprite(last_floor) : nullptr;
-  if (!card) {
-    Log::Warning("tensei dialog: no card for floor " + std::to_string(last_floor));
-    return;
-  }
-  // The card goes into the collection, then the card-get dialog shows it.
-  EnemyManager::Instance()->AddEnemy(card->name);
-  Services::Get().card_get->Show(card);
+  // The card was given with the new run, in the same save as the reset; OK only shows it.
+  if (card_) Services::Get().card_get->Show(card_, true, true);
 }
 
 Routine ScriptTensei::TenseiRoutine() {
   // The flash rises over the whole screen.
   SetReady();
-  PlaySE("se_charge");
-  if (CharactorManager* cm = Roster()) cm->StopCharactor(true, false);
+  AudioManager::Se("se_charge");
+  if (CharactorManager* cm = CharactorManager::Current()) cm->StopCharactor(true, false);
   const float aspect = Screen::width() / Screen::height();
   float w = 1, h = 1;
   if (aspect < 0.5625f) h = (Screen::height() / Screen::width()) / 1.7777778f;
@@ -180,12 +169,12 @@ Routine ScriptTensei::TenseiRoutine() {
     TransformExtension::SetPosX(image->transform(), from);
     DOMoveX(image->transform(), 0, 0.3f);
   }
-  PlaySE("se_door_close");
-  if (CharactorManager* cm = Roster()) cm->HealCharactor();
+  AudioManager::Se("se_door_close");
+  if (CharactorManager* cm = CharactorManager::Current()) cm->HealCharactor();
   co_await Wait(0.2f);
 
   // Behind the doors the dialog becomes the result.
-  PoolExtensions::GetInstance(PoolItem::flashA, {0, 0, 0}, 2);
+  PoolExtensions::GetInstanceOn(PoolItem::flashA, transform()->parent(), {0, 0, 0}, 2);
   SetReady();
   if (RectTransform* rt = image_tensei->gameObject()->rectTransform()) rt->SetSizeDelta({550, 500});
   image_chara->SetSprite(
@@ -203,23 +192,31 @@ Routine ScriptTensei::TenseiRoutine() {
   SetReady();
   co_await Wait(1.5f);
 
-  // The new run.
-  if (FooterTabs* tabs = FooterTabs::Current()) tabs->TenseiStart();
-  if (DataManager::HasInstance()) {
-    DataManager::Instance()->ResetGold();
-    DataManager::Instance()->ResetCombo(true);
+  // The new run: the reset, the dia and the card land in the save in one commit, so a kill at any
+  // moment leaves either the old run or the new one with its reward.
+  {
+    DataBaseManager::Batch batch(DataBaseManager::HasInstance() ? DataBaseManager::Instance() : nullptr);
+    if (FooterTabs* tabs = FooterTabs::Current()) tabs->TenseiStart();
+    if (DataManager::HasInstance()) {
+      DataManager::Instance()->ResetGold();
+      DataManager::Instance()->ResetCombo(true);
+      DataManager::Instance()->AddDia(dia);
+    }
+    card_ = EnemyManager::HasInstance() ? EnemyManager::Instance()->GetTenseiSprite(last_floor) : nullptr;
+    if (card_) EnemyManager::Instance()->AddEnemy(card_->name);
+    else Log::Warning("tensei dialog: no card for floor " + std::to_string(last_floor));
   }
-  if (CharactorManager* cm = Roster()) cm->HealCharactor();
+  if (CharactorManager* cm = CharactorManager::Current()) cm->HealCharactor();
   co_await Wait(1);
 
   // The doors open on the reward.
-  if (AudioManager::HasInstance()) {
-    AudioManager::Instance()->StopBGM();
-    AudioManager::Instance()->PlayBGM("bgm_play");
+  if (AudioManager* audio = AudioManager::Current()) {
+    audio->StopBGM();
+    audio->PlayBGM("bgm_play");
   }
-  if (Drops* drops = Drops::Current()) drops->DiaDrop(dia);
+  if (Drops* drops = Drops::Current()) drops->DiaDrop(dia, true);
   TransformExtension::DoScaleUpDown(image_tensei->transform(), 1.2f);
-  PoolExtensions::GetInstance(PoolItem::_2D_Sing_01, {0, 0, 0}, 3);
+  PoolExtensions::GetInstanceOn(PoolItem::_2D_Sing_01, transform()->parent(), {0, 0, 0}, 3);
   for (auto [door, to] : {std::pair{&image_door_left, -DOOR_X}, std::pair{&image_door_right, DOOR_X}}) {
     Ref<Image> image = *door;
     if (!image) continue;
@@ -227,10 +224,10 @@ Routine ScriptTensei::TenseiRoutine() {
       if (image) image->gameObject()->SetActive(false);
     });
   }
-  PlaySE("se_door_open");
-  if (CharactorManager* cm = Roster()) cm->StopCharactor(false, true);
-  if (SkillManager::HasInstance()) SkillManager::Instance()->SkillButtonReset();
+  AudioManager::Se("se_door_open");
+  if (CharactorManager* cm = CharactorManager::Current()) cm->StopCharactor(false, true);
+  if (SkillManager* sm = SkillManager::Current()) sm->SkillButtonReset();
   // Gold picked up while the doors were shut goes too.
-  if (DataManager::HasInstance()) DataManager::Instance()->ResetGold();
+  if (DataManager* dm = DataManager::Current()) dm->ResetGold();
   if (HeaderCounters* header = HeaderCounters::Current()) header->UpdateGold();
 }

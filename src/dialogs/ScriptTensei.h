@@ -51,4 +51,5 @@ class ScriptTensei : public Component {
  private:
   Routine TenseiRoutine();
   bool closing_ = false;
+  SpritePtr card_;  // the card given with the new run
 };

@@ -29,10 +29,6 @@ constexpr const char* SHEET = "Image/kirisd_16";
 constexpr float START_X = -700, END_X = 700, FLIGHT_Y = 680;
 constexpr float BOB = 20;
 
-void PlaySE(const std::string& name, float delay = 0) {
-  if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE(name, delay);
-}
-
 void Kill(TweenPtr& t) {
   if (t) t->Kill();
   t.reset();
@@ -96,8 +92,8 @@ void ScriptTreasure::Init() {
   if (chara) chara->SetColor({1, 1, 1, 1});
   is_open = false;
   // The first child of the front layer: drawn behind the coins it spills.
-  if (PlayManager::HasInstance()) {
-    t->SetParent(PlayManager::Instance()->GetFWCanvas(), false);
+  if (PlayManager* pm = PlayManager::Current()) {
+    t->SetParent(pm->GetFWCanvas(), false);
     t->SetAsFirstSibling();
   }
   KillMoves();
@@ -159,7 +155,7 @@ void ScriptTreasure::Init() {
 void ScriptTreasure::OnTap() {
   if (is_open) return;
   PoolExtensions::GetInstance(PoolItem::Energy16, transform()->position(), 1.0f);
-  if (treasure_type == TYPE_COIN || treasure_type == TYPE_DIA) PlaySE("se_treasure");
+  if (treasure_type == TYPE_COIN || treasure_type == TYPE_DIA) AudioManager::Se("se_treasure");
   is_open = true;
   StartCoroutine(TapRoutine());
 }
@@ -173,15 +169,15 @@ Routine ScriptTreasure::TapRoutine() {
     if (treasure_type == TYPE_COIN) {
       const int n = CommonManager::GetRandomRange(80, 120, 0);
       for (int i = 0; i < n; ++i) {
-        if (i % 2 == 0) PlaySE("se_coin_out");
-        const BigInteger gold = DataManager::HasInstance() ? DataManager::Instance()->GetGetGold() : BigInteger(1);
+        if (i % 2 == 0) AudioManager::Se("se_coin_out");
+        const BigInteger gold = DataManager::Current() ? DataManager::Current()->GetGetGold() : BigInteger(1);
         if (ScriptCoin* c = ScriptCoin::Take()) c->SetValueAndPosition(gold, transform()->position().xy());
         co_await Wait(0.05f);
       }
     } else {
       const int n = CommonManager::GetRandomRange(1, 5, 0);
       for (int i = 0; i < n; ++i) {
-        PlaySE("se_dia_out");
+        AudioManager::Se("se_dia_out");
         if (ScriptDia* d = ScriptDia::Take()) d->SetValueAndPosition(1, transform()->position().xy());
         co_await Wait(0.5f);
       }
@@ -198,7 +194,7 @@ Routine ScriptTreasure::TapRoutine() {
 }
 
 void ScriptTreasure::DestroyFunc() {
-  if (TimeManager::HasInstance()) TimeManager::Instance()->SetTreasure();
+  if (TimeManager* timer = TimeManager::Current()) timer->SetTreasure();
   // Nothing keeps moving a treasure that sits in the pool.
   KillMoves();
   Kill(tween_wing1);

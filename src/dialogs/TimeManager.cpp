@@ -1,6 +1,7 @@
 #include "dialogs/TimeManager.h"
 
 #include <chrono>
+#include <climits>
 #include <ctime>
 #include <exception>
 #include <string>
@@ -24,8 +25,7 @@ constexpr int SKILL_TIME = 7;        // the skill whose effect a return from the
 constexpr int SKILL_TIME_FLOOR = 3000;
 
 DataBaseManager* Db() {
-  if (!DataBaseManager::HasInstance()) return nullptr;
-  DataBaseManager* db = DataBaseManager::Instance();
+  DataBaseManager* db = DataBaseManager::Current();
   return db && db->IsReady() ? db : nullptr;
 }
 
@@ -65,7 +65,7 @@ void TimeManager::Start() {
   if (Instance() != this) return;
   last_time = ReadLastTime();
   int tutorial = TUTORIAL_OVER + 1;
-  if (DataManager::HasInstance()) tutorial = DataManager::Instance()->GetTutorial();
+  if (DataManager* dm = DataManager::Current()) tutorial = dm->GetTutorial();
   if (tutorial > TUTORIAL_OVER) {
     Services::Get().adverts->ShowBanner();
     if (GameObject* t = script_tutorial.get()) Destroy(t);
@@ -118,7 +118,7 @@ void TimeManager::SendTreasure() {
 void TimeManager::Save() {
   DataBaseManager* db = Db();
   // A state that was never loaded is not written over the save on disk.
-  if (!db || !DataManager::HasInstance() || !DataManager::Instance()->IsLoaded()) return;
+  if (!db || !DataManager::Current() || !DataManager::Current()->IsLoaded()) return;
   try {
     db->SetSet();
   } catch (const std::exception& e) {
@@ -135,8 +135,9 @@ void TimeManager::OnAppPause(bool paused) {
   Login(false);
   // The time skill's effect does not survive a stay in the background: its button starts over and shows
   // the cool-down stored when it was fired.
-  if (DataManager::HasInstance() && DataManager::Instance()->GetFloor() > SKILL_TIME_FLOOR &&
-      SkillManager::HasInstance() && SkillManager::Instance()->GetSkill(SKILL_TIME))
+  const DataManager* dm = DataManager::Current();
+  const SkillManager* sm = SkillManager::Current();
+  if (dm && dm->GetFloor() > SKILL_TIME_FLOOR && sm && sm->GetSkill(SKILL_TIME))
     if (SkillButtonView* button = SkillManager::Instance()->GetButton(SKILL_TIME - 1)) button->Init(true);
 }
 
@@ -152,7 +153,7 @@ void TimeManager::Login(bool ok) {
 
 int TimeManager::GetLoginDate() {
   DataBaseManager* db = Db();
-  if (!db || !DataManager::HasInstance()) return 0;
+  if (!db || !DataManager::Current()) return 0;
   int stored = 0;
   try {
     stored = db->GetInt("LOGINDATE");
@@ -162,27 +163,33 @@ int TimeManager::GetLoginDate() {
   }
   const int today = DeviceClock::TodayYmd();
   if (stored >= today) return 0;  // counted already, or the clock was set back
-  DataManager* dm = DataManager::Instance();
-  const int n = dm->GetLoginCount() + 1;
-  try {
-    dm->SetLoginCount(n);
-    db->SetData("LOGINDATE", today);
-  } catch (const std::exception& e) {
-    Log::Error(std::string("the login day could not be saved: ") + e.what());
-  }
+  const int count = DataManager::Instance()->GetLoginCount();
+  const int n = count == INT_MAX ? count : count + 1;
   if (n <= 1) first_login = true;
   return n;
 }
 
+void TimeManager::PayLoginDay(int day, int dia) {
+  DataBaseManager* db = Db();
+  if (!db || !DataManager::HasInstance()) return;
+  DataBaseManager::Batch batch(db);
+  DataManager::Instance()->SetLoginCount(day);
+  db->SetData("LOGINDATE", DeviceClock::TodayYmd());
+  DataManager::Instance()->AddDia(dia);
+}
+
+void TimeManager::HoldLastTime(bool hold) {
+  if (DataBaseManager* db = Db()) db->HoldLastTime(hold);
+}
+
+void TimeManager::StoreLastTime() {
+  const DateTime now = DeviceClock::Now();
+  last_time = now;
+  if (DataBaseManager* db = Db()) db->SetData("LASTTIME", DeviceClock::Format(now));
+}
+
 int TimeManager::GetLastTime() {
   const DateTime now = DeviceClock::Now();
-  if (DataBaseManager* db = Db()) {
-    try {
-      db->SetData("LASTTIME", DeviceClock::Format(now));
-    } catch (const std::exception& e) {
-      Log::Error(std::string("the last save time could not be written: ") + e.what());
-    }
-  }
   if (first_login) {
     first_login = false;
     return 0;

@@ -45,10 +45,17 @@ class TimeManager : public SingletonBehaviour<TimeManager> {
   bool IsTutorial() const { return static_cast<bool>(script_tutorial); }
   // Opens the login dialog unless one is open; during the tutorial only when `ok`.
   void Login(bool ok);
-  // Counts a new calendar day: the new login day count, or 0 when today was already counted.
+  // The login day count a new calendar day brings, or 0 when today was already counted. Nothing is
+  // stored until PayLoginDay: a dialog left unanswered is shown again at the next start.
   int GetLoginDate();
-  // The offline coins since `last_time` (5 a minute, from 2 minutes on, at most 1500); stores now.
+  // Counts the day and pays its dia in one commit.
+  void PayLoginDay(int day, int dia);
+  // The offline coins since `last_time` (5 a minute, from 2 minutes on, at most 1500).
   int GetLastTime();
+  // Stores now as the time the next offline coins count from (when the coins are paid).
+  void StoreLastTime();
+  // Keeps the periodic save from moving LASTTIME on while offline coins are still owed.
+  static void HoldLastTime(bool hold);
   void SetTreasure() { treasure_rest = TREASURE_TIME; }
   void Init();
   void ResetAd() { ad_rest = AD_TIME; }

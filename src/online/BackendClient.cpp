@@ -65,6 +65,8 @@ struct BackendClient::Transfer {
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   std::string request;  // "POST /v1/login"
+  std::string method, path;
+  bool renewed = false;  // already sent again after a renewed session: a second 401 is final
   std::string body;
   std::string response;
   std::string token;  // the session it was sent with
@@ -89,6 +91,8 @@ std::string BackendError::GenerateErrorReport() const {
 
 BackendClient& BackendClient::Shared() {
   static BackendClient client;
+  static const bool renews = (client.SetRenewSessions(true), true);
+  (void)renews;
   return client;
 }
 
@@ -109,14 +113,19 @@ void BackendClient::SetBaseUrl(const std::string& url) {
   while (!base_url_.empty() && base_url_.back() == '/') base_url_.pop_back();
 }
 
-int BackendClient::GetPendingCount() const { return static_cast<int>(transfers_.size() + failed_.size()); }
+int BackendClient::GetPendingCount() const {
+  return static_cast<int>(transfers_.size() + failed_.size() + held_.size());
+}
 
 void BackendClient::Reset() {
   for (auto& [easy, t] : transfers_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
   transfers_.clear();
   failed_.clear();
+  held_.clear();
+  renewing_ = false;
   token_.clear();
   player_id_.clear();
+  login_id_.clear();
   // Kept-alive connections go too.
   if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
   multi_ = nullptr;
@@ -131,6 +140,11 @@ void BackendClient::FailLater(const std::string& request, const std::string& cod
 
 void BackendClient::Send(const std::string& method, const std::string& path, const std::string& body,
                          Handler<json> on_ok, ErrorHandler on_error) {
+  SendRequest(method, path, body, std::move(on_ok), std::move(on_error), false);
+}
+
+void BackendClient::SendRequest(const std::string& method, const std::string& path, const std::string& body,
+                                Handler<json> on_ok, ErrorHandler on_error, bool renewed) {
   const std::string request = method + " " + path;
   if (base_url_.empty()) {
     FailLater(request, "no_server", "no server address is configured", std::move(on_error));
@@ -144,6 +158,9 @@ void BackendClient::Send(const std::string& method, const std::string& path, con
     return;
   }
   t->request = request;
+  t->method = method;
+  t->path = path;
+  t->renewed = renewed;
   t->body = body;
   t->token = token_;
   t->on_ok = std::move(on_ok);
@@ -226,17 +243,60 @@ void BackendClient::Finish(Transfer& t, int curl_code) {
     if (t.on_ok) t.on_ok(body);
     return;
   }
-  // A session the server no longer knows is a logout; a newer login's session is kept.
-  if (status == 401 && !t.token.empty() && t.token == token_) {
-    token_.clear();
-    player_id_.clear();
-  }
   BackendError err{static_cast<int>(status), "http_error", "", t.request};
   if (body.is_object()) {
     err.code = body.value("error", err.code);
     err.message = body.value("message", "");
   }
+  // A session the server no longer accepts: renewed once, and the request goes out again with the new
+  // one. A request refused twice, or a login's own answer, ends here.
+  if (status == 401 && renew_sessions_ && !t.token.empty() && !t.renewed && t.path != "/v1/login") {
+    if (t.token != token_ && !token_.empty()) {
+      // A newer login has already replaced that session.
+      SendRequest(t.method, t.path, t.body, std::move(t.on_ok), std::move(t.on_error), true);
+      return;
+    }
+    if (!login_id_.empty()) {
+      held_.push_back({t.method, t.path, t.body, std::move(t.on_ok), std::move(t.on_error), err});
+      RenewSession();
+      return;
+    }
+  }
+  // A session the server no longer knows is a logout; a newer login's session is kept.
+  if (status == 401 && !t.token.empty() && t.token == token_) {
+    token_.clear();
+    player_id_.clear();
+  }
   if (t.on_error) t.on_error(err);
+}
+
+void BackendClient::RenewSession() {
+  if (renewing_) return;  // the requests refused meanwhile wait for the same login
+  renewing_ = true;
+  const std::string old_token = token_;
+  LoginWithCustomID(
+      login_id_, false,
+      [this](const BackendLogin&) {
+        renewing_ = false;
+        ++renew_count_;
+        auto held = std::move(held_);
+        held_.clear();
+        for (Held& h : held) SendRequest(h.method, h.path, h.body, std::move(h.on_ok), std::move(h.on_error), true);
+      },
+      [this, old_token](const BackendError& e) {
+        renewing_ = false;
+        if (token_ == old_token) {
+          token_.clear();
+          player_id_.clear();
+        }
+        auto held = std::move(held_);
+        held_.clear();
+        for (Held& h : held) {
+          h.refusal.message += h.refusal.message.empty() ? "" : "; ";
+          h.refusal.message += "the session could not be renewed (" + e.GenerateErrorReport() + ")";
+          if (h.on_error) h.on_error(h.refusal);
+        }
+      });
 }
 
 void BackendClient::LoginWithCustomID(const std::string& custom_id, std::optional<bool> create_account,
@@ -244,7 +304,7 @@ void BackendClient::LoginWithCustomID(const std::string& custom_id, std::optiona
   json body = {{"custom_id", custom_id}};
   if (create_account) body["create_account"] = *create_account;
   const std::string request = "POST /v1/login";
-  Send("POST", "/v1/login", Dump(body), [this, request, on_ok, on_error](const json& j) {
+  Send("POST", "/v1/login", Dump(body), [this, request, custom_id, on_ok, on_error](const json& j) {
     BackendLogin login;
     std::string token;
     try {
@@ -257,6 +317,7 @@ void BackendClient::LoginWithCustomID(const std::string& custom_id, std::optiona
     }
     token_ = token;
     player_id_ = login.player_id;
+    login_id_ = custom_id;
     if (on_ok) on_ok(login);
   }, on_error);
 }

@@ -1,7 +1,9 @@
 // The game's side of hakoniwa-server: JSON requests on libcurl's multi interface, driven by Poll() once a
 // frame, so no frame ever waits on the network. Every request ends in exactly one of its two handlers,
 // run inside Poll on the main thread; a server that is down, unreachable or not configured ends in the
-// error handler. The client holds the login state (the session of the last successful login).
+// error handler. The client holds the login state (the session of the last successful login). The game's
+// client also renews a session the server no longer accepts (401: expired) by logging in again with the
+// same custom id, and sends the refused request again; only when that fails does it end in its error.
 #pragma once
 
 #include <functional>
@@ -70,6 +72,11 @@ class BackendClient {
   void Reset();
 
   bool IsClientLoggedIn() const { return !token_.empty(); }
+  // Whether a 401 is answered by logging in again and sending the request once more (the game's client
+  // does; a bare client reports every 401).
+  void SetRenewSessions(bool on) { renew_sessions_ = on; }
+  // Number of sessions renewed after a 401 so far (tests, logs).
+  int GetRenewCount() const { return renew_count_; }
   const std::string& GetPlayerId() const { return player_id_; }
   // The session in use; tests and tools may hand in one (an empty text logs out locally).
   const std::string& GetSessionToken() const { return token_; }
@@ -100,7 +107,18 @@ class BackendClient {
 
  private:
   struct Transfer;
+  // A request refused for its session, held until the session is renewed.
+  struct Held {
+    std::string method, path, body;
+    Handler<nlohmann::json> on_ok;
+    ErrorHandler on_error;
+    BackendError refusal;
+  };
+  void SendRequest(const std::string& method, const std::string& path, const std::string& body,
+                   Handler<nlohmann::json> on_ok, ErrorHandler on_error, bool renewed);
   void Finish(Transfer& t, int curl_code);
+  // Logs in again with the id of the last login and then sends the held requests again.
+  void RenewSession();
   void FailLater(const std::string& request, const std::string& code, const std::string& message,
                  ErrorHandler on_error);
   void GetEntries(const std::string& path, Handler<Entries> on_ok, ErrorHandler on_error);
@@ -108,6 +126,11 @@ class BackendClient {
   std::string base_url_;
   std::string token_;
   std::string player_id_;
+  std::string login_id_;  // the custom id of the session in use, for renewing it
+  std::vector<Held> held_;
+  bool renewing_ = false;
+  bool renew_sessions_ = false;
+  int renew_count_ = 0;
   void* multi_ = nullptr;  // CURLM*
   std::map<void*, std::unique_ptr<Transfer>> transfers_;
   std::vector<std::function<void()>> failed_;  // requests that never left; reported at the next Poll

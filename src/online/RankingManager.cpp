@@ -1,10 +1,11 @@
 #include "online/RankingManager.h"
 
-#include "core/GameRandom.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/device/Network.h"
 #include "engine/tween/DOTween.h"
+#include "online/SecureRandom.h"
+#include "online/TakeOverDump.h"
 #include "save/DataBaseManager.h"
 #include "save/DataManager.h"
 
@@ -23,6 +24,7 @@ std::vector<RankingData>& NoList() {
 void RankingManager::Awake() {
   if (!KeepIfSingle()) return;
   Login();
+  RestoreTakeOverPsw();
 }
 
 void RankingManager::Update() { Client().Poll(); }
@@ -40,6 +42,10 @@ void RankingManager::Login() {
     return;
   }
   _customID = LoadCustomID();
+  if (_customID.empty()) {
+    Log::Error("RankingManager: no custom id to log in with; playing on without an account");
+    return;
+  }
   Ref<RankingManager> self(this);
   Client().LoginWithCustomID(
       _customID, _shouldCreateAccount,
@@ -53,17 +59,14 @@ void RankingManager::Login() {
 
 std::string RankingManager::LoadCustomID() {
   DataManager* dm = Data();
-  _shouldCreateAccount = !dm || dm->GetMasterID().empty();
+  _shouldCreateAccount = new_account_ || !dm || dm->GetMasterID().empty();
   if (_shouldCreateAccount) return GenerateCustomID();
   return dm->GetNcmbId();
 }
 
 std::string RankingManager::GenerateCustomID() {
-  const std::string chars = CUSTOM_ID_CHARS;
-  std::string id;
-  for (int i = 0; i < CUSTOM_ID_LENGTH; ++i)
-    id += chars[static_cast<std::size_t>(GameRandom::Range(0, static_cast<int>(chars.size()) - 1))];
-  return id;
+  if (custom_id_source_for_tests) return custom_id_source_for_tests();
+  return SecureRandom::Pick(CUSTOM_ID_CHARS, CUSTOM_ID_LENGTH).value_or("");
 }
 
 void RankingManager::OnLoginSuccess(const BackendLogin& result) {
@@ -82,6 +85,8 @@ void RankingManager::OnLoginSuccess(const BackendLogin& result) {
   if (result.newly_created) {
     dm->SetNcmbId(_customID);
     dm->SetMasterID(result.player_id);
+    if (new_account_) Log::Info("RankingManager: the save plays on as the new account " + result.player_id);
+    new_account_ = false;
     return;
   }
   Ref<RankingManager> self(this);
@@ -96,6 +101,13 @@ void RankingManager::OnLoginSuccess(const BackendLogin& result) {
 
 void RankingManager::OnLoginFailure(const BackendError& error) {
   Log::Error("hakoniwa-serverのログインに失敗\n" + error.GenerateErrorReport());
+  // The server no longer knows the save's account (its store was lost, or this is another server): the
+  // save gets a new account and keeps every bit of its progress. Asked once per run.
+  if (!_shouldCreateAccount && !new_account_ && error.http_status == 404 && error.code == "account_not_found") {
+    Log::Warning("RankingManager: the account of this save is gone from the server; a new one is made for it");
+    new_account_ = true;
+    Login();
+  }
 }
 
 void RankingManager::CheckAccount(const BackendUserData& data) {
@@ -113,7 +125,8 @@ std::string RankingManager::GetRankingName(int type) {
 }
 
 bool RankingManager::CanTalk() const {
-  if (!Network::IsReachable() || !Client().IsClientLoggedIn()) return false;
+  // While a take-over runs the session may be another account's: nothing of this one goes out.
+  if (taking_over_ || !Network::IsReachable() || !Client().IsClientLoggedIn()) return false;
   DataManager* dm = Data();
   return dm && dm->GetCheatFlag() != 1;
 }
@@ -215,19 +228,12 @@ std::vector<RankingData>& RankingManager::GetRankingList(int type) {
 void RankingManager::MakeBackup() {
   DataBaseManager* db = DataBaseManager::Instance();
   if (!db || !db->IsReady()) return;
-  std::vector<std::string> list;
-  try {
-    db->GetTakeOverSQL(list);
-  } catch (const std::exception& e) {
-    Log::Error(std::string("RankingManager: the backup could not be made: ") + e.what());
-    return;
-  }
-  // An unreadable save gives no statements; the last good copy is kept rather than emptied.
-  if (list.empty()) {
+  // An unreadable save gives nothing; the last good copy is kept rather than emptied. The copy holds no
+  // custom id: a copy of the server's store must not log anyone in.
+  auto text = TakeOverDump::Make(*db);
+  if (!text) {
     Log::Warning("RankingManager: the save gave nothing to back up; the last copy is kept");
     return;
   }
-  std::string text;
-  for (std::size_t i = 0; i < list.size(); ++i) text += (i ? "\n" : "") + list[i];
-  Client().UpdateUserData({{BACKUP_KEY, text}}, nullptr, nullptr);
+  Client().UpdateUserData({{BACKUP_KEY, *text}}, nullptr, nullptr);
 }

@@ -17,11 +17,6 @@
 namespace {
 Ref<ScriptRanking> g_open;  // the dialog on screen, if any
 
-void PlaySE(const std::string& name) {
-  if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE(name);
-}
-
-RankingManager* Ranking() { return RankingManager::HasInstance() ? RankingManager::Instance() : nullptr; }
 
 template <class T>
 void Listen(Button* button, Ref<T> self, void (T::*handler)()) {
@@ -123,11 +118,11 @@ void ScriptRanking::BuildRows() {
 void ScriptRanking::Show() {
   g_open = Ref<ScriptRanking>(this);
   if (Transform* layer = Services::Get().layers->FrontLayer()) transform()->SetParent(layer, false);
-  PlaySE("se_open");
+  AudioManager::Se("se_open");
   TransformExtension::DOLocalMoveFromToY(transform(), CLOSE_Y, 0, SLIDE_TIME, 0);
   DOLocalRotate(image_loading.Get(gameObject())->transform(), {0, 0, -360}, LOADING_TURN)
       ->SetRelative()->SetLoops(-1)->SetEase(Ease::Linear);
-  if (RankingManager* rm = Ranking()) rm->RankingDataValidReset();
+  if (RankingManager* rm = RankingManager::Current()) rm->RankingDataValidReset();
   UpdateData();
   UpdateButton();
 }
@@ -136,7 +131,7 @@ void ScriptRanking::UpdateData() {
   GameObject* me = gameObject();
   image_loading.Get(me)->gameObject()->SetActive(true);
   script_ranking_detail_self.Get(me)->gameObject()->SetActive(false);
-  RankingManager* rm = Ranking();
+  RankingManager* rm = RankingManager::Current();
   if (!rm) return;  // offline: the indicator stays until the dialog is closed
   if (rm->GetRankingDataValid(ranking_type)) {
     UpdateCallBack();
@@ -169,11 +164,11 @@ void ScriptRanking::OnChangeTensei() {
 }
 
 void ScriptRanking::UpdateCallBack() {
-  RankingManager* rm = Ranking();
+  RankingManager* rm = RankingManager::Current();
   if (!rm) return;
   GameObject* me = gameObject();
   const std::vector<RankingData> list = rm->GetRankingList(ranking_type);
-  DataManager* dm = DataManager::HasInstance() ? DataManager::Instance() : nullptr;
+  DataManager* dm = DataManager::Current();
   const std::string master = dm ? dm->GetMasterID() : "";
   for (int i = 0; i < view_count && i < static_cast<int>(ranking_detail_list.size()); ++i) {
     ScriptRankingDetail* row = ranking_detail_list[static_cast<std::size_t>(i)].get();
@@ -199,7 +194,7 @@ void ScriptRanking::OnRankingClose() {
   if (closing_) return;
   closing_ = true;
   DOLocalMoveY(transform(), CLOSE_Y, SLIDE_TIME)->SetEase(Ease::InOutBack);
-  PlaySE("se_close");
+  AudioManager::Se("se_close");
   Destroy(gameObject(), SLIDE_TIME);
 }
 

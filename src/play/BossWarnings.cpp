@@ -12,9 +12,6 @@
 namespace {
 constexpr Color YELLOW{1, 0.92156863f, 0.015686275f, 1};
 
-void PlaySE(const std::string& name, float delay = 0) {
-  if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE(name, delay);
-}
 }  // namespace
 
 void BossWarnings::Bind(const nlohmann::json& p) {
@@ -46,7 +43,8 @@ void BossWarnings::HideCircles() {
 }
 
 void BossWarnings::ShowWarnings(bool great, const SpritePtr& boss) {
-  PlaySE(great ? "se_warning2" : "se_warning", 0.05f);
+  AudioManager::Se("se_warning", 0.05f);
+  if (great) AudioManager::Se("se_warning2", 0.05f);
   const Color band = great ? Color{1, 0, 0, 1} : YELLOW;
   const std::string words = great ? "DANGER　DANGER　DANGER　DANGER　DANGER"
                                   : "WARNING　WARNING　WARNING　WARNING　WARNING";

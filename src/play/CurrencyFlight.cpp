@@ -12,10 +12,14 @@
 #include "play/PlayManager.h"
 
 namespace {
-Transform* FrontLayer() { return PlayManager::HasInstance() ? PlayManager::Instance()->GetFWCanvas() : nullptr; }
+Transform* FrontLayer() {
+  PlayManager* pm = PlayManager::Current();
+  return pm ? pm->GetFWCanvas() : nullptr;
+}
 // Where pieces lie: over the enemy, under the open panel's rows.
 Transform* FieldLayer() {
-  Transform* drop = PlayManager::HasInstance() ? PlayManager::Instance()->GetDropCanvas() : nullptr;
+  PlayManager* pm = PlayManager::Current();
+  Transform* drop = pm ? pm->GetDropCanvas() : nullptr;
   return drop ? drop : FrontLayer();
 }
 }  // namespace

@@ -8,12 +8,6 @@
 #include "play/ScriptDia.h"
 #include "save/DataManager.h"
 
-namespace {
-void PlaySE(const std::string& name, float delay = 0) {
-  if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE(name, delay);
-}
-}  // namespace
-
 void Drops::Awake() { KeepIfSingle(); }
 
 void Drops::DropCoins(int count, const BigInteger& gold) {
@@ -31,34 +25,6 @@ void Drops::DropDia(int count) {
     if (ScriptDia* stone = ScriptDia::Take()) stone->SetValue(1);
 }
 
-// A boss pays a burst of 10 coins and 10 to 20 more, one sure dia and two lucky ones (1 in 10 each). A great
-// boss pays 30 to 50 coins after its burst, three sure dia, the two lucky ones and one more for every
-// thousand floors; the first time it falls (or every time, with the finale switched on) a second burst
-// and 40 coins falling from above come first.
-void Drops::BossDrops(const BigInteger& gold, bool great) {
-  DataManager* dm = DataManager::Instance();
-  const int floor = dm->GetFloor();
-  DropCoins(10, gold);
-  if (great && (floor >= dm->GetBestFloor() || dm->GetEffectBoss() == 1)) {
-    DropCoins(10, gold);
-    StartCoroutine(CoinRain(gold));
-  }
-  DropCoins(great ? CommonManager::GetRandomRange(30, 50, -1) : CommonManager::GetRandomRange(10, 20, -1), gold);
-  PlaySE("se_dia_out");
-  DropDia(great ? 3 : 1);
-  for (int i = 0; i < 2; ++i)
-    if (CommonManager::GetRandom(1, 10)) DropDia(1);
-  if (great && floor >= 1000) DropDia(floor / 1000);
-}
-
-// The great boss's finale: a coin falls in from above the screen every 0.1 s, 40 in all.
-Routine Drops::CoinRain(BigInteger gold) {
-  for (int tick = 0; tick < 40; ++tick) {
-    if (tick > 0) co_await Wait(0.1f);
-    DropCoinsAt(1, gold, {0, 10});
-  }
-}
-
 // Rewards rain from the top of the field: a coin every 0.05 s worth the gold per kill at that moment.
 void Drops::CoinDrop(int val) { StartCoroutine(CoinShower(val)); }
 
@@ -68,17 +34,17 @@ Routine Drops::CoinShower(int val) {
     co_await Wait(0.05f);
     DataManager* dm = DataManager::Instance();
     if (ScriptCoin* coin = dm ? ScriptCoin::Take() : nullptr) coin->SetValueAndPosition(dm->GetGetGold(), {0, 6});
-    if (i % 2 == 0) PlaySE("se_coin_out");
+    if (i % 2 == 0) AudioManager::Se("se_coin_out");
   }
   if (glow) PoolItem::FreeInstance(glow.get());
 }
 
-void Drops::DiaDrop(int val) { StartCoroutine(DiaShower(val)); }
+void Drops::DiaDrop(int val, bool paid) { StartCoroutine(DiaShower(val, paid)); }
 
-Routine Drops::DiaShower(int val) {
+Routine Drops::DiaShower(int val, bool paid) {
   for (int i = 0; i < val; ++i) {
     co_await Wait(0.2f);
-    PlaySE("se_dia_out");
-    if (ScriptDia* stone = ScriptDia::Take()) stone->SetValueAndPosition(1, {0, 6});
+    AudioManager::Se("se_dia_out");
+    if (ScriptDia* stone = ScriptDia::Take()) stone->SetValueAndPosition(1, {0, 6}, paid);
   }
 }

@@ -1,5 +1,4 @@
-// What the field drops: coins and dia stones out of the enemy or out of a point, what a fallen boss pays,
-// and the reward showers from the top of the field (login bonus, tensei, offers). Lives beside the play
+// What the field drops: coins and dia stones out of the enemy or out of a point, and the reward showers from the top of the field (login bonus, tensei, offers). Lives beside the play
 // screen's controller on the same object; it has no widgets of its own.
 #pragma once
 
@@ -17,14 +16,12 @@ class Drops : public SingletonBehaviour<Drops> {
   void DropCoinsAt(int count, const BigInteger& gold, Vector2 pos);
   // `count` dia stones worth 1 each out of the enemy.
   void DropDia(int count);
-  // What a fallen boss pays in coins and dia stones (a great boss pays more, and rains coins the first time).
-  void BossDrops(const BigInteger& gold, bool great);
   // Reward showers: `val` coins worth the gold per kill, or `val` dia stones, dropped from the top of the field.
   void CoinDrop(int val);
-  void DiaDrop(int val);
+  // `paid`: the dia is already in the save (a reward paid with what it pays for); the stones only show it.
+  void DiaDrop(int val, bool paid = false);
 
  private:
-  Routine CoinRain(BigInteger gold);
   Routine CoinShower(int val);
-  Routine DiaShower(int val);
+  Routine DiaShower(int val, bool paid);
 };

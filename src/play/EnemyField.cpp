@@ -1,5 +1,7 @@
 #include "play/EnemyField.h"
 
+#include <algorithm>
+
 #include "play/HeaderCounters.h"
 
 #include "core/AudioManager.h"
@@ -18,9 +20,12 @@
 #include "engine/tween/DOShortcuts.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Templates.h"
+#include "play/BossAttack.h"
 #include "play/BossWarnings.h"
 #include "play/Drops.h"
 #include "play/PlayManager.h"
+#include "play/ScriptCoin.h"
+#include "rules/StageManager.h"
 #include "rules/CardData.h"
 #include "rules/CharactorManager.h"
 #include "rules/EnemyManager.h"
@@ -28,10 +33,6 @@
 #include "save/DataManager.h"
 
 namespace {
-void PlaySE(const std::string& name, float delay = 0) {
-  if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE(name, delay);
-}
-
 // Sizes a picture to a height, keeping the sprite's aspect.
 void FitHeight(Image* image, float height) {
   if (!image || !image->GetSprite() || image->GetSprite()->h <= 0) return;
@@ -86,7 +87,7 @@ void EnemyField::DamageEnemy(const BigInteger& val, Vector2 pos, bool cri, bool 
     if (Text* label = number ? number->GetComponent<Text>() : nullptr) {
       label->transform()->SetParent(pm->GetCanvas(), false);
       label->transform()->SetPosition({pos.x, pos.y, 0});
-      const int size = font != 0 ? font : tap ? 60 : (CharactorManager::HasInstance() ? CharactorManager::Instance()->GetFontSize(val) : 0) + 60;
+      const int size = font != 0 ? font : tap ? 60 : (CharactorManager::Current() ? CharactorManager::Current()->GetFontSize(val) : 0) + 60;
       RichTextExtension::SetText(label, val, size, "", "");
       if (cri) RichTextExtension::ScaleUp(label, Color::clear(), 0, 0.5f);
       else if (tap) RichTextExtension::MoveJump(label, Color::clear(), 0, 0.5f);
@@ -176,6 +177,11 @@ void EnemyField::CreateEnemy(bool first, bool tensei) {
     rt->SetSizeDelta({image_enemy->rectTransform()->sizeDelta().x * 0.9f, rt->sizeDelta().y});
   } else {
     CardData* boss = em->GetBoss(first ? saved_no : -1);
+    if (!boss && first && saved_no >= 0) {
+      // A saved boss that is no longer in the list (fewer pictures than when it was saved): a new one.
+      Log::Warning("saved boss " + std::to_string(saved_no) + " is not in the boss list; a new boss comes up");
+      boss = em->GetBoss(-1);
+    }
     image_enemy->SetSprite(boss ? boss->GetSprite() : nullptr);
     FitHeight(image_enemy.get(), 600);
     if (boss) {
@@ -187,39 +193,164 @@ void EnemyField::CreateEnemy(bool first, bool tensei) {
     }
     image_enemy_shadow->color.a = 0;
     if (BossWarnings* warnings = BossWarnings::Current()) warnings->ShowWarnings(floor % 100 == 0, image_enemy->GetSprite());
+    if (BossAttack* attack = BossAttack::Current()) attack->EnemyAttack();
   }
   TextExtension::SetText(text_enemy_hp.get(), em->GetHp(), "", "");
   SetHpBar(false);
   db->SetCreateEnemy(!first && !tensei);
 }
 
-// The defeat of the enemy on the field: the next floor comes up a moment later.
+// The defeat of an ordinary enemy: its coins, maybe a dia stone, and the next floor a moment later. A boss
+// falls through its own timed sequence instead.
 void EnemyField::Defeat(const BigInteger& gold) {
   DataManager* dm = DataManager::Instance();
-  Drops* drops = Drops::Current();
   const int floor = dm->GetFloor();
-  const bool boss = floor % 10 == 0;
-  if (boss) {
-    if (drops) drops->BossDrops(gold, floor % 100 == 0);
-  } else if (drops) {
+  if (floor % 10 == 0) {
+    enemy_damage_routine = StartCoroutine(BossDefeat(gold, floor % 100 == 0));
+    return;
+  }
+  if (Drops* drops = Drops::Current()) {
     drops->DropCoins(CommonManager::GetRandomRange(5, 10, -1), gold);
     if (CommonManager::GetRandom(1, 30)) {
-      PlaySE("se_dia_out");
+      AudioManager::Se("se_dia_out");
       drops->DropDia(1);
     }
   }
-  if (boss && EnemyManager::HasInstance() && image_enemy->GetSprite())
-    EnemyManager::Instance()->AddEnemy(image_enemy->GetSprite()->name);
-  PlaySE("se_enemy_break");
+  AudioManager::Se("se_enemy_break");
   if (dm->GetEffectAttack() == 1) Services::Get().effects->Spawn("Energy10", {-1.5f, 0, 0}, 3.0f);
   ImageExtension::SpreadPivot0(image_enemy.get(), 2, 0.3f);
   image_enemy->color = Color{1, 1, 1, 0};
   DOFade(canvas_group_enemy_hp.get(), 0, 0.2f);
-  if (BossWarnings* warnings = BossWarnings::Current()) warnings->HideCircles();
+  NextFloor(ENEMY_DELETE_TIME);
+}
+
+void EnemyField::NextFloor(float delay) {
+  DataManager* dm = DataManager::Instance();
   dm->AddFloor(1);
   dm->CalcBaseGold();
   Ref<EnemyField> self(this);
-  DOTween::DelayedCall(boss ? BOSS_DELETE_TIME : ENEMY_DELETE_TIME, [self] {
+  DOTween::DelayedCall(delay, [self] {
     if (self) self->CreateEnemy(false, false);
   }, false);
+}
+
+// ---- a falling boss ----
+
+namespace {
+void FlashBackground(Image* bg) {
+  if (bg) DOFade(bg, 0.2f, 0.1f)->SetLoops(2, LoopType::Yoyo);
+}
+void Stop(bool stop) {
+  if (CharactorManager* cm = CharactorManager::Current()) cm->StopCharactor(stop, true);
+}
+}  // namespace
+
+void EnemyField::Shock() {
+  AudioManager::Se("se_enemy_break");
+  DOShakePosition(image_enemy->transform(), 0.5f, {20, 20, 0}, 10);
+  if (PlayManager* pm = Play()) FlashBackground(pm->image_bg.get());
+}
+
+void EnemyField::Burst(const BigInteger& gold) {
+  const float u = GameRandom::Range(-0.5f, 0.5f), v = GameRandom::Range(-0.5f, 0.5f);
+  Services::Get().effects->Spawn("_2D_PickItem_01", {-1.5f + u, v, 0}, 2.0f);
+  if (Drops* drops = Drops::Current()) drops->DropCoins(10, gold);
+}
+
+void EnemyField::Reward(const BigInteger& gold, int from, int to) {
+  image_enemy->color = Color{1, 1, 1, 0};
+  AudioManager::Se("se_enemy_break");
+  if (DataManager::Instance()->GetEffectAttack() == 1) Services::Get().effects->Spawn("Energy10", {-1.5f, 0, 0}, 3.0f);
+  Services::Get().effects->Spawn("_2D_PickItem_01", {-1.5f, 0, 0}, 3.0f);
+  Drops* drops = Drops::Current();
+  if (drops) drops->DropCoins(CommonManager::GetRandomRange(from, to, -1), gold);
+  AudioManager::Se("se_dia_out");
+  if (drops) drops->DropDia(1);
+}
+
+void EnemyField::LuckyDia() {
+  if (CommonManager::GetRandom(1, 10))
+    if (Drops* drops = Drops::Current()) drops->DropDia(1);
+}
+
+// The boss stops the game, the units stop and jump, it shakes and bursts, then pays and the next floor
+// comes. A great boss shakes once more; the first time it falls (or always, with the finale switched on)
+// it burns away for 4 s under fireworks while 40 coins fall, and its floor's new background fades in.
+Routine EnemyField::BossDefeat(BigInteger gold, bool great) {
+  PlayManager* pm = Play();
+  DataManager* dm = DataManager::Instance();
+  pm->game_type = GAME_STOP;
+  Stop(true);
+  Shock();
+  Burst(gold);
+  co_await Wait(1.2f);
+  BossWarnings* warnings = BossWarnings::Current();
+  const int attacks = BossAttack::Current() ? BossAttack::Current()->PatternsFired() : 0;
+  if (!great) {
+    FlashBackground(pm->image_bg.get());
+    ImageExtension::SpreadPivot0(image_enemy.get(), 2, 0.3f);
+    Reward(gold, 10, 20);
+    LuckyDia();
+    LuckyDia();
+    const bool card = AddEnemy(false);
+    Log::Info("boss of floor " + std::to_string(dm->GetFloor()) + " fell after " + std::to_string(attacks) +
+              " attacks; " + (card ? "its card dropped" : "no card"));
+    DOFade(canvas_group_enemy_hp.get(), 0, 0.2f);
+    NextFloor(BOSS_DELETE_TIME);
+    if (warnings) warnings->HideCircle(false);
+    Stop(false);
+    co_return;
+  }
+  Shock();
+  const int floor = dm->GetFloor();
+  if (floor >= dm->GetBestFloor() || dm->GetEffectBoss() == 1) {
+    Burst(gold);
+    co_await Wait(1.5f);
+    DOShakePosition(image_enemy->transform(), 4, {12, 12, 0}, 30);
+    AudioManager::Se("se_gogogo");
+    DOFade(image_enemy.get(), 0, 4)->SetEase(Ease::InQuad);
+    DOFade(canvas_group_enemy_hp.get(), 0, 4)->SetEase(Ease::InQuad);
+    Ref<GameObject> firework(PoolExtensions::GetInstance(PoolItem::Firework_02, {0, 0, 0}, 4));
+    if (firework) firework->transform()->SetLocalEulerAngles({-90, 0, 0});
+    Ref<GameObject> ray(PoolExtensions::GetInstance(PoolItem::God_ray_03, {1.2f, -0.5f, 0}, 5));
+    if (ray) ray->transform()->SetLocalEulerAngles({60, 50, 0});
+    for (int tick = 0; tick < 40; ++tick) {
+      if (tick > 0) co_await Wait(0.1f);
+      const float u = GameRandom::Range(-1.0f, 1.0f), v = GameRandom::Range(-1.0f, 1.0f);
+      if (tick % 8 == 0) {
+        AudioManager::Se("se_damage");
+        Services::Get().effects->Spawn("_2D_AirExplode_03", {u - 1.5f, v, 0}, 2.0f);
+      }
+      if (ScriptCoin* coin = ScriptCoin::Take()) coin->SetValueAndPosition(gold, {0, 10});
+    }
+    if (firework) PoolItem::FreeInstance(firework.get());
+    if (ray) PoolItem::FreeInstance(ray.get());
+  }
+  Reward(gold, 30, 50);
+  if (Drops* drops = Drops::Current()) {
+    drops->DropDia(2);
+    LuckyDia();
+    LuckyDia();
+    if (floor >= 1000) drops->DropDia(floor / 1000);
+  }
+  const bool card = AddEnemy(true);
+  Log::Info("great boss of floor " + std::to_string(floor) + " fell after " + std::to_string(attacks) +
+            " attacks; " + (card ? "its card dropped" : "no card"));
+  NextFloor(BOSS_DELETE_TIME);
+  DOFade(pm->image_bg.get(), 0, 0.2f);
+  co_await Wait(0.2f);
+  if (StageManager* stages = StageManager::Current()) pm->image_bg->SetSprite(stages->GetSprite(0));
+  DOFade(pm->image_bg.get(), 1, 0.2f);
+  if (warnings) warnings->HideCircle(true);
+  Stop(false);
+}
+
+bool EnemyField::AddEnemy(bool up) {
+  EnemyManager* em = EnemyManager::Current();
+  if (!em) return false;
+  int n = std::min(em->GetCardCount() + 3, 10);
+  if (up) n /= 2;
+  if (!CommonManager::GetRandom(1, n)) return false;
+  Services::Get().card_get->Show(image_enemy->GetSprite(), false);
+  return true;
 }

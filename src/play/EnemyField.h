@@ -46,10 +46,22 @@ class EnemyField : public SingletonBehaviour<EnemyField> {
 
   // The running boss defeat (tensei stops it: a falling boss pays nothing more after that).
   void StopBossDefeat();
+  bool BossFalling() const { return enemy_damage_routine.running(); }
+  // The card roll after a boss: one card in min(cards owned + 3, 10), twice as likely after a great boss
+  // (`up`); a won card goes to the card-get dialog. Returns whether one dropped.
+  bool AddEnemy(bool up);
 
  private:
   PlayManager* Play() const;
   void Defeat(const BigInteger& gold);
+  void NextFloor(float delay);
+  Routine BossDefeat(BigInteger gold, bool great);
+  // Pieces of a boss's fall: the shake with the background's flash, a burst of 10 coins, the payout of
+  // `from` to `to` coins and a dia stone, and a dia stone with chance 1 in 10.
+  void Shock();
+  void Burst(const BigInteger& gold);
+  void Reward(const BigInteger& gold, int from, int to);
+  void LuckyDia();
   void SetHpBar(bool animate);
 
   Vector2 enemy_pos;

@@ -38,10 +38,6 @@ namespace {
 constexpr Color YELLOW{1, 0.92156863f, 0.015686275f, 1};
 constexpr Vector3 TRIGGER_PARKED{10000, 10000, 0};
 
-void PlaySE(const std::string& name, float delay = 0) {
-  if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE(name, delay);
-}
-
 // The enemy's left edge of the field, as the coin area sees it (the visible edge, kept inside 2.4 units).
 float ScreenMinX() { return std::max(-2.4f, -Camera::worldWidth() * 0.5f); }
 
@@ -103,10 +99,10 @@ void PlayManager::Start() {
 }
 
 void PlayManager::Init() {
-  if (StageManager::HasInstance()) image_bg->SetSprite(StageManager::Instance()->GetSprite(0));
+  if (StageManager* stage = StageManager::Current()) image_bg->SetSprite(stage->GetSprite(0));
   // The card list comes first: it also builds the boss list CreateEnemy draws from, and the gold base.
   if (footer) footer->Build();
-  if (AudioManager::HasInstance()) AudioManager::Instance()->PlayBGM("bgm_play");
+  if (AudioManager* audio = AudioManager::Current()) audio->PlayBGM("bgm_play");
   if (HeaderCounters* header = HeaderCounters::Current()) header->Begin();
   UpdateCombo();
   EnemyField* field = EnemyField::Current();
@@ -139,11 +135,11 @@ void PlayManager::OnTap() {
                                                       : "hit_orange_2";
     Services::Get().effects->Spawn(effect, {pos.x, pos.y, 0}, 1.0f);
   }
-  SkillManager* sm = SkillManager::HasInstance() ? SkillManager::Instance() : nullptr;
+  SkillManager* sm = SkillManager::Current();
   const BigInteger atk = sm ? sm->GetAtk(0) : BigInteger(1);
   if (release) {
     const BigInteger damage = atk * GetComboAtk() / 100;
-    PlaySE("se_attack_combo");
+    AudioManager::Se("se_attack_combo");
     EnemyField::Current()->DamageEnemy(damage, pos, false, true, 120, true);
     RichTextExtension::Spread(text_combo2.get(), 2, 0.3f);
     dm->combo = 0;
@@ -153,9 +149,9 @@ void PlayManager::OnTap() {
     if (sm && sm->GetSkill(7)) damage = atk + atk * sm->GetAtk(7) / 10000;
     if (critical) {
       damage *= 3;
-      PlaySE("se_attack_cri");
+      AudioManager::Se("se_attack_cri");
     } else {
-      PlaySE("se_tap");
+      AudioManager::Se("se_tap");
     }
     EnemyField::Current()->DamageEnemy(damage, pos, critical, true, 0, false);
   }
@@ -214,8 +210,10 @@ Routine PlayManager::HighlightCombo() {
 }
 
 int PlayManager::GetComboAtk() {
-  const int chara = CharactorManager::HasInstance() ? CharactorManager::Instance()->GetAllLevel() : 0;
-  const int skill = SkillManager::HasInstance() ? SkillManager::Instance()->GetAllLevel() : 0;
+  const CharactorManager* cm = CharactorManager::Current();
+  const SkillManager* sm = SkillManager::Current();
+  const int chara = cm ? cm->GetAllLevel() : 0;
+  const int skill = sm ? sm->GetAllLevel() : 0;
   return chara + skill + 1000;
 }
 

@@ -45,7 +45,8 @@ void ScriptCoin::SetValueAndPosition(const BigInteger& val, Vector2 pos) {
   rotate_time = GameRandom::Range(0.5f, 2.0f);
   coin = val;
   CurrencyFlight::PutOnField(_transform, {pos.x, pos.y, 0});
-  const Vector2 land = RangeManager::HasInstance() ? RangeManager::Instance()->RandomCoinRange() : pos;
+  RangeManager* range = RangeManager::Current();
+  const Vector2 land = range ? range->RandomCoinRange() : pos;
   tween_hop = DOJump(_transform, {land.x, land.y, 0}, HOP_HEIGHT, 1, HOP_TIME);
 }
 
@@ -87,7 +88,8 @@ void ScriptCoin::OnGet() {
   if (tween_hop && tween_hop->IsActive()) tween_hop->Kill();
   // The half turn ends before the flight takes over the coin's scale.
   if (tween_rotate && tween_rotate->IsActive()) tween_rotate->Complete();
-  const bool effects = DataManager::HasInstance() && DataManager::Instance()->GetEffectCoin() == 1;
+  const DataManager* dm = DataManager::Current();
+  const bool effects = dm && dm->GetEffectCoin() == 1;
   const Vector3 here = _transform->position();
   if (effects) {
     SetTrail(true);
@@ -96,7 +98,8 @@ void ScriptCoin::OnGet() {
       RichTextExtension::MoveUp(label, PLUS_YELLOW, 40, 0.3f);
     }
     PoolExtensions::GetInstance(PoolItem::Energy21, here, 0.4f);
-    const Vector3 target = RangeManager::HasInstance() ? RangeManager::Instance()->GetPositionGold() : here;
+    RangeManager* range = RangeManager::Current();
+    const Vector3 target = range ? range->GetPositionGold() : here;
     CurrencyFlight::FlyTo(gameObject(), target, 3.5f, 0.5f);
     DOScale(_transform, 0.6f, 0.4f);
     Ref<ScriptCoin> self(this);
@@ -106,7 +109,7 @@ void ScriptCoin::OnGet() {
   } else {
     PoolItem::FreeInstance(gameObject());
   }
-  if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE("se_coin_get");
+  if (AudioManager* audio = AudioManager::Current()) audio->PlaySE("se_coin_get");
   is_get = true;
 }
 

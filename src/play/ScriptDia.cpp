@@ -34,16 +34,18 @@ Component* ScriptDia::CloneTo(GameObject* target) const {
 
 void ScriptDia::SetValue(int val) { SetValueAndPosition(val, {-1.5f, 0}); }
 
-void ScriptDia::SetValueAndPosition(int val, Vector2 pos) {
+void ScriptDia::SetValueAndPosition(int val, Vector2 pos, bool already_paid) {
   if (!_transform) _transform = transform();
   _transform->SetLocalScale({1, 1, 0});
   is_get = false;
   dia = val;
+  paid = already_paid;
   tap = 0;
   del_time = GameRandom::Range(4.0f, 6.0f);
   rotate_time = GameRandom::Range(1.0f, 3.0f);
   CurrencyFlight::PutOnField(_transform, {pos.x, pos.y, 0});
-  const Vector2 land = RangeManager::HasInstance() ? RangeManager::Instance()->RandomCoinRange() : pos;
+  RangeManager* range = RangeManager::Current();
+  const Vector2 land = range ? range->RandomCoinRange() : pos;
   DOJump(_transform, {land.x, land.y, 0}, HOP_HEIGHT, 1, HOP_TIME);
 }
 
@@ -75,20 +77,21 @@ void ScriptDia::OnTriggerEnter2D(Collider2D* other) {
 void ScriptDia::OnGet() {
   if (is_get) return;
   if (!_transform) _transform = transform();
-  if (HeaderCounters* header = HeaderCounters::Current()) header->UpdateDia(dia, DIA_DELAY);
+  if (HeaderCounters* header = HeaderCounters::Current()) header->UpdateDia(paid ? 0 : dia, DIA_DELAY);
   // The flight takes over from the hop, the turn and the pop.
   CurrencyFlight::StopMotions(_transform);
   const Vector3 here = _transform->position();
-  if (DataManager::HasInstance() && DataManager::Instance()->GetEffectCoin() == 1) {
+  if (DataManager* dm = DataManager::Current(); dm && dm->GetEffectCoin() == 1) {
     if (Text* label = CurrencyFlight::PlusText(here, 0.5f)) {
       label->SetText("+" + std::to_string(dia));
       RichTextExtension::MoveUp(label, PLUS_BLUE, 60, 0.3f);
     }
     PoolExtensions::GetInstance(PoolItem::Energy7, here, 1.0f);
   }
-  if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE("se_dia_get");
+  if (AudioManager* audio = AudioManager::Current()) audio->PlaySE("se_dia_get");
   is_get = true;
-  const Vector3 target = RangeManager::HasInstance() ? RangeManager::Instance()->GetPositionDia() : here;
+  RangeManager* range = RangeManager::Current();
+  const Vector3 target = range ? range->GetPositionDia() : here;
   CurrencyFlight::FlyTo(gameObject(), target, 2.5f, 0.4f);
   DOScale(_transform, 0.6f, 0.3f);
 }

@@ -9,6 +9,7 @@
 class ScriptDia : public Component {
  public:
   int dia = 1;          // dia the stone is worth
+  bool paid = false;    // its dia is in the save already
   int tap = 0;          // touches by the tap trigger so far
   float del_time = 0;   // seconds until the stone collects itself
   float rotate_time = 0;  // seconds until its half turn
@@ -25,7 +26,8 @@ class ScriptDia : public Component {
   // A stone from the enemy.
   void SetValue(int val);
   // Arms the stone at the world position on the front layer and makes it hop to where coins land.
-  void SetValueAndPosition(int val, Vector2 pos);
+  // `paid`: the stone shows dia already saved and adds nothing when collected.
+  void SetValueAndPosition(int val, Vector2 pos, bool paid = false);
   // Collects the stone: it flies to the counter.
   void OnGet();
 

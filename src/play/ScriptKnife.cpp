@@ -20,13 +20,6 @@
 #include "rules/SkillManager.h"
 #include "save/DataManager.h"
 
-namespace {
-void PlaySE(const std::string& name) {
-  if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE(name);
-}
-
-}  // namespace
-
 void ScriptKnife::Throw(int slot) {
   GameObject* obj = PoolExtensions::GetInstance(PoolItem::Knife);
   if (!obj) return;  // the pool said why
@@ -75,11 +68,11 @@ void ScriptKnife::SetData(int pos) {
 
 Routine ScriptKnife::KnifeRoutine(int pos) {
   Transform* me = transform();
-  if (PlayManager* pm = PlayManager::HasInstance() ? PlayManager::Instance() : nullptr) {
+  if (PlayManager* pm = PlayManager::Current()) {
     me->SetParent(pm->GetFWCanvas(), false);
     me->SetAsLastSibling();  // drawn over everything else in front
   }
-  RangeManager* rm = RangeManager::HasInstance() ? RangeManager::Instance() : nullptr;
+  RangeManager* rm = RangeManager::Current();
   const float max_x = rm ? rm->GetScreenMaxX() : RangeManager::SCREEN_LIMIT_X;
   const Vector2 start = StartPoint(pos, max_x);
   me->SetPosition({start.x, start.y, 0});
@@ -91,7 +84,7 @@ Routine ScriptKnife::KnifeRoutine(int pos) {
   if (image_knife) ImageExtension::Spread(image_knife.get(), 2, 0.5f);
   const float spin = CommonManager::GetRandom(1, 2) ? 360.0f : -360.0f;
   DORotate(me, {0, 0, spin}, 0.3f)->SetRelative();
-  PlaySE("se_knife_pre");
+  AudioManager::Se("se_knife_pre");
   co_await Wait(0.5f);
 
   if (trail) trail->SetActive(true);
@@ -99,11 +92,11 @@ Routine ScriptKnife::KnifeRoutine(int pos) {
   DOMove(me, {end.x, end.y, 0}, 0.8f);
   co_await Wait(0.2f);
 
-  PlaySE("se_knife");
+  AudioManager::Se("se_knife");
   const Vector2 hit = (target - start) / 3;
-  if (DataManager::HasInstance() && DataManager::Instance()->GetEffectAttack() == 1)
+  if (DataManager* dm = DataManager::Current(); dm && dm->GetEffectAttack() == 1)
     PoolExtensions::GetInstance(PoolItem::_2D_DarkHit_01, {hit.x, hit.y, 0}, 2.0f);
-  if (SkillManager* sm = SkillManager::HasInstance() ? SkillManager::Instance() : nullptr) {
+  if (SkillManager* sm = SkillManager::Current()) {
     // The tap attack times skill 2's value in percent.
     const BigInteger damage = sm->GetAtk(SkillManager::SKILL_TAP) * sm->GetAtk(SkillManager::SKILL_KESTI) / 100;
     if (EnemyField* field = EnemyField::Current()) field->DamageEnemy(damage, hit, true, true, 120, false);

@@ -26,28 +26,21 @@
 namespace {
 constexpr Vector3 START_POS{8, 0, 0};  // off the right edge; the unit jumps in from here
 
-void PlaySE(const std::string& name) {
-  if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE(name);
-}
+bool EffectAttack() { return DataManager::Current() && DataManager::Current()->GetEffectAttack() == 1; }
+bool EffectHeal() { return DataManager::Current() && DataManager::Current()->GetEffectHeal() == 1; }
 
-DataManager* State() { return DataManager::HasInstance() ? DataManager::Instance() : nullptr; }
-bool EffectAttack() { return State() && State()->GetEffectAttack() == 1; }
-bool EffectHeal() { return State() && State()->GetEffectHeal() == 1; }
-
-SkillManager* Skills() { return SkillManager::HasInstance() ? SkillManager::Instance() : nullptr; }
-bool InEffect(int skill) { return Skills() && Skills()->GetSkill(skill); }
-BigInteger SkillAtk(int skill) { return Skills() ? Skills()->GetAtk(skill) : BigInteger(0); }
+bool InEffect(int skill) { return SkillManager::Current() && SkillManager::Current()->GetSkill(skill); }
+BigInteger SkillAtk(int skill) { return SkillManager::Current() ? SkillManager::Current()->GetAtk(skill) : BigInteger(0); }
 
 // Until the field has been measured (one frame after the screen comes up) the areas are the ones of a
 // 9:16 screen.
-RangeManager* Range() { return RangeManager::HasInstance() ? RangeManager::Instance() : nullptr; }
 Vector2 PlayerSpot() {
-  RangeManager* rm = Range();
+  RangeManager* rm = RangeManager::Current();
   if (rm && rm->player_range_max_x > rm->player_range_min_x) return rm->RandomPlayerRange();
   return {GameRandom::Range(0.5f, 2.4f), GameRandom::Range(-1.5f, 1.5f)};
 }
 Vector2 EnemySpot() {
-  RangeManager* rm = Range();
+  RangeManager* rm = RangeManager::Current();
   if (rm && rm->enemy_range_max_x > rm->enemy_range_min_x) return rm->RandomEnemyRange();
   return {GameRandom::Range(-0.5f, 0.3f), GameRandom::Range(-1.5f, 1.3f)};
 }
@@ -275,7 +268,7 @@ Routine ScriptPlayer::AttackRoutine() {
                                                            : PoolItem::punch_2;
     PoolExtensions::GetInstance(effect, {hit.x, hit.y, 0}, 0.5f);
   }
-  PlaySE(se);
+  AudioManager::Se(se);
   co_await Wait(0.2f);
 
   DOScale(picture, Vector3{1.05f, 0.95f, 1}, 0.05f)->SetLoops(2, LoopType::Yoyo);
@@ -289,7 +282,7 @@ void ScriptPlayer::OnTriggerEnter2D(Collider2D* other) {
   if (type == TYPE_DAMAGE) {
     // A finger on a unit that is down gets it back up; nothing else reaches it.
     if (tag != "Tap") return;
-    PlaySE("se_heal");
+    AudioManager::Se("se_heal");
     if (EffectHeal()) PoolExtensions::GetInstance(PoolItem::_2D_PickItem_03, transform()->position(), 1.0f);
     Heal();
   } else if (tag == "Enemy") {
@@ -307,7 +300,7 @@ void ScriptPlayer::Damage() {
   }
   attack_routine = RoutineHandle();
   type = TYPE_DAMAGE;
-  PlaySE("se_damage");
+  AudioManager::Se("se_damage");
   if (EffectHeal()) PoolExtensions::GetInstance(PoolItem::e_fire_hit_1, transform()->position(), 0.5f);
   DOJump(transform(), {0.2f, 0, 0}, 0.3f, 1, 0.3f)->SetRelative();
   transform()->SetAsFirstSibling();  // lies behind the ones still standing

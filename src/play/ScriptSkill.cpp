@@ -38,26 +38,23 @@ bool Shown(const auto& ref) { return ref && ref->gameObject()->activeSelf(); }
 }  // namespace
 
 void ScriptSkill::Bind(const nlohmann::json& p) {
-  static const LinkTable<ScriptSkill> links("ScriptSkill", {
-      {"text_title", &ScriptSkill::text_title},
-      {"text_level", &ScriptSkill::text_level},
-      {"text_atk", &ScriptSkill::text_atk},
-      {"text_note", &ScriptSkill::text_note},
-      {"image_chara", &ScriptSkill::image_chara},
-      {"button_100levelup", &ScriptSkill::button_100levelup},
-      {"button_10levelup", &ScriptSkill::button_10levelup},
-      {"button_levelup", &ScriptSkill::button_levelup},
-      {"text_levelup_atk", &ScriptSkill::text_levelup_atk},
-      {"text_10levelup_atk", &ScriptSkill::text_10levelup_atk},
-      {"text_100levelup_atk", &ScriptSkill::text_100levelup_atk},
-      {"text_levelup", &ScriptSkill::text_levelup},
-      {"text_skill_get", &ScriptSkill::text_skill_get},
-      {"image_unlock", &ScriptSkill::image_unlock},
-      {"text_unlock", &ScriptSkill::text_unlock},
-      {"image_shadow", &ScriptSkill::image_shadow},
-      {"canvas_group_levelup", &ScriptSkill::canvas_group_levelup},
-      LinkTable<ScriptSkill>::Value("skill")
-  });
+  using Links = LinkTable<ScriptSkill>;
+  static const Links links = [] {
+    Links t("ScriptSkill", {
+        {"text_title", &ScriptSkill::text_title},
+        {"text_level", &ScriptSkill::text_level},
+        {"text_atk", &ScriptSkill::text_atk},
+        {"text_note", &ScriptSkill::text_note},
+        {"image_chara", &ScriptSkill::image_chara},
+        {"text_skill_get", &ScriptSkill::text_skill_get},
+        {"image_unlock", &ScriptSkill::image_unlock},
+        {"text_unlock", &ScriptSkill::text_unlock},
+        {"image_shadow", &ScriptSkill::image_shadow},
+        Links::Value("skill"),
+    });
+    t.Add(Links::Part(&ScriptSkill::level_buttons, LevelButtons::Links()));
+    return t;
+  }();
   links.Bind(*this, p);
   if (auto it = p.find("skill"); it != p.end()) {
     if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() < SkillManager::SKILL_MAX)
@@ -68,17 +65,11 @@ void ScriptSkill::Bind(const nlohmann::json& p) {
   max_level = SkillManager::GetMaxLevel(skill);
 }
 
-void ScriptSkill::Wire(const Ref<Button>& button, int val) {
-  Ref<ScriptSkill> self(this);
-  ButtonExtension::OnPress(button.get(), [self, val] {
-    if (self) self->OnLevelUp(val);
-  });
-}
-
 void ScriptSkill::Awake() {
-  Wire(button_levelup, 1);
-  Wire(button_10levelup, 10);
-  Wire(button_100levelup, 100);
+  Ref<ScriptSkill> self(this);
+  level_buttons.Wire([self](int n) {
+    if (self) self->OnLevelUp(n);
+  });
 }
 
 void ScriptSkill::Init() {
@@ -91,8 +82,8 @@ void ScriptSkill::Init() {
   if (skill == SkillManager::SKILL_TAP) {
     Show(image_unlock, false);
     Show(image_shadow, false);
-    for (const Ref<Button>& b : {button_levelup, button_10levelup, button_100levelup})
-      if (b) b->SetInteractable(true);
+    for (int n : {1, 10, 100})
+      if (Button* b = level_buttons.ButtonFor(n)) b->SetInteractable(true);
   } else {
     // Covered until the tap skill is high enough (the manager asks Unlock right after).
     Show(image_unlock, true);
@@ -154,53 +145,28 @@ void ScriptSkill::UpdateData() {
     text_skill_get->SetText("LvUP");
     text_level->SetText(std::to_string(level));
     if (skill == SkillManager::SKILL_TAP) {
-      const int tensei =
-          DataManager::HasInstance() && DataManager::Instance() ? DataManager::Instance()->GetTensei() : 0;
+      const DataManager* dm = DataManager::Current();
+      const int tensei = dm ? dm->GetTensei() : 0;
       const std::string after = tensei > 0 ? "←" + CommonManager::GetText(sm->GetNotTenseiAtk(skill)) : "";
       TextExtension::SetText(text_atk.get(), sm->GetAtk(skill), "", after);
     } else {
       text_atk->SetText(AtkText(skill, sm->GetAtk(skill)));
     }
   }
-  TextExtension::SetText(text_levelup.get(), GetLevelUpGold(skill, level, 1));
-  text_levelup_atk->color = Color::white();
-  UpdateAtkPlus(text_levelup_atk.get(), 1);
-
-  const BigInteger gold = DataManager::HasInstance() && DataManager::Instance() ? DataManager::Instance()->GetGold() : BigInteger(0);
-  auto usable = [this](bool on) {
-    button_levelup->SetInteractable(on);
-    canvas_group_levelup->alpha = on ? 1.0f : 0.5f;
-  };
-  if (level <= max_level - 100 && gold >= GetLevelUpGold(skill, level, 100)) {
-    Show(button_100levelup, level > 0);
-    Show(button_10levelup, level > 0);
-    usable(true);
-    UpdateAtkPlus(text_10levelup_atk.get(), 10);
-    UpdateAtkPlus(text_100levelup_atk.get(), 100);
-    return;
-  }
-  Show(button_100levelup, false);
-  if (level <= max_level - 10 && gold >= GetLevelUpGold(skill, level, 10)) {
-    Show(button_10levelup, level > 0);
-    usable(true);
-    UpdateAtkPlus(text_10levelup_atk.get(), 10);
-    return;
-  }
-  Show(button_10levelup, false);
-  if (level <= max_level - 1 && gold >= GetLevelUpGold(skill, level, 1)) {
-    usable(true);
-    return;
-  }
-  if (level >= max_level) {
-    text_levelup->SetText("LvMAX");
-    text_levelup_atk->SetText("");
-  }
-  usable(false);
+  LevelButtons::Ladder ladder;
+  ladder.level = level;
+  ladder.max_level = max_level;
+  ladder.gold = DataManager::Current() ? DataManager::Current()->GetGold() : BigInteger(0);
+  ladder.cost = [this](int n) { return GetLevelUpGold(skill, level, n); };
+  ladder.write_plus = [this](Text* txt, int n) { UpdateAtkPlus(txt, n); };
+  ladder.steps = level > 0;  // a skill not bought yet shows only its GET
+  ladder.max_cost = "LvMAX";
+  level_buttons.Show(ladder);
 }
 
 void ScriptSkill::OnLevelUp(int val) {
   SkillManager* sm = Skills();
-  DataManager* dm = DataManager::HasInstance() ? DataManager::Instance() : nullptr;
+  DataManager* dm = DataManager::Current();
   if (!sm || !dm || val <= 0) return;
   const int before = sm->GetLevel(skill);
   // Never past the highest level, whatever called (a held button, a script).
@@ -211,8 +177,7 @@ void ScriptSkill::OnLevelUp(int val) {
   else dm->AddGold(-cost);
   sm->AddLevel(skill, val);
 
-  const Ref<Button>& pressed = val >= 100 ? button_100levelup : val >= 10 ? button_10levelup : button_levelup;
-  if (pressed) ButtonExtension::LevelUp(pressed.get());
+  if (Button* pressed = level_buttons.ButtonFor(val)) ButtonExtension::LevelUp(pressed);
   PoolExtensions::GetInstance(PoolItem::effect_levelup, image_chara->transform()->position(), 0.5f);
 
   if (skill == SkillManager::SKILL_TAP) {

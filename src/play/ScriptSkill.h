@@ -9,11 +9,10 @@
 
 #include "core/BigInteger.h"
 #include "engine/core/Component.h"
+#include "core/LevelButtons.h"
 #include "engine/core/Ref.h"
 #include "rules/SkillRowView.h"
 
-class Button;
-class CanvasGroup;
 class Image;
 class Text;
 
@@ -24,14 +23,11 @@ class ScriptSkill : public Component, public SkillRowView {
   int level = 0;
   Ref<Text> text_title, text_level, text_atk, text_note;
   Ref<Image> image_chara;
-  Ref<Button> button_100levelup, button_10levelup, button_levelup;
-  Ref<Text> text_levelup_atk, text_10levelup_atk, text_100levelup_atk;
-  Ref<Text> text_levelup;
+  LevelButtons level_buttons;  // 1, 10 and 100 levels for gold
   Ref<Text> text_skill_get;
   Ref<Image> image_unlock;
   Ref<Text> text_unlock;
   Ref<Image> image_shadow;
-  Ref<CanvasGroup> canvas_group_levelup;
 
   // Widgets by path from this object, and the skill number ("skill").
   void Bind(const nlohmann::json& props);
@@ -47,7 +43,4 @@ class ScriptSkill : public Component, public SkillRowView {
 
   // The strength of a skill as its row writes it: hundredths with two decimals, "倍", "%" or "-…%".
   static std::string AtkText(int skill, const BigInteger& atk);
-
- private:
-  void Wire(const Ref<Button>& button, int val);
 };

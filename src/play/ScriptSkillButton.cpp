@@ -72,8 +72,8 @@ Routine ScriptSkillButton::TimerRoutine() {
   while (true) {
     if (limit > 0) {
       // While a boss holds the field the effect time stands still.
-      const bool stopped = PlayManager::HasInstance() && PlayManager::Instance() &&
-                           PlayManager::Instance()->game_type == GAME_STOP;
+      const PlayManager* pm = PlayManager::Current();
+      const bool stopped = pm && pm->game_type == GAME_STOP;
       if (!stopped) limit -= 1;
       if (limit <= 0) use_time = DeviceClock::Now().AddSeconds(time_next_use);
     }

@@ -2,22 +2,18 @@
 
 #include "play/PlayManager.h"
 
-namespace {
-PlayManager* Play() { return PlayManager::HasInstance() ? PlayManager::Instance() : nullptr; }
-}  // namespace
-
 void ScriptTapArea::OnPointerDown(PointerEventData&) {
-  if (PlayManager* pm = Play()) {
+  if (PlayManager* pm = PlayManager::Current()) {
     pm->OnTap();
     pm->OnDrag();
   }
 }
 void ScriptTapArea::OnDrag(PointerEventData&) {
-  if (PlayManager* pm = Play()) pm->OnDrag();
+  if (PlayManager* pm = PlayManager::Current()) pm->OnDrag();
 }
 void ScriptTapArea::OnPointerUp(PointerEventData&) {
-  if (PlayManager* pm = Play()) pm->OnDragExit();
+  if (PlayManager* pm = PlayManager::Current()) pm->OnDragExit();
 }
 void ScriptTapArea::OnPointerExit(PointerEventData&) {
-  if (PlayManager* pm = Play()) pm->OnDragExit();
+  if (PlayManager* pm = PlayManager::Current()) pm->OnDragExit();
 }

@@ -18,13 +18,8 @@
 #include "play/ScriptSkillButton.h"
 #include "rules/SkillManager.h"
 
-namespace {
-PlayManager* Play() { return PlayManager::Current(); }
-AudioManager* Audio() { return AudioManager::Current(); }
-}  // namespace
-
 GameObject* SkillStage::TakeCutin(int skill) {
-  PlayManager* pm = Play();
+  PlayManager* pm = PlayManager::Current();
   Transform* layer = pm ? pm->GetFRCanvas() : nullptr;
   if (!layer) return nullptr;
   GameObject* obj = PoolExtensions::GetInstance(PoolItem::Cutin);
@@ -67,11 +62,11 @@ GameObject* SkillStage::TakeEffect(const std::string& entry, Vector3 pos, float 
 }
 
 void SkillStage::PlaySe(const std::string& name) {
-  if (AudioManager* a = Audio()) a->PlaySE(name);
+  if (AudioManager* a = AudioManager::Current()) a->PlaySE(name);
 }
 
 void SkillStage::PlayVoice(const std::string& name) {
-  if (AudioManager* a = Audio()) a->PlayVOICE(name);
+  if (AudioManager* a = AudioManager::Current()) a->PlayVOICE(name);
 }
 
 void SkillStage::DamageEnemy(const BigInteger& val, Vector2 pos, bool cri, bool tap, int font, bool combo) {

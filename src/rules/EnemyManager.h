@@ -64,6 +64,8 @@ class EnemyManager : public SingletonBehaviour<EnemyManager> {
   void UpdateBossList();
   // One defeat of the boss with that picture name: the card, or none when no card has that name.
   CardData* AddEnemy(const std::string& name);
+  // The card of that name (nullptr if none), its count untouched.
+  CardData* FindCard(const std::string& name) const;
   void UpdateCardData();
 
   int GetCardCount() const { return card_count; }
@@ -89,7 +91,6 @@ class EnemyManager : public SingletonBehaviour<EnemyManager> {
   // Names are compared in the form a further normalization no longer changes, on both sides, so a boss
   // whose name holds a WAVE DASH still finds its card.
   static std::string MatchKey(const std::string& name);
-  CardData* FindCard(const std::string& name) const;
   void AddSavedCounts();
 
   BigInteger hp;

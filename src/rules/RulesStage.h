@@ -1,6 +1,6 @@
 // What the rules ask of the play screen above them: the character units on the field, the card rows of
 // the card panel, and what firing a skill shows and sounds. The play screen implements them; app/ puts
-// them into Services. RulesNotYet holds the ones whose screen is not built yet.
+// them into Services.
 #pragma once
 
 #include <functional>
@@ -52,10 +52,4 @@ class ISkillStage {
   virtual void RedrawTap() = 0;
   // Runs `fn` after `delay` seconds of game time (real time when `ignore_time_scale`).
   virtual void After(float delay, std::function<void()> fn, bool ignore_time_scale) = 0;
-};
-
-class RulesNotYet {
- public:
-  // The card panel's rows (part of the status screen).
-  static ICardRows& CardRows();
 };

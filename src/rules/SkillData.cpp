@@ -10,7 +10,7 @@ SkillData::SkillData(int skill_, int level_, std::string title_, std::string not
 }
 
 int SkillData::Tensei() {
-  auto* dm = DataManager::HasInstance() ? DataManager::Instance() : nullptr;
+  auto* dm = DataManager::Current();
   return dm ? dm->GetTensei() : 0;
 }
 

@@ -141,7 +141,8 @@ int SkillManager::GetUnlock(int skill) const {
 BigInteger SkillManager::GetAtkPlus(int skill, int levels) const {
   const SkillData* d = Find(skill);
   if (!d) return BigInteger(0);
-  int tensei = DataManager::HasInstance() && DataManager::Instance() ? DataManager::Instance()->GetTensei() : 0;
+  const DataManager* dm = DataManager::Current();
+  int tensei = dm ? dm->GetTensei() : 0;
   return SkillData::CalcAtk(skill, d->GetLevel() + levels, tensei) - d->GetAtk();
 }
 

@@ -24,7 +24,16 @@ void StageManager::Awake() {
 }
 
 void StageManager::Init() {
-  for (int i = 0; i < STAGE_COUNT; ++i) stage_list[i] = Resources::LoadSprite(STAGE_PATHS[i]);
+  stage_list_ = {};
+  read_ = {};
+}
+
+SpritePtr StageManager::Stage(int index) {
+  if (!read_[index]) {
+    stage_list_[index] = Resources::LoadSprite(STAGE_PATHS[index]);
+    read_[index] = true;
+  }
+  return stage_list_[index];
 }
 
 int StageManager::StageIndex(int floor) {
@@ -37,12 +46,12 @@ SpritePtr StageManager::GetSprite(int floor) {
     DataManager* dm = DataManager::Instance();
     floor = dm ? dm->GetFloor() : 1;
   }
-  return stage_list[StageIndex(floor)];
+  return Stage(StageIndex(floor));
 }
 
 SpritePtr StageManager::GetTitleSprite() {
   DataManager* dm = DataManager::Instance();
   const int best = std::max(dm ? dm->GetBestFloor() : 1, 1);
   const int reached = std::min((best - 1) / FLOORS_PER_STAGE, STAGE_COUNT - 1);
-  return stage_list[GameRandom::Range(0, reached)];
+  return Stage(GameRandom::Range(0, reached));
 }

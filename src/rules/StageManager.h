@@ -14,11 +14,13 @@ class StageManager : public SingletonBehaviour<StageManager> {
   static constexpr int FLOORS_PER_STAGE = 100;
   static const std::array<const char*, STAGE_COUNT> STAGE_PATHS;
 
-  std::array<SpritePtr, STAGE_COUNT> stage_list;
-
-  // Loads the pictures, then keeps this object if it is the first.
+  // Keeps this object if it is the first. The pictures are read when first asked for: a start shows one
+  // of the 25 and reading them all took a third of the start.
   void Awake() override;
   void Init();
+
+  // One of the 25 pictures (read on the first call); nullptr if it is missing.
+  SpritePtr Stage(int index);
 
   // The background of a floor (0 = the player's current floor); nullptr if its picture is missing.
   SpritePtr GetSprite(int floor);
@@ -27,4 +29,8 @@ class StageManager : public SingletonBehaviour<StageManager> {
 
   // Which of the 25 pictures a floor shows (floors below 1 count as floor 1).
   static int StageIndex(int floor);
+
+ private:
+  std::array<SpritePtr, STAGE_COUNT> stage_list_;
+  std::array<bool, STAGE_COUNT> read_{};
 };

@@ -5,11 +5,17 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <map>
 #include <ctime>
 #include <string_view>
 
+#include <sqlite3.h>
+
 #include "core/Services.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/RectTransform.h"
+#include "engine/render/Text.h"
 #include "save/DataManager.h"
 
 namespace {
@@ -157,6 +163,216 @@ void DataBaseManager::Awake() {
   }
 }
 
+void DataBaseManager::Update() {
+  if (!HasInstance() || Instance() != this) return;
+  const std::string text = GetSaveNotice();
+  if (text == notice_text_ && (text.empty() || notice_)) return;
+  ShowNotice(text);
+}
+
+void DataBaseManager::ShowNotice(const std::string& text) {
+  if (text.empty()) {
+    if (notice_) Destroy(notice_.get());
+    notice_ = nullptr;
+    notice_text_.clear();
+    return;
+  }
+  if (!notice_) {
+    Transform* layer = Services::Get().layers->FrontLayer();
+    if (!layer) return;  // no screen to show it on yet (the title); tried again next frame
+    GameObject* obj = GameObject::Create("SaveNotice", layer, true);
+    obj->rectTransform()->SetSizeDelta({1000, 120});
+    obj->rectTransform()->SetAnchoredPosition({0, 630});  // just under the counters
+    auto* t = obj->AddComponent<Text>();
+    t->fontSize = 30;
+    t->alignment = TextAnchor::MiddleCenter;
+    t->horizontalOverflow = HorizontalWrapMode::Wrap;
+    t->verticalOverflow = VerticalWrapMode::Overflow;
+    t->color = {1, 0.35f, 0.3f, 1};
+    notice_ = Ref<GameObject>(obj);
+  }
+  if (Text* t = notice_->GetComponent<Text>()) t->SetText(text);
+  notice_text_ = text;
+}
+
+std::string DataBaseManager::GetSaveNotice() const {
+  if (!sqlDB) return "";
+  if (sqlDB->IsBehind()) {
+    std::string reason = "書き込みエラー";
+    switch (sqlDB->saveFaultCode() & 0xff) {
+      case SQLITE_BUSY:
+      case SQLITE_LOCKED:
+        reason = "ほかのアプリが使用中";
+        break;
+      case SQLITE_FULL:
+        reason = "空き容量がありません";
+        break;
+      case SQLITE_CANTOPEN:
+        reason = "セーブファイルが見つかりません";
+        break;
+      case SQLITE_READONLY:
+      case SQLITE_PERM:
+        reason = "書き込みが許可されていません";
+        break;
+      default:
+        break;
+    }
+    return "セーブできません（" + reason + "）\n進み具合は覚えています。次のセーブで書き込みます";
+  }
+  if (!dropped_.empty()) return "セーブの一部を書き込めませんでした";
+  return "";
+}
+
+bool DataBaseManager::FlushSave() { return !sqlDB || sqlDB->Flush(true); }
+
+DataBaseManager::Batch::Batch(DataBaseManager* db) : db_(db) {
+  if (db_) ++db_->batch_depth_;
+}
+
+DataBaseManager::Batch::~Batch() {
+  if (db_ && --db_->batch_depth_ == 0) db_->CommitBatch();
+}
+
+void DataBaseManager::CommitBatch() {
+  std::vector<PendingWrite> writes;
+  writes.swap(batch_);
+  if (writes.empty() || !sqlDB) return;
+  try {
+    sqlDB->ExecuteTransaction([&](SqliteDatabase& db) {
+      for (const PendingWrite& w : writes) {
+        try {
+          db.Run(w.sql, w.params);
+        } catch (const SqliteException& e) {
+          if (e.IsDiskFault()) throw;  // the whole batch goes to the memory copy instead
+          Log::Error("a save write was refused and skipped: " + std::string(e.what()));
+          dropped_ = e.what();
+        }
+      }
+      return true;
+    });
+  } catch (const SqliteException& e) {
+    Log::Error(std::string("a batch of save writes was refused: ") + e.what());
+    dropped_ = e.what();
+  }
+}
+
+void DataBaseManager::Write(const std::string& sql, const std::vector<DbValue>& params) {
+  if (batch_depth_ > 0 && sqlDB && sqlDB->CanExQuery()) {
+    batch_.push_back({sql, params});
+    return;
+  }
+  try {
+    Query(sql, params);
+    dropped_.clear();
+  } catch (const SqliteException& e) {
+    const std::string what = e.what();
+    if (what != dropped_) Log::Error("a save write was refused and skipped: " + what);
+    dropped_ = what;
+  }
+}
+
+std::optional<std::string> DataBaseManager::CheckSave() {
+  if (!sqlDB || !sqlDB->CanExQuery()) return GetErrorText();
+  std::optional<std::string> why;
+  try {
+    sqlDB->ExecuteTransaction([&](SqliteDatabase& db) {
+      why = CheckSave(db);
+      return false;  // only read
+    });
+  } catch (const SqliteException& e) {
+    why = e.what();
+  }
+  return why;
+}
+
+std::optional<std::string> DataBaseManager::CheckSave(SqliteDatabase& db) {
+  auto count = [&](const char* table) {
+    DataTable t = db.Run(std::string("select count(*) AS N from ") + table);
+    return t.Rows.empty() ? 0 : t.Rows.front().GetInt("N").value_or(0);
+  };
+  auto out_of = [](const std::string& what, const std::optional<int>& v, long lo, long hi) -> std::optional<std::string> {
+    if (!v) return what + " holds no whole number";
+    if (*v < lo || *v > hi)
+      return what + " is " + std::to_string(*v) + ", outside " + std::to_string(lo) + ".." + std::to_string(hi);
+    return std::nullopt;
+  };
+  constexpr long BIG = 2147483647L;
+  try {
+    if (const int n = count("Main"); n != 1) return "the Main table holds " + std::to_string(n) + " rows, not one";
+    std::string columns;
+    for (const char* c : MAIN_COLUMNS) columns += (columns.empty() ? "" : ",") + std::string(c);
+    const DataTable main = db.Run("select " + columns + " from Main");
+    const DataRow& m = main.Rows.front();
+    struct Range {
+      const char* column;
+      long lo, hi;
+    };
+    for (const Range& r : {Range{"FLOOR", 1, MAX_FLOOR}, Range{"BEST_FLOOR", 1, MAX_FLOOR}, Range{"TENSEI", 0, BIG},
+                           Range{"DIA", 0, BIG}, Range{"TOTAL_DIA", 0, BIG}, Range{"TOTAL_ENEMY", 0, BIG},
+                           Range{"LOGINCOUNT", 0, BIG}, Range{"PLAYTIME", 0, BIG}, Range{"ENEMYNO", -BIG - 1, BIG},
+                           Range{"LOGINDATE", -BIG - 1, BIG}, Range{"TUTORIAL", -BIG - 1, BIG},
+                           Range{"REVIEW", -BIG - 1, BIG}, Range{"EFFECTATTACK", -BIG - 1, BIG},
+                           Range{"EFFECTCOIN", -BIG - 1, BIG}, Range{"EFFECTHEAL", -BIG - 1, BIG},
+                           Range{"EFFECTDAMAGE", -BIG - 1, BIG}, Range{"SE", -BIG - 1, BIG},
+                           Range{"BGM", -BIG - 1, BIG}, Range{"VOICE", -BIG - 1, BIG}, Range{"SUB1", -BIG - 1, BIG},
+                           Range{"SUB2", -BIG - 1, BIG}})
+      if (auto bad = out_of(std::string("Main.") + r.column, m.GetInt(r.column), r.lo, r.hi)) return bad;
+    for (const char* c : {"COIN", "ENEMYHP"}) {
+      std::string text;
+      if (auto t = m.GetText(c)) text = *t;
+      else if (auto n = m.GetInt(c)) text = std::to_string(*n);
+      const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+      if (!digits) return std::string("Main.") + c + " \"" + text.substr(0, 40) + "\" is not a whole number of 0 or more";
+      if (text.size() > static_cast<std::size_t>(MAX_NUMBER_DIGITS))
+        return std::string("Main.") + c + " has " + std::to_string(text.size()) + " digits, more than the game can reach";
+    }
+
+    const int charas = count("Charactor");
+    if (charas > MAX_CHARA) return "the Charactor table holds " + std::to_string(charas) + " rows, more than the 110 characters";
+    std::vector<bool> seen(MAX_CHARA + 1, false);
+    for (const DataRow& r : db.Run("select NO, LEVEL, COUNT, VISIBLE, SUB1, SUB2 from Charactor").Rows) {
+      if (auto bad = out_of("a character's NO", r.GetInt("NO"), 1, MAX_CHARA)) return bad;
+      const int no = *r.GetInt("NO");
+      if (seen[static_cast<std::size_t>(no)]) return "character " + std::to_string(no) + " is stored twice";
+      seen[static_cast<std::size_t>(no)] = true;
+      const std::string who = "character " + std::to_string(no);
+      if (auto bad = out_of(who + " LEVEL", r.GetInt("LEVEL"), 1, MAX_CHARA_LEVEL)) return bad;
+      if (auto bad = out_of(who + " COUNT", r.GetInt("COUNT"), 0, BIG / 2)) return bad;
+      for (const char* c : {"VISIBLE", "SUB1", "SUB2"})
+        if (auto bad = out_of(who + " " + c, r.GetInt(c), -BIG - 1, BIG)) return bad;
+    }
+
+    if (const int n = count("Skill"); n != SKILL_COUNT)
+      return "the Skill table holds " + std::to_string(n) + " rows, not " + std::to_string(SKILL_COUNT);
+    std::vector<bool> skill_seen(SKILL_COUNT, false);
+    for (const DataRow& r : db.Run("select NO, LEVEL from Skill").Rows) {
+      if (auto bad = out_of("a skill's NO", r.GetInt("NO"), 0, SKILL_COUNT - 1)) return bad;
+      const int no = *r.GetInt("NO");
+      if (skill_seen[static_cast<std::size_t>(no)]) return "skill " + std::to_string(no) + " is stored twice";
+      skill_seen[static_cast<std::size_t>(no)] = true;
+      if (auto bad = out_of("skill " + std::to_string(no) + " LEVEL", r.GetInt("LEVEL"), 0, MAX_SKILL_LEVEL)) return bad;
+    }
+
+    if (const int n = count("Ability"); n > MAX_ABILITY_ROWS)
+      return "the Ability table holds " + std::to_string(n) + " rows, more than the game can hold";
+    for (const DataRow& r : db.Run("select CHARANO, NO, KIND, RARE, VALUE, SUB1, SUB2 from Ability").Rows) {
+      if (auto bad = out_of("an ability's CHARANO", r.GetInt("CHARANO"), 1, MAX_CHARA)) return bad;
+      for (const char* c : {"NO", "KIND", "RARE", "VALUE", "SUB1", "SUB2"})
+        if (auto bad = out_of(std::string("an ability's ") + c, r.GetInt(c), -BIG - 1, BIG)) return bad;
+    }
+
+    if (const int n = count("Enemy"); n > MAX_ENEMY_ROWS)
+      return "the Enemy table holds " + std::to_string(n) + " rows, more than the game's enemies";
+    for (const DataRow& r : db.Run("select NAME, COUNT, SUB1, SUB2 from Enemy").Rows) {
+      if (!r.GetText("NAME")) return std::string("an enemy row has no name");
+      if (auto bad = out_of("enemy " + *r.GetText("NAME") + " COUNT", r.GetInt("COUNT"), 0, BIG)) return bad;
+    }
+  } catch (const SqliteException& e) {
+    return std::string(e.what());
+  }
+  return std::nullopt;
+}
+
 std::string DataBaseManager::GetErrorText() const {
   if (!sqlDB) return "the save database has not been prepared";
   return sqlDB->errorText();
@@ -198,43 +414,43 @@ std::optional<std::string> DataBaseManager::GetString(const std::string& field) 
 
 void DataBaseManager::SetData(const std::string& field, const BigInteger& value) {
   // Quoted digits: an integer column stores them as an integer, a text column as text.
-  Query("update Main set " + MainColumn(field) + " = ?", Texts({BigToString(value)}));
+  Write("update Main set " + MainColumn(field) + " = ?", Texts({BigToString(value)}));
 }
 
 void DataBaseManager::SetData(const std::string& field, int value) { SetData(field, BigFromInt(value)); }
 
 void DataBaseManager::SetData(const std::string& field, const std::string& text) {
-  Query("update Main set " + MainColumn(field) + " = ?", Texts({text}));
+  Write("update Main set " + MainColumn(field) + " = ?", Texts({text}));
 }
 
 void DataBaseManager::SetData(const std::string& field, Clock::time_point time) {
-  Query("update Main set " + MainColumn(field) + " = ?", Texts({DateTimeText(time)}));
+  Write("update Main set " + MainColumn(field) + " = ?", Texts({DateTimeText(time)}));
 }
 
 // ---- Characters ----
 
 void DataBaseManager::AddChara(int no) {
-  Query("insert into Charactor(NO,LEVEL,COUNT,VISIBLE,SUB1,SUB2) values( ?,1,1,1,0,0 )", {no});
+  Write("insert into Charactor(NO,LEVEL,COUNT,VISIBLE,SUB1,SUB2) values( ?,1,1,1,0,0 )", {no});
 }
 
 void DataBaseManager::SetChara(int no, int level) {
-  Query("update Charactor set LEVEL = ? Where NO = ?", {level, no});
+  Write("update Charactor set LEVEL = ? Where NO = ?", {level, no});
 }
 
 void DataBaseManager::SetCharaCount(int no, int count) {
-  Query("update Charactor set COUNT = ? Where NO = ?", {count, no});
+  Write("update Charactor set COUNT = ? Where NO = ?", {count, no});
 }
 
 void DataBaseManager::SetCharaVisible(int no, int visible) {
-  Query("update Charactor set VISIBLE = ? Where NO = ?", {visible, no});
+  Write("update Charactor set VISIBLE = ? Where NO = ?", {visible, no});
 }
 
 void DataBaseManager::SetCharaFavorite(int no, int favorite) {
-  Query("update Charactor set SUB1 = ? Where NO = ?", {favorite, no});
+  Write("update Charactor set SUB1 = ? Where NO = ?", {favorite, no});
 }
 
 void DataBaseManager::SetCharaTarget(int no, int target) {
-  Query("update Charactor set SUB2 = ? Where NO = ?", {target == 0 ? 1 : 0, no});
+  Write("update Charactor set SUB2 = ? Where NO = ?", {target == 0 ? 1 : 0, no});
 }
 
 void DataBaseManager::SetCharaLevels(const std::vector<std::pair<int, int>>& levels) {
@@ -251,7 +467,7 @@ void DataBaseManager::SetCharaLevels(const std::vector<std::pair<int, int>>& lev
   }
   sql += " END WHERE NO IN (" + in + ")";
   params.insert(params.end(), in_params.begin(), in_params.end());
-  Query(sql, params);
+  Write(sql, params);
 }
 
 std::vector<DataBaseManager::CharaRow> DataBaseManager::GetCharaList() {
@@ -267,12 +483,12 @@ std::vector<DataBaseManager::CharaRow> DataBaseManager::GetCharaList() {
 // ---- Abilities ----
 
 void DataBaseManager::AddAbility(int chara_no, int no, int kind, int rare, int value, int is_lock) {
-  Query("insert into Ability(CHARANO, NO, KIND, RARE, VALUE, SUB1, SUB2) values( ?,?,?,?,?,?,0 )",
+  Write("insert into Ability(CHARANO, NO, KIND, RARE, VALUE, SUB1, SUB2) values( ?,?,?,?,?,?,0 )",
         {chara_no, no, kind, rare, value, is_lock});
 }
 
 void DataBaseManager::SetAbility(int chara_no, int no, int kind, int rare, int value, int is_lock) {
-  Query("update Ability set KIND = ?, RARE = ?, VALUE = ?,SUB1 = ? Where NO = ? and CHARANO = ?",
+  Write("update Ability set KIND = ?, RARE = ?, VALUE = ?,SUB1 = ? Where NO = ? and CHARANO = ?",
         {kind, rare, value, is_lock, no, chara_no});
 }
 
@@ -289,11 +505,11 @@ std::vector<DataBaseManager::AbilityRow> DataBaseManager::GetAbilityList(int cha
 // ---- Enemies ----
 
 void DataBaseManager::AddEnemy(const std::string& name, int count) {
-  Query("insert into Enemy(NAME, COUNT, SUB1, SUB2) values( ?,?,0,0 )", {NormalizeName(name), count});
+  Write("insert into Enemy(NAME, COUNT, SUB1, SUB2) values( ?,?,0,0 )", {NormalizeName(name), count});
 }
 
 void DataBaseManager::UpdateEnemy(const std::string& name, int count) {
-  Query("update Enemy set COUNT = ? Where NAME = ?", {count, NormalizeName(name)});
+  Write("update Enemy set COUNT = ? Where NAME = ?", {count, NormalizeName(name)});
 }
 
 std::vector<DataBaseManager::EnemyRow> DataBaseManager::GetEnemyList() {
@@ -321,11 +537,11 @@ int DataBaseManager::GetSkill(int no) {
 }
 
 void DataBaseManager::SetCoolTime(int no, Clock::time_point time) {
-  Query("update Skill set COOLTIME = ? Where NO = ?", {DateTimeText(time), no});
+  Write("update Skill set COOLTIME = ? Where NO = ?", {DateTimeText(time), no});
 }
 
 void DataBaseManager::SetCoolTimeText(int no, const std::string& text) {
-  Query("update Skill set COOLTIME = ? Where NO = ?", {text, no});
+  Write("update Skill set COOLTIME = ? Where NO = ?", {text, no});
 }
 
 std::string DataBaseManager::GetCoolTime(int no) {
@@ -364,7 +580,7 @@ void DataBaseManager::SaveNewEnemy(bool crush, const std::optional<BigInteger>& 
     sql += ", TOTAL_ENEMY = ?";
     params.emplace_back(dm->total_enemy);
   }
-  Query(sql, params);
+  Write(sql, params);
 }
 
 void DataBaseManager::SetDia(int dia, int total_dia) {
@@ -374,7 +590,7 @@ void DataBaseManager::SetDia(int dia, int total_dia) {
     sql += ", TOTAL_DIA = ?";
     params.emplace_back(std::to_string(total_dia));
   }
-  Query(sql, params);
+  Write(sql, params);
 }
 
 void DataBaseManager::SetSet() {
@@ -387,10 +603,13 @@ void DataBaseManager::SetSet() {
     sql += ", ENEMYHP = ?";
     params.emplace_back(BigToString(*hp));
   }
-  sql += ", LASTTIME = ?, PLAYTIME = ?";
-  params.emplace_back(DateTimeText(get_now ? get_now() : Clock::now()));
+  if (!hold_last_time_) {
+    sql += ", LASTTIME = ?";
+    params.emplace_back(DateTimeText(get_now ? get_now() : Clock::now()));
+  }
+  sql += ", PLAYTIME = ?";
   params.emplace_back(dm->play_time);
-  Query(sql, params);
+  Write(sql, params);
 }
 
 // ---- Take-over dump ----
@@ -444,14 +663,35 @@ bool DataBaseManager::ExecuteQuery(const std::string& text) {
 
 bool DataBaseManager::RestoreTakeOver(const std::string& text) {
   if (!sqlDB) return false;
+  // A dump holds at most the rows the game can have; a longer one is not a dump of this game.
+  auto most_rows = [](const char* table) -> int {
+    const std::string_view t = table;
+    if (t == "Main") return 1;
+    if (t == "Charactor") return MAX_CHARA;
+    if (t == "Skill") return SKILL_COUNT;
+    if (t == "Ability") return MAX_ABILITY_ROWS;
+    return MAX_ENEMY_ROWS;
+  };
   try {
     return sqlDB->ExecuteTransaction([&](SqliteDatabase& db) {
+      std::map<std::string, int> inserts;
       std::size_t start = 0;
       while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
+        if (end - start > MAX_DUMP_LINE) {
+          Log::Error("take-over restore: a line of " + std::to_string(end - start) +
+                     " bytes is longer than any save holds; nothing was changed");
+          return false;
+        }
         const std::string line = text.substr(start, end - start);
         start = end + 1;
+        auto parsed = ParseDumpLine(line);
+        if (parsed && parsed->insert && ++inserts[parsed->table->sql_name] > most_rows(parsed->table->sql_name)) {
+          Log::Error(std::string("take-over restore: more ") + parsed->table->sql_name +
+                     " rows than the game can hold; nothing was changed");
+          return false;
+        }
         auto statement = DumpStatement(line);
         if (!statement) continue;
         try {
@@ -460,11 +700,9 @@ bool DataBaseManager::RestoreTakeOver(const std::string& text) {
           Log::Warning(std::string("take-over restore: a line was skipped: ") + e.what());
         }
       }
-      auto rows = db.Run("select count(*) AS N from Main");
-      const int main_rows = rows.Rows.empty() ? 0 : rows.Rows.front().GetInt("N").value_or(0);
-      if (main_rows != 1) {
-        Log::Error("take-over restore: the data would leave " + std::to_string(main_rows) +
-                   " Main rows; nothing was changed");
+      // The restored save must load as the game will load it at the next start.
+      if (auto why = CheckSave(db)) {
+        Log::Error("take-over restore: the data would not load (" + *why + "); nothing was changed");
         return false;
       }
       return true;
@@ -500,22 +738,30 @@ void DataBaseManager::Reset() {
   SetData("ENEMYHP", std::string("0"));
   SetData("ENEMYNO", -1);
   SetData("NCMB_ID", std::string());
-  Query("Delete From Charactor");
-  Query("Delete From Ability");
-  Query("Update Skill Set COOLTIME = '2000/01/01 00:00:00'");
-  Query("Delete From Enemy");
+  Write("Delete From Charactor");
+  Write("Delete From Ability");
+  Write("Update Skill Set COOLTIME = '2000/01/01 00:00:00'");
+  Write("Delete From Enemy");
 }
 
 void DataBaseManager::FixLomiraName() {
+  // Older saves hold the boss under the wave dash or the full-width tilde; the game looks it up under
+  // its normalized name, so every spelling is merged into that one row.
+  const std::string key = NormalizeName(LOMIRA_FULLWIDTH);
+  const std::vector<DbValue> names = Texts({LOMIRA_WAVE_DASH, LOMIRA_FULLWIDTH, key});
   auto table = Query(
-      "SELECT COUNT(*) AS ROW_COUNT, IFNULL(SUM(COUNT), 0) AS TOTAL_COUNT FROM Enemy WHERE NAME = ? OR NAME = ?",
-      Texts({LOMIRA_WAVE_DASH, LOMIRA_FULLWIDTH}));
+      "SELECT COUNT(*) AS ROW_COUNT, IFNULL(SUM(CASE WHEN NAME = ? THEN 0 ELSE 1 END), 0) AS OTHER_SPELLINGS, "
+      "IFNULL(MIN(SUM(COUNT), 2147483647), 0) AS TOTAL_COUNT FROM Enemy WHERE NAME IN (?, ?, ?)",
+      {key, names[0], names[1], names[2]});
   if (!table || table->Rows.empty()) return;
   const DataRow& row = table->Rows.front();
-  if (row.GetInt("ROW_COUNT").value_or(0) < 2) return;
+  if (row.GetInt("OTHER_SPELLINGS").value_or(0) == 0) return;
   const int total = row.GetInt("TOTAL_COUNT").value_or(0);
-  Query("DELETE FROM Enemy WHERE NAME = ? OR NAME = ?", Texts({LOMIRA_WAVE_DASH, LOMIRA_FULLWIDTH}));
-  Query("INSERT INTO Enemy(NAME, COUNT, SUB1, SUB2) VALUES(?, ?, 0, 0)", {LOMIRA_FULLWIDTH, total});
+  sqlDB->ExecuteTransaction([&](SqliteDatabase& db) {
+    db.Run("DELETE FROM Enemy WHERE NAME IN (?, ?, ?)", names);
+    db.Run("INSERT INTO Enemy(NAME, COUNT, SUB1, SUB2) VALUES(?, ?, 0, 0)", {key, total});
+    return true;
+  });
 }
 
 // ---- Text helpers ----

@@ -14,6 +14,7 @@
 
 #include "core/BigInteger.h"
 #include "core/SingletonBehaviour.h"
+#include "engine/core/Ref.h"
 #include "save/SqliteDatabase.h"
 
 class DataBaseManager : public SingletonBehaviour<DataBaseManager> {
@@ -35,13 +36,57 @@ class DataBaseManager : public SingletonBehaviour<DataBaseManager> {
     int count = 0;
   };
 
+  // What the game can produce, and so what a save may hold: a value past these is refused at load and
+  // by the take-over restore, never played on.
+  static constexpr int MAX_FLOOR = 1000000;
+  static constexpr int MAX_NUMBER_DIGITS = 20000;  // gold and hit points as digit texts
+  static constexpr int MAX_CHARA = 110;
+  static constexpr int MAX_CHARA_LEVEL = 9999;
+  static constexpr int MAX_ABILITY_ROWS = MAX_CHARA * 10;
+  static constexpr int SKILL_COUNT = 8;
+  static constexpr int MAX_SKILL_LEVEL = 10000;
+  static constexpr int MAX_ENEMY_ROWS = 1000;
+  static constexpr std::size_t MAX_DUMP_LINE = 64 * 1024;
+
   void Awake() override;
+  void Update() override;
 
   // False when no working copy could be made (the packaged copy is missing or unusable): the game
   // cannot load its state and should say so; GetErrorText tells why.
   bool IsReady() const { return sqlDB && sqlDB->CanExQuery(); }
   std::string GetErrorText() const;
   SqliteDatabase* GetSqlDB() const { return sqlDB.get(); }
+  // The damaged save set aside at this start, empty when none was.
+  std::string GetKeptAside() const { return sqlDB ? sqlDB->keptAside() : std::string(); }
+
+  // Empty while saving works; otherwise the player's notice in Japanese (the progress is kept in memory
+  // and written again at the next save).
+  std::string GetSaveNotice() const;
+  // Writes what the disk missed, at once. True when the file is up to date.
+  bool FlushSave();
+
+  // Writes made while a Batch lives are committed together in one transaction when the outermost one
+  // ends: what is earned lands in the same commit as what it pays for, and a kill leaves all or none.
+  class Batch {
+   public:
+    explicit Batch(DataBaseManager* db);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    DataBaseManager* db_;
+  };
+  // While set, the periodic save leaves LASTTIME as it is (the offline earnings of an open login dialog
+  // are still owed, so the time they are counted from must not move on).
+  void HoldLastTime(bool hold) { hold_last_time_ = hold; }
+  bool IsLastTimeHeld() const { return hold_last_time_; }
+
+  // Why the save cannot be played on (a missing table or column, a value the game cannot produce),
+  // or nothing when it can. `db` has its connection open.
+  static std::optional<std::string> CheckSave(SqliteDatabase& db);
+  // The same on the working copy.
+  std::optional<std::string> CheckSave();
 
   // Main row. `field` must be a column of Main (any letter case); anything else fails like an unknown
   // column. A missing row or a value of the wrong type raises SqliteException.
@@ -117,9 +162,24 @@ class DataBaseManager : public SingletonBehaviour<DataBaseManager> {
 
  private:
   std::optional<DataTable> Query(const std::string& sql, const std::vector<DbValue>& params = {});
+  // Every write of the game comes here: a failure never reaches the caller. A fault of the disk is kept
+  // in memory by the database and written later; a statement the save refuses is logged once.
+  void Write(const std::string& sql, const std::vector<DbValue>& params = {});
+  void ShowNotice(const std::string& text);
   DataRow MainValue(const std::string& field, std::string& column);
   void SaveNewEnemy(bool crush, const std::optional<BigInteger>& enemy_hp);
 
   std::unique_ptr<SqliteDatabase> sqlDB;
   bool take_over = false;
+  void CommitBatch();
+  struct PendingWrite {
+    std::string sql;
+    std::vector<DbValue> params;
+  };
+  int batch_depth_ = 0;
+  std::vector<PendingWrite> batch_;
+  bool hold_last_time_ = false;
+  std::string dropped_;          // the last write the save refused, already logged
+  Ref<GameObject> notice_;       // the notice on screen while saving does not work
+  std::string notice_text_;
 };

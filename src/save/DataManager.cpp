@@ -3,14 +3,25 @@
 #include <gmp.h>
 #include <mpfr.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "core/Services.h"
 #include "engine/core/Log.h"
 #include "save/DataBaseManager.h"
+#include "save/SqliteException.h"
 
 namespace {
 DataBaseManager* Db() { return DataBaseManager::Instance(); }
+
+// Counters that add up over a run stop at the largest int instead of wrapping to a negative.
+int AddCapped(int value, int add, int most = INT_MAX) {
+  const long long sum = static_cast<long long>(value) + add;
+  if (sum > most) return most;
+  if (sum < INT_MIN) return INT_MIN;
+  return static_cast<int>(sum);
+}
 
 // Characters in a UTF-8 text (bytes that do not continue a sequence).
 std::size_t CharacterCount(const std::string& text) {
@@ -54,6 +65,10 @@ void DataManager::Init() {
   if (!db || !db->IsReady()) {
     load_error_ = db ? db->GetErrorText() : "no save database";
     Log::Error("the player state was not loaded: " + load_error_);
+  } else if (auto why = db->CheckSave()) {
+    // A value the game cannot produce is refused as it stands, never played on or written back.
+    load_error_ = *why;
+    Log::Error("the player state was not loaded, the save is refused as it stands: " + load_error_);
   } else {
     try {
       floor = db->GetInt("FLOOR");
@@ -63,8 +78,8 @@ void DataManager::Init() {
       if (auto g = BigParse(coin)) {
         gold = *g;
       } else {
-        gold = 0;
-        Log::Error("the saved gold \"" + coin + "\" is not a number; starting from 0");
+        // Never a silent 0: the next save would write it over the player's gold.
+        throw SqliteException("the saved gold \"" + coin.substr(0, 40) + "\" is not a number");
       }
       dia = db->GetInt("DIA");
       total_enemy = db->GetInt("TOTAL_ENEMY");
@@ -94,24 +109,24 @@ void DataManager::Init() {
 Routine DataManager::PlayTimeCounter() {
   while (true) {
     co_await Wait(1.0f);
-    ++play_time;
+    play_time = AddCapped(play_time, 1);
   }
 }
 
 void DataManager::AddFloor(int val) {
-  floor += val;
+  floor = std::max(1, AddCapped(floor, val, DataBaseManager::MAX_FLOOR));
   CalcBaseGold();
 }
 
 void DataManager::AddGold(const BigInteger& val) { gold += val; }
 
 void DataManager::AddDia(int val) {
-  dia += val;
-  if (val > 0) total_dia += val;
+  dia = std::max(0, AddCapped(dia, val));
+  if (val > 0) total_dia = AddCapped(total_dia, val);
   if (auto* db = Db()) db->SetDia(dia, total_dia);
 }
 
-void DataManager::AddEnemy(int val) { total_enemy += val; }
+void DataManager::AddEnemy(int val) { total_enemy = AddCapped(total_enemy, val); }
 
 void DataManager::AddCombo(int val) { combo += val; }
 
@@ -167,7 +182,7 @@ void DataManager::SetMasterID(const std::string& text) {
 }
 
 void DataManager::SetLoginCount(int val) {
-  login_count = val;
+  login_count = std::max(0, val);
   if (auto* db = Db()) db->SetData("LOGINCOUNT", val);
 }
 
@@ -185,7 +200,7 @@ void DataManager::SetCheatFlag(int val) { cheat_flag = val; }
 
 void DataManager::Tensei() {
   floor = 1;
-  tensei += 1;
+  tensei = AddCapped(tensei, 1);
   CalcBaseGold();
   Services::Get().rules->ResetCharactors();
   Services::Get().rules->ResetSkills();

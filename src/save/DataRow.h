@@ -1,7 +1,11 @@
 // One result row of a save-database query: each column's value by name, typed by the value's storage
-// class (INTEGER as a 32-bit int, TEXT as UTF-8, BLOB as bytes, NULL as no value).
+// class (INTEGER as a 32-bit int, TEXT as UTF-8, BLOB as bytes, NULL as no value). Column names are
+// matched without regard to ASCII letter case, as SQLite matches them ("SUb1" is SUB1); an integer past
+// 32 bits arrives as its digits.
 #pragma once
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -12,6 +16,15 @@
 // A column value or a bound parameter. REAL never occurs in the save, but a value read back is always
 // representable.
 using DbValue = std::variant<std::monostate, int, double, std::string, std::vector<std::uint8_t>>;
+
+// Orders names by their upper-case letters.
+struct ColumnNameLess {
+  bool operator()(const std::string& a, const std::string& b) const {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return std::toupper(static_cast<unsigned char>(x)) < std::toupper(static_cast<unsigned char>(y));
+    });
+  }
+};
 
 class DataRow {
  public:
@@ -37,5 +50,5 @@ class DataRow {
   std::size_t size() const { return values_.size(); }
 
  private:
-  std::map<std::string, DbValue> values_;
+  std::map<std::string, DbValue, ColumnNameLess> values_;
 };

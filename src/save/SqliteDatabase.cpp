@@ -4,11 +4,14 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <climits>
 #include <ctime>
 #include <filesystem>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "save/SqliteException.h"
 
 namespace fs = std::filesystem;
 
@@ -40,8 +43,12 @@ void SyncFile(const std::string& path) {
 
 DbValue ReadColumn(sqlite3_stmt* stmt, int i) {
   switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_INTEGER:
-      return sqlite3_column_int(stmt, i);
+    case SQLITE_INTEGER: {
+      // A number past the 32 bits of the game's counters is handed on as its digits, never cut.
+      const sqlite3_int64 n = sqlite3_column_int64(stmt, i);
+      if (n < INT_MIN || n > INT_MAX) return std::to_string(n);
+      return static_cast<int>(n);
+    }
     case SQLITE_FLOAT:
       return sqlite3_column_double(stmt, i);
     case SQLITE_TEXT: {
@@ -67,11 +74,142 @@ int Bind(sqlite3_stmt* stmt, int i, const DbValue& v) {
     return sqlite3_bind_blob(stmt, i, b->data(), static_cast<int>(b->size()), SQLITE_TRANSIENT);
   return sqlite3_bind_null(stmt, i);
 }
+
+double SteadySeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Copies the whole database `from` into `to` (both open); SQLite's result code.
+int CopyDatabase(sqlite3* from, sqlite3* to) {
+  sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
+  if (!b) return sqlite3_extended_errcode(to);
+  const int step = sqlite3_backup_step(b, -1);
+  const int fin = sqlite3_backup_finish(b);
+  return step == SQLITE_DONE ? fin : step;
+}
+
+constexpr double RETRY_SECONDS = 1.0;  // least time between two tries to copy the memory copy back
 }  // namespace
 
-SqliteDatabase::SqliteDatabase(const std::string& file_name) { PrepareWorkingCopy(file_name); }
+bool SqliteException::IsDiskCode(int code) {
+  switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_NOLFS:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return true;
+    default:
+      return false;
+  }
+}
 
-SqliteDatabase::~SqliteDatabase() { Close(); }
+SqliteDatabase::SqliteDatabase(const std::string& file_name) {
+  PrepareWorkingCopy(file_name);
+  if (can_ex_query_) LoadMirror();
+}
+
+SqliteDatabase::~SqliteDatabase() {
+  Close();
+  if (mirror_) sqlite3_close(mirror_);
+}
+
+void SqliteDatabase::LoadMirror() {
+  if (sqlite3_open(":memory:", &mirror_) != SQLITE_OK) {
+    sqlite3_close(mirror_);
+    mirror_ = nullptr;
+    Log::Warning("no memory copy of the save: a failed write is lost");
+    return;
+  }
+  try {
+    Open();
+    RefreshMirror();
+    Close();
+  } catch (const SqliteException& e) {
+    Close();
+    // Read later at the first write that works; until then a failed write has nothing to fall back on.
+    Log::Warning(std::string("the memory copy of the save could not be read now: ") + e.what());
+  }
+}
+
+// The memory copy becomes the file as the open connection sees it.
+void SqliteDatabase::RefreshMirror() {
+  if (!mirror_ || !db_ || on_mirror_) return;
+  const int rc = CopyDatabase(db_, mirror_);
+  if (rc != SQLITE_OK) throw SqliteException(std::string("copy to memory: ") + sqlite3_errstr(rc), rc);
+  mirror_ready_ = true;
+}
+
+void SqliteDatabase::OpenMirror() {
+  if (db_) throw SqliteException("There is already an open connection");
+  db_ = mirror_;
+  on_mirror_ = true;
+}
+
+void SqliteDatabase::NoteFault(const SqliteException& e) {
+  const bool first = !behind_ || (fault_code_ & 0xff) != (e.code() & 0xff);
+  behind_ = true;
+  fault_code_ = e.code();
+  last_try_ = SteadySeconds();
+  // Said once for each kind of fault, not at every kill while the disk stays full.
+  if (first)
+    Log::Error("the save " + path_db_ + " could not be written (" + e.what() +
+               "); the progress is kept in memory and written at the next save");
+}
+
+bool SqliteDatabase::CopyMirrorTo(const std::string& path, int* code, std::string* why) {
+  sqlite3* disk = nullptr;
+  // The file is written in place when it is there (SQLite's own locks and journal keep it whole);
+  // a vanished file is built beside its place and moved in.
+  const bool exists = Exists(path);
+  const std::string target = exists ? path : path + ".tmp";
+  int rc = sqlite3_open_v2(target.c_str(), &disk, SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE), nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(disk, 200);
+    rc = CopyDatabase(mirror_, disk);
+  }
+  *why = disk ? sqlite3_errmsg(disk) : sqlite3_errstr(rc);
+  if (rc != SQLITE_OK) *why = sqlite3_errstr(rc);
+  sqlite3_close(disk);
+  *code = rc;
+  if (rc != SQLITE_OK) return false;
+  if (!exists) {
+    SyncFile(target);
+    std::error_code ec;
+    fs::rename(target, path, ec);
+    if (ec) {
+      fs::remove(target, ec);
+      *code = SQLITE_CANTOPEN;
+      *why = ec.message();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SqliteDatabase::Flush(bool force) {
+  if (!behind_) return true;
+  if (!mirror_ || db_) return false;
+  const double now = SteadySeconds();
+  if (!force && now - last_try_ < RETRY_SECONDS) return false;
+  last_try_ = now;
+  int code = 0;
+  std::string why;
+  if (!CopyMirrorTo(path_db_, &code, &why)) {
+    if ((code & 0xff) != (fault_code_ & 0xff)) NoteFault(SqliteException(why, code));
+    return false;
+  }
+  behind_ = false;
+  fault_code_ = 0;
+  Log::Info("the save " + path_db_ + " is written again; nothing was lost");
+  return true;
+}
 
 void SqliteDatabase::Refuse(const std::string& log_line) {
   can_ex_query_ = false;
@@ -158,6 +296,7 @@ void SqliteDatabase::KeepAside(const std::string& why) {
         return;
       }
     }
+  kept_aside_ = aside;
   Log::Error("the save database " + path_db_ + " is not a valid save (" + why + "); kept aside as " + aside +
              ", starting from a fresh copy");
 }
@@ -216,9 +355,9 @@ void SqliteDatabase::Open(const std::string& path) {
   if (db_) throw SqliteException("There is already an open connection");
   sqlite3* db = nullptr;
   // Never creates: a working copy that vanished must not come back as an empty file.
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+  if (const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr); rc != SQLITE_OK) {
     sqlite3_close(db);
-    throw SqliteException("Could not open database file: " + path);
+    throw SqliteException("Could not open database file: " + path, rc);
   }
   db_ = db;
   if (!db_) throw SqliteException("SQLite database is not open.");
@@ -227,8 +366,9 @@ void SqliteDatabase::Open(const std::string& path) {
 
 void SqliteDatabase::Close() {
   if (!db_) return;
-  sqlite3_close(db_);
+  if (!on_mirror_) sqlite3_close(db_);
   db_ = nullptr;
+  on_mirror_ = false;
 }
 
 sqlite3_stmt* SqliteDatabase::Prepare(const std::string& sql) {
@@ -237,8 +377,9 @@ sqlite3_stmt* SqliteDatabase::Prepare(const std::string& sql) {
   // Only the first statement of the text is compiled; anything after it is never run.
   if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
     std::string msg = sqlite3_errmsg(db_);
+    const int code = sqlite3_extended_errcode(db_);
     sqlite3_finalize(stmt);
-    throw SqliteException(msg);
+    throw SqliteException(msg, code);
   }
   return stmt;
 }
@@ -263,10 +404,17 @@ DataTable SqliteDatabase::Run(const std::string& sql, const std::vector<DbValue>
     table.Columns.emplace_back(name ? name : "");
   }
   std::vector<DbValue> values;
-  while (sqlite3_step(stmt) == SQLITE_ROW) {
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     values.clear();
     for (int i = 0; i < columns; ++i) values.push_back(ReadColumn(stmt, i));
     table.AddRow(values);
+  }
+  if (rc != SQLITE_DONE) {
+    std::string msg = sqlite3_errmsg(db_);
+    const int code = sqlite3_extended_errcode(db_);
+    sqlite3_finalize(stmt);
+    throw SqliteException(msg, code);
   }
   Finalize(stmt);
   return table;
@@ -277,14 +425,42 @@ std::optional<DataTable> SqliteDatabase::ExecuteQuery(const std::string& sql, co
     Log::Error("ERROR: Can't execute the query, verify DB origin file");
     return std::nullopt;
   }
-  Open();
+  if (behind_) Flush();
+  // While the file is behind, the memory copy holds the game's state: reads and writes go there.
+  if (behind_) {
+    OpenMirror();
+    try {
+      DataTable table = Run(sql, params);
+      Close();
+      Flush();
+      return table;
+    } catch (...) {
+      Close();
+      throw;
+    }
+  }
   try {
+    Open();
     DataTable table = Run(sql, params);
+    // A write is followed into the memory copy, so it can stand in for the file at the next fault.
+    if (sqlite3_total_changes(db_) > 0) RefreshMirror();
     Close();
     return table;
-  } catch (...) {
+  } catch (const SqliteException& e) {
     Close();
-    throw;
+    if (!e.IsDiskFault() || !mirror_ready_) throw;
+    OpenMirror();
+    try {
+      const int before = sqlite3_total_changes(db_);
+      DataTable table = Run(sql, params);
+      const bool wrote = sqlite3_total_changes(db_) != before;
+      Close();
+      if (wrote) NoteFault(e);
+      return table;
+    } catch (...) {
+      Close();
+      throw;
+    }
   }
 }
 
@@ -293,16 +469,34 @@ bool SqliteDatabase::ExecuteTransaction(const std::function<bool(SqliteDatabase&
     Log::Error("ERROR: Can't execute the query, verify DB origin file");
     return false;
   }
-  Open();
-  try {
-    Run("BEGIN IMMEDIATE");
-    const bool ok = body(*this);
-    Run(ok ? "COMMIT" : "ROLLBACK");
-    Close();
+  if (behind_) Flush();
+  auto attempt = [&](bool on_mirror) {
+    if (on_mirror) OpenMirror();
+    else Open();
+    try {
+      Run("BEGIN IMMEDIATE");
+      const bool ok = body(*this);
+      Run(ok ? "COMMIT" : "ROLLBACK");
+      if (ok) RefreshMirror();
+      Close();
+      return ok;
+    } catch (...) {
+      if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      Close();
+      throw;
+    }
+  };
+  if (behind_) {
+    const bool ok = attempt(true);
+    if (ok) Flush();
     return ok;
-  } catch (...) {
-    if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    Close();
-    throw;
+  }
+  try {
+    return attempt(false);
+  } catch (const SqliteException& e) {
+    if (!e.IsDiskFault() || !mirror_ready_) throw;
+    const bool ok = attempt(true);
+    if (ok) NoteFault(e);
+    return ok;
   }
 }

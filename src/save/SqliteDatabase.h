@@ -1,5 +1,8 @@
 // One SQLite database file, the working copy of the save: prepares it from the packaged copy on first
 // start and runs each statement on a connection of its own (open, compile, step, release, close).
+// A copy in memory follows the file after every write. When the file cannot be written (busy, disk full,
+// gone, read-only) the write lands in the memory copy instead, reads are served from it, and the next
+// write copies it back to the file: nothing played is lost while the disk is in trouble.
 #pragma once
 
 #include <functional>
@@ -27,6 +30,16 @@ class SqliteDatabase {
   const std::string& pathDB() const { return path_db_; }
   // Why CanExQuery is false (empty while it is true).
   const std::string& errorText() const { return error_text_; }
+  // The save file set aside as damaged at this start (empty when none was).
+  const std::string& keptAside() const { return kept_aside_; }
+
+  // True while the file is behind the memory copy (the last writes could not reach the disk).
+  bool IsBehind() const { return behind_; }
+  // SQLite's result code of the fault that keeps the file behind (0 while it is not).
+  int saveFaultCode() const { return fault_code_; }
+  // Copies the memory copy to the file when it is behind; `force` skips the wait between tries.
+  // True when the file is up to date afterwards.
+  bool Flush(bool force = false);
 
   void Open();
   void Open(const std::string& path);
@@ -56,9 +69,21 @@ class SqliteDatabase {
   void PrepareWorkingCopy(const std::string& file_name);
   void KeepAside(const std::string& why);
   void Refuse(const std::string& log_line);
+  void LoadMirror();
+  void RefreshMirror();
+  void OpenMirror();
+  void NoteFault(const class SqliteException& e);
+  bool CopyMirrorTo(const std::string& path, int* code, std::string* why);
 
   bool can_ex_query_ = true;
   std::string path_db_;
   std::string error_text_;
+  std::string kept_aside_;
   sqlite3* db_ = nullptr;
+  bool on_mirror_ = false;  // db_ is the memory copy, not a connection to the file
+  sqlite3* mirror_ = nullptr;
+  bool mirror_ready_ = false;  // the memory copy holds the file's state
+  bool behind_ = false;
+  int fault_code_ = 0;
+  double last_try_ = -1e9;  // steady seconds of the last copy-back try
 };

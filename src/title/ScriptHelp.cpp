@@ -14,9 +14,6 @@
 namespace {
 Ref<ScriptHelp> g_open;
 
-void PlaySE(const char* name) {
-  if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE(name);
-}
 }  // namespace
 
 ScriptHelp* ScriptHelp::Current() {
@@ -57,7 +54,7 @@ void ScriptHelp::OnDestroy() {
 
 Routine ScriptHelp::Opening() {
   if (Transform* layer = Services::Get().layers->FrontLayer()) transform()->SetParent(layer, false);
-  PlaySE("se_open");
+  AudioManager::Se("se_open");
   TransformExtension::SetLocalPosY(transform(), 0);
   if (scroll_rest) scroll_rest->gameObject()->SetActive(false);
   TransformExtension::DoScaleUpDown(transform(), 1.1f);
@@ -73,6 +70,6 @@ void ScriptHelp::OnClose() {
   if (closing_) return;
   closing_ = true;
   DOLocalMoveY(transform(), CLOSE_Y, CLOSE_TIME)->SetEase(Ease::InOutBack);
-  PlaySE("se_close");
+  AudioManager::Se("se_close");
   Destroy(gameObject(), CLOSE_TIME);
 }

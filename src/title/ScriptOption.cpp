@@ -26,12 +26,6 @@
 namespace {
 Ref<ScriptOption> g_open;
 
-void PlaySE(const char* name) {
-  if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE(name);
-}
-AudioManager* Audio() { return AudioManager::HasInstance() ? AudioManager::Instance() : nullptr; }
-DataManager* State() { return DataManager::HasInstance() ? DataManager::Instance() : nullptr; }
-
 void SetText(const Ref<Text>& t, const std::string& s) {
   if (t) t->SetText(s);
 }
@@ -119,6 +113,12 @@ void ScriptOption::Awake() {
   wire(button_privacy, &ScriptOption::OnPrivacyPolicy);
   wire(button_take_over, &ScriptOption::OnTakeOver);
   wire(button_close, &ScriptOption::OnClose);
+  // A link without an address is not offered.
+  const IOutboundLinks& outbound = *Services::Get().links;
+  for (auto [button, kind] : {std::pair{&button_review, IOutboundLinks::REVIEW}, std::pair{&button_mailer, IOutboundLinks::MAILER},
+                              std::pair{&button_bgm, IOutboundLinks::BGM}, std::pair{&button_developer, IOutboundLinks::DEVELOPER},
+                              std::pair{&button_follow, IOutboundLinks::FOLLOW}, std::pair{&button_privacy, IOutboundLinks::PRIVACY}})
+    if (*button && !outbound.Has(kind)) (*button)->gameObject()->SetActive(false);
   for (const Ref<Slider>* s : {&slider_se, &slider_bgm, &slider_voice}) {
     if (!*s) continue;
     (*s)->SetMinValue(0);
@@ -150,7 +150,7 @@ void ScriptOption::Start() {
   if (!g_open) g_open = Ref<ScriptOption>(this);
   SetText(text_version, "v." + Application::version());
   if (Transform* layer = Services::Get().layers->FrontLayer()) transform()->SetParent(layer, false);
-  PlaySE("se_open");
+  AudioManager::Se("se_open");
   TransformExtension::SetLocalPosY(transform(), 0);
   TransformExtension::DoScaleUpDown(transform(), 1.1f);
   UpdateData();
@@ -161,11 +161,11 @@ void ScriptOption::OnDestroy() {
 }
 
 void ScriptOption::UpdateData() {
-  DataManager* dm = State();
+  DataManager* dm = DataManager::Current();
   if (input_field_name && dm) input_field_name->SetTextWithoutNotify(dm->GetName());
   UpdateSlider();
   UpdateEffect();
-  DataBaseManager* db = DataBaseManager::HasInstance() ? DataBaseManager::Instance() : nullptr;
+  DataBaseManager* db = DataBaseManager::Current();
   if (db && db->IsReady()) UpdatePlayTime(db->GetInt("PLAYTIME"));
   if (dm) {
     SetText(text_best_floor, std::to_string(dm->GetBestFloor()) + "F");
@@ -174,16 +174,18 @@ void ScriptOption::UpdateData() {
     SetText(text_total_enemy, std::to_string(dm->GetTotalEnemy()) + "匹");
     SetText(text_total_dia, std::to_string(dm->GetTotalDia()) + "個");
   }
-  const std::size_t charas = CharactorManager::HasInstance() ? CharactorManager::Instance()->GetPlayerList().size() : 0;
+  const CharactorManager* cm = CharactorManager::Current();
+  const std::size_t charas = cm ? cm->GetPlayerList().size() : 0;
   SetText(text_chara, std::to_string(charas) + "体");
-  const int cards = EnemyManager::HasInstance() ? EnemyManager::Instance()->GetCardCount() : 0;
+  const EnemyManager* em = EnemyManager::Current();
+  const int cards = em ? em->GetCardCount() : 0;
   SetText(text_other, std::to_string(cards) + "種");
   if (clock_.running()) StopCoroutine(clock_);
   clock_ = StartCoroutine(PlayTimeClock(dm ? dm->GetPlayTime() : 0));
 }
 
 void ScriptOption::UpdateSlider() {
-  AudioManager* am = Audio();
+  AudioManager* am = AudioManager::Current();
   if (!am) return;
   const std::pair<const Ref<Slider>*, const Ref<Text>*> rows[] = {
       {&slider_se, &text_se}, {&slider_bgm, &text_bgm}, {&slider_voice, &text_voice}};
@@ -196,7 +198,7 @@ void ScriptOption::UpdateSlider() {
 }
 
 void ScriptOption::UpdateEffect() {
-  DataManager* dm = State();
+  DataManager* dm = DataManager::Current();
   if (!dm) return;
   auto show = [](const Ref<Image>& mark, int on) {
     if (mark) mark->gameObject()->SetActive(on == 1);
@@ -221,7 +223,7 @@ Routine ScriptOption::PlayTimeClock(long long seconds) {
 }
 
 void ScriptOption::OnSliderChange(Slider* slider) {
-  AudioManager* am = Audio();
+  AudioManager* am = AudioManager::Current();
   if (!am || !slider) return;
   const int v = static_cast<int>(std::lround(slider->value()));
   if (slider == slider_se.get()) am->SetVolumeSE(v, true);
@@ -231,7 +233,7 @@ void ScriptOption::OnSliderChange(Slider* slider) {
 }
 
 void ScriptOption::OnEffectChange(Image* image) {
-  DataManager* dm = State();
+  DataManager* dm = DataManager::Current();
   if (!dm || !image) return;
   auto flip = [](int v) { return v == 1 ? 0 : 1; };
   if (image == image_check_attack.get()) dm->SetEffectAttack(flip(dm->GetEffectAttack()));
@@ -239,12 +241,12 @@ void ScriptOption::OnEffectChange(Image* image) {
   else if (image == image_check_heal.get()) dm->SetEffectHeal(flip(dm->GetEffectHeal()));
   else if (image == image_check_damage.get()) dm->SetEffectDamage(flip(dm->GetEffectDamage()));
   else if (image == image_check_boss.get()) dm->SetEffectBoss(flip(dm->GetEffectBoss()));
-  PlaySE("se_ok");
+  AudioManager::Se("se_ok");
   UpdateEffect();
 }
 
 void ScriptOption::OnName() {
-  DataManager* dm = State();
+  DataManager* dm = DataManager::Current();
   if (!dm || !input_field_name) return;
   const std::string name = PaddedName(input_field_name->text());
   dm->SetName(name);
@@ -269,6 +271,6 @@ void ScriptOption::OnClose() {
   if (clock_.running()) StopCoroutine(clock_);
   Ref<GameObject> obj(gameObject());
   DOLocalMoveY(transform(), CLOSE_Y, CLOSE_TIME)->SetEase(Ease::InOutBack);
-  PlaySE("se_close");
+  AudioManager::Se("se_close");
   Destroy(obj.get(), CLOSE_TIME);
 }

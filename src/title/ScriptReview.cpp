@@ -16,9 +16,6 @@
 namespace {
 Ref<ScriptReview> g_open;
 
-void PlaySE(const char* name) {
-  if (AudioManager::HasInstance()) AudioManager::Instance()->PlaySE(name);
-}
 }  // namespace
 
 ScriptReview* ScriptReview::Current() {
@@ -35,7 +32,7 @@ ScriptReview* ScriptReview::Open() {
 
 void ScriptReview::RateNow() {
   // Marked here as well, so that the prompt stays away even while the store page cannot be opened.
-  if (DataManager::HasInstance()) DataManager::Instance()->SetReview();
+  if (DataManager* dm = DataManager::Current()) dm->SetReview();
   Services::Get().links->Review();
 }
 
@@ -65,7 +62,7 @@ void ScriptReview::Awake() {
 void ScriptReview::Start() {
   if (!g_open) g_open = Ref<ScriptReview>(this);
   if (Transform* layer = Services::Get().layers->FrontLayer()) transform()->SetParent(layer, false);
-  PlaySE("se_open");
+  AudioManager::Se("se_open");
   if (image_chara) TransformExtension::DoRotateLoop(image_chara->transform(), 2, 2);
   if (image_chara2) TransformExtension::DoRotateLoop(image_chara2->transform(), -2, 2);
   if (image_hukidashi) {
@@ -92,12 +89,11 @@ void ScriptReview::OnButton(int val) {
       break;
     case ANSWER_NEVER:
       // Stored only: this run may still ask again, the next start loads the 1 and never does.
-      if (DataBaseManager::HasInstance() && DataBaseManager::Instance()->IsReady())
-        DataBaseManager::Instance()->SetData("REVIEW", 1);
-      PlaySE("se_close");
+      if (DataBaseManager* db = DataBaseManager::Current(); db && db->IsReady()) db->SetData("REVIEW", 1);
+      AudioManager::Se("se_close");
       break;
     default:
-      PlaySE("se_close");
+      AudioManager::Se("se_close");
       break;
   }
   Ref<GameObject> obj(gameObject());

@@ -1,6 +1,7 @@
 #include "title/TitleGUI.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "core/AudioManager.h"
 #include "rules/StageManager.h"
@@ -39,13 +40,17 @@ void TitleGUI::Bind(const nlohmann::json& p) {
 
 void TitleGUI::Start() {
   // Without a save database there is nothing to play on: say so instead of starting.
-  DataBaseManager* db = DataBaseManager::HasInstance() ? DataBaseManager::Instance() : nullptr;
-  DataManager* dm = DataManager::HasInstance() ? DataManager::Instance() : nullptr;
+  DataBaseManager* db = DataBaseManager::Current();
+  DataManager* dm = DataManager::Current();
   if (!db || !db->IsReady() || !dm || !dm->IsLoaded()) {
     const std::string why = !db ? std::string("no save manager") : !db->IsReady() ? db->GetErrorText() : dm ? dm->GetLoadError() : "";
     Log::Error("the game cannot start: " + why);
-    // The player reads a short reason in their language; the detail above is for the log.
-    text_loading->SetText("セーブデータを開けませんでした\n<size=32>" + PlayerReason(why) + "</size>");
+    // The player reads a short reason in their language; the detail above is for the log. A save that
+    // opened but holds values the game cannot have is refused as it stands, and the player is told so.
+    const bool refused = db && db->IsReady() && dm && !dm->IsLoaded();
+    const std::string reason = refused ? "セーブデータに、このゲームでは読み込めない値があります。\nファイルはそのまま残してあります。"
+                                       : PlayerReason(why);
+    text_loading->SetText("セーブデータを開けませんでした\n<size=32>" + reason + "</size>");
     text_loading->horizontalOverflow = HorizontalWrapMode::Wrap;
     text_loading->verticalOverflow = VerticalWrapMode::Overflow;
     text_loading->rectTransform()->SetSizeDelta({960, 400});
@@ -63,8 +68,20 @@ void TitleGUI::Start() {
     return;
   }
   if (EnemyManager::HasInstance()) image_boss->SetSprite(EnemyManager::Instance()->GetBossRandomSprite());
+  // A damaged save set aside at this start is told before the new game begins, never silently.
+  const std::string aside = db->GetKeptAside();
+  if (!aside.empty()) {
+    const std::string name = std::filesystem::path(aside).filename().string();
+    Log::Warning("the title tells the player that the damaged save was kept as " + name);
+    hold_seconds = KEPT_ASIDE_SECONDS;
+    text_loading->SetText("セーブデータが壊れていたため\n新しいゲームを始めます\n<size=28>元のファイルは「" + name +
+                          "」として残してあります</size>");
+    text_loading->horizontalOverflow = HorizontalWrapMode::Wrap;
+    text_loading->verticalOverflow = VerticalWrapMode::Overflow;
+    text_loading->rectTransform()->SetSizeDelta({960, 400});
+  }
   StartCoroutine(LoadScene());
-  StartCoroutine(LoadingLabel());
+  if (aside.empty()) StartCoroutine(LoadingLabel());
   if (AudioManager::HasInstance()) AudioManager::Instance()->PlayVOICE("voice_title");
   if (StageManager::HasInstance()) image_stage->SetSprite(StageManager::Instance()->GetTitleSprite());
 }
@@ -74,7 +91,7 @@ Routine TitleGUI::LoadScene() {
   op->allowSceneActivation = false;
   slider_loading->SetValue(0);
   text_loading2->SetText("0%");
-  co_await Wait(0.5f);
+  co_await Wait(0.5f + hold_seconds);
   while (op->progress() < 0.9f && !op->isDone()) {
     const float p = op->progress() / 0.9f;
     slider_loading->SetValue(p);

@@ -19,6 +19,9 @@ class TitleGUI : public Component {
   Ref<Image> image_boss, image_stage;
   Ref<Slider> slider_loading;
   int count = 3;
+  // How long the title holds its notice of a damaged save that was set aside.
+  static constexpr float KEPT_ASIDE_SECONDS = 6.0f;
+  float hold_seconds = 0;
 
   void Bind(const nlohmann::json& props);
   void Start() override;

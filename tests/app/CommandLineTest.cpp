@@ -7,7 +7,8 @@ TEST(CommandLineTest, AcceptsEveryFlag) {
   CommandLine cl;
   auto err = CommandLine::Parse({"--headless", "--frames", "120", "--seconds", "2.5", "--screenshot", "a.png",
                                  "--dump-ui", "ui.json", "--data-dir", "/tmp/d", "--window", "720x1280",
-                                 "--autoplay", "--seed", "42", "--server", "http://127.0.0.1:8080"},
+                                 "--autoplay", "--seed", "42", "--server", "http://127.0.0.1:8080",
+                                 "--press", "A/B@1.5", "--press", "a@b/C@0"},
                                 cl);
   ASSERT_FALSE(err) << *err;
   EXPECT_TRUE(cl.headless);
@@ -20,6 +21,7 @@ TEST(CommandLineTest, AcceptsEveryFlag) {
   EXPECT_EQ(cl.window_h, 1280);
   EXPECT_TRUE(cl.autoplay);
   EXPECT_EQ(*cl.seed, 42u);
+  EXPECT_EQ(cl.presses, (std::vector<std::string>{"A/B@1.5", "a@b/C@0"}));
 }
 
 TEST(CommandLineTest, RefusesBadInput) {
@@ -27,6 +29,8 @@ TEST(CommandLineTest, RefusesBadInput) {
       {"--frames"},           {"--frames", "0"},        {"--frames", "12x"},   {"--seconds", "-1"},
       {"--seconds", "nan"},   {"--window", "540"},      {"--window", "10x10"}, {"--window", "axb"},
       {"--bogus"},            {"--server", "ftp://x"},  {"--seed", "-3"},      {"--screenshot", "--headless"},
+      {"--press", "A/B"},     {"--press", "@3"},        {"--press", "A@"},     {"--press", "A@-1"},
+      {"--press", "A@2s"},
   };
   for (const auto& args : bad) {
     CommandLine cl;

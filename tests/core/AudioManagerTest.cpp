@@ -65,15 +65,11 @@ class AudioManagerTest : public SaveFixture {
   }
   void TearDown() override {
     SaveFixture::TearDown();
-    AudioManager::ResetInstance();
     Services::Reset();
     Application::SetHeadless(old_headless_);
   }
 
-  static void Restart() {
-    Fresh();
-    AudioManager::ResetInstance();
-  }
+  static void Restart() { Fresh(); }
   AudioManager* Start() {
     auto* m = GameObject::Create("AudioManager")->AddComponent<AudioManager>();
     out_ = dynamic_cast<HeadlessBackend*>(m->GetBackend());

@@ -1,6 +1,9 @@
 // The three number forms the player reads, at their examples and at the ends of the unit table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "core/BigText.h"
 
 namespace {
@@ -61,4 +64,47 @@ TEST(BigTextTest, SmallSizeIsThreeQuarters) {
   EXPECT_EQ(BigText::SmallSize(60), "45");
   EXPECT_EQ(BigText::SmallSize(50), "37.5");
   EXPECT_EQ(BigText::SmallSize(0), "0");
+}
+
+namespace {
+// GMP's allocations while a formatter runs, counted to their highest point.
+std::size_t g_live = 0, g_peak = 0;
+void* CountAlloc(std::size_t n) {
+  g_live += n;
+  g_peak = std::max(g_peak, g_live);
+  return std::malloc(n);
+}
+void* CountRealloc(void* p, std::size_t old_n, std::size_t n) {
+  g_live = g_live - old_n + n;
+  g_peak = std::max(g_peak, g_live);
+  return std::realloc(p, n);
+}
+void CountFree(void* p, std::size_t n) {
+  g_live -= n;
+  std::free(p);
+}
+}  // namespace
+
+// A value far past the unit tables costs no more memory than the value itself, whatever its size.
+TEST(BigTextTest, HugeValuesShowInfinityWithinBoundedMemory) {
+  for (unsigned long digits : {385UL, 400UL, 100000UL, 120000UL}) {
+    SCOPED_TRACE(digits);
+    BigInteger v;
+    mpz_ui_pow_ui(v.get_mpz_t(), 10, digits - 1);
+    v += 7;
+    void* (*old_alloc)(std::size_t);
+    void* (*old_realloc)(void*, std::size_t, std::size_t);
+    void (*old_free)(void*, std::size_t);
+    mp_get_memory_functions(&old_alloc, &old_realloc, &old_free);
+    g_live = g_peak = 0;
+    mp_set_memory_functions(CountAlloc, CountRealloc, CountFree);
+    const std::string s = BigText::Short(v), l = BigText::Long(v), r = BigText::RichShort(v, 40);
+    const std::string g = BigText::ShortGetText(v);
+    mp_set_memory_functions(old_alloc, old_realloc, old_free);
+    EXPECT_EQ(s, "∞");
+    EXPECT_EQ(l, "∞");
+    EXPECT_EQ(r, "∞");
+    EXPECT_EQ(g, "∞");
+    EXPECT_LT(g_peak, 64u * 1024) << "bytes held by GMP at the highest point";
+  }
 }

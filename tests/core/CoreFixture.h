@@ -42,10 +42,7 @@ class CoreFixture : public ::testing::Test {
     EventSystem::Reset();
     Camera::position = {0, 0, -10};
     Camera::orthographicSize = 5;
-    CommonManager::ResetInstance();
-    TextManager::ResetInstance();
-    StageManager::ResetInstance();
-    DataManager::ResetInstance();
+    Singletons::ForgetAll();
     Services::Reset();
     GameRandom::Seed(SEED);
   }

@@ -56,7 +56,7 @@ class TimersTest : public PlayFixture {
   }
   // Up to the play state, and one frame more: the clocks have started and opened what they open.
   static bool UntilClocks() {
-    if (!UntilPlay() || !TimeManager::HasInstance()) return false;
+    if (!UntilPlay() || !TimeManager::Current()) return false;
     Frame();
     return true;
   }
@@ -127,13 +127,18 @@ TEST_F(TimersTest, FirstStartPaysTheFirstDayOnlyAndCountsIt) {
   ASSERT_EQ(d.size(), 1u);
   EXPECT_EQ(Title(d[0]), DAY_TITLE_1);
   EXPECT_EQ(Amount(d[0]), "× 10");
-  EXPECT_EQ(dm->GetLoginCount(), 1);
-  EXPECT_EQ(DataBaseManager::Instance()->GetInt("LOGINCOUNT"), 1);
-  EXPECT_EQ(DataBaseManager::Instance()->GetInt("LOGINDATE"), 20250401);
+  // Nothing is counted before OK: quitting now shows the same dialog at the next start.
+  EXPECT_EQ(DataBaseManager::Instance()->GetInt("LOGINCOUNT"), 0);
+  EXPECT_EQ(DataBaseManager::Instance()->GetInt("LOGINDATE"), 20000101);
 
   const int dia_before = dm->GetDia();
   PressOk(d[0]);
   PressOk(d[0]);  // a second press while it slides away pays nothing more
+  // The day and its dia are in the save at once, before the stones have fallen.
+  EXPECT_EQ(dm->GetLoginCount(), 1);
+  EXPECT_EQ(DataBaseManager::Instance()->GetInt("LOGINCOUNT"), 1);
+  EXPECT_EQ(DataBaseManager::Instance()->GetInt("LOGINDATE"), 20250401);
+  EXPECT_EQ(DataBaseManager::Instance()->GetInt("DIA"), dia_before + 10);
   // The stones fall and collect themselves; no offline earnings follow on the very first day.
   ASSERT_TRUE(FramesUntil([&] { return dm->GetDia() >= dia_before + 10; }, 60 * 12));
   Seconds(1);
@@ -201,9 +206,10 @@ TEST_F(TimersTest, ComingBackPaysWhatWasEarnedAwayAndANewDayFirst) {
   ASSERT_EQ(d.size(), 1u);
   EXPECT_EQ(Title(d[0]), "ログインボーナス\n2日目だぜ！");
   EXPECT_EQ(Amount(d[0]), "× 10");
+  EXPECT_EQ(dm->GetLoginCount(), 1);
+  PressOk(d[0]);
   EXPECT_EQ(dm->GetLoginCount(), 2);
   EXPECT_EQ(DataBaseManager::Instance()->GetInt("LOGINDATE"), DeviceClock::TodayYmd());
-  PressOk(d[0]);
   ASSERT_TRUE(FramesUntil([] {
     auto now = Dialogs();
     return now.size() == 1 && Title(now[0]) == HOUR_TITLE;

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "../save/SaveFixture.h"
+#include "DrawnDetail.h"
 #include "app/GameComponents.h"
 #include "app/GameServices.h"
 #include "engine/core/Routine.h"
@@ -32,22 +33,10 @@ class RankingLooksTest : public SaveFixture {
   }
   void TearDown() override {
     Fresh();
-    RankingManager::ResetInstance();
     RoutineRunner::Clear();
     DOTween::Clear();
     Renderer::Shutdown();
     SaveFixture::TearDown();
-  }
-  // Screen pixels in a box (logical pixels, y down) that differ from their row's first pixel: drawn detail.
-  static int Detail(int x0, int y0, int x1, int y1) {
-    SDL_Surface* s = Renderer::offscreenSurface();
-    const auto* px = static_cast<const Uint32*>(s->pixels);
-    const int stride = s->pitch / 4;
-    int n = 0;
-    for (int y = std::max(0, y0); y < std::min(s->h, y1); ++y)
-      for (int x = std::max(0, x0) + 1; x < std::min(s->w, x1); ++x)
-        if (px[y * stride + x] != px[y * stride + std::max(0, x0)]) ++n;
-    return n;
   }
   std::string pictures_;
 };
@@ -84,9 +73,9 @@ TEST_F(RankingLooksTest, DialogShowsHeadingRowsAndTheOwnRow) {
     LayoutSystem::Run();
   }
   Renderer::RenderFrame();
-  EXPECT_GT(Detail(380, 320, 700, 390), 200) << "the heading";
-  EXPECT_GT(Detail(150, 540, 930, 640), 500) << "the first row";
-  EXPECT_GT(Detail(150, 1475, 930, 1565), 500) << "the own row";
+  EXPECT_GT(DrawnDetail(380, 320, 700, 390), 200) << "the heading";
+  EXPECT_GT(DrawnDetail(150, 540, 930, 640), 500) << "the first row";
+  EXPECT_GT(DrawnDetail(150, 1475, 930, 1565), 500) << "the own row";
   if (HasFailure() || std::getenv("HK_KEEP_FRAMES")) {
     const std::string png = (std::filesystem::temp_directory_path() / "hk_ranking_dialog.png").string();
     Renderer::SaveScreenshot(png);

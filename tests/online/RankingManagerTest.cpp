@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "../save/SaveFixture.h"
+#include "GameFrames.h"
 #include "OnlineHelpers.h"
 #include "app/GameComponents.h"
 #include "app/GameServices.h"
@@ -49,7 +50,6 @@ class RankingManagerTest : public SaveFixture {
   // The game going away: objects, managers, tweens and the client's session.
   static void ShutDown() {
     Fresh();
-    RankingManager::ResetInstance();
     RoutineRunner::Clear();
     DOTween::Clear();
     BackendClient::Shared().Reset();
@@ -64,16 +64,8 @@ class RankingManagerTest : public SaveFixture {
     return GameObject::Create("ranking")->AddComponent<RankingManager>();
   }
   static BackendClient& Game() { return BackendClient::Shared(); }
-  static void Frame() {
-    Time::Advance(0.02f);
-    World::RunUpdate();
-    RoutineRunner::Step();
-    DOTween::Update(Time::deltaTime, Time::unscaledDeltaTime);
-    World::RunLateUpdate();
-    World::EndOfFrame();
-  }
-  // Game frames until `done`, the game's client polled by the manager each frame.
-  static bool RunUntil(const std::function<bool()>& done) { return PumpUntil(Game(), done, Frame); }
+  static void Frame() { StepGameFrame(); }
+  static bool RunUntil(const std::function<bool()>& done) { return RunGameUntil(done); }
   static bool Settle() {
     return RunUntil([] { return Game().GetPendingCount() == 0; });
   }
@@ -94,7 +86,7 @@ class RankingManagerTest : public SaveFixture {
 };
 
 TEST_F(RankingManagerTest, FirstStartMakesOneAccountAndLaterStartsReuseIt) {
-  Boot([] { GameRandom::Seed(SEED); });
+  Boot();
   ASSERT_TRUE(RunUntil([&] { return !dm_->GetMasterID().empty(); }));
   const std::string id = dm_->GetNcmbId();
   const std::string master = dm_->GetMasterID();
@@ -112,12 +104,14 @@ TEST_F(RankingManagerTest, FirstStartMakesOneAccountAndLaterStartsReuseIt) {
   EXPECT_EQ(dm_->GetNcmbId(), id);
   EXPECT_EQ(dm_->GetMasterID(), master);
   EXPECT_EQ(ServerValue("select count(*) from accounts"), "int:1");
+  // The copy is the save's dump with the custom id taken out of the Main row, and nothing else changed.
   std::vector<std::string> dump;
   DataBaseManager::Instance()->GetTakeOverSQL(dump);
   std::string expected;
   for (std::size_t i = 0; i < dump.size(); ++i) expected += (i ? "\n" : "") + dump[i];
-  // The server keeps the backup without the custom id: the id is the login, the backup is not.
-  expected.replace(expected.find("\"" + id + "\""), id.size() + 2, "\"\"");
+  const std::string quoted_id = "\"" + id + "\"";
+  ASSERT_NE(expected.find(quoted_id), std::string::npos);
+  expected.replace(expected.find(quoted_id), quoted_id.size(), "\"\"");
   BackendClient same(server_.Url());
   auto login = LoginAs(same, id, false);
   ASSERT_TRUE(login.ok());
@@ -126,22 +120,44 @@ TEST_F(RankingManagerTest, FirstStartMakesOneAccountAndLaterStartsReuseIt) {
   ASSERT_TRUE(data.ok());
   ASSERT_TRUE(data.value->data.count("Backup"));
   EXPECT_EQ(data.value->data.at("Backup"), expected);
+  EXPECT_EQ(data.value->data.at("Backup").find(id), std::string::npos);
   EXPECT_FALSE(Logged("既に使われています"));
 }
 
 TEST_F(RankingManagerTest, ATakenIdIsReplacedByAFreshDraw) {
-  GameRandom::Seed(SEED);
-  const std::string taken = RankingManager::GenerateCustomID();
+  const std::string taken = TestId(77);
   BackendClient other(server_.Url());
   ASSERT_TRUE(LoginAs(other, taken, true).ok());
 
-  Boot([] { GameRandom::Seed(SEED); });
+  // The first draw meets the taken id; the next ones come from the secure source again.
+  int draws = 0;
+  RankingManager::custom_id_source_for_tests = [&] {
+    if (draws++ == 0) return taken;
+    RankingManager::custom_id_source_for_tests = nullptr;
+    return RankingManager::GenerateCustomID();
+  };
+  Boot();
   ASSERT_TRUE(RunUntil([&] { return !dm_->GetMasterID().empty(); }));
+  RankingManager::custom_id_source_for_tests = nullptr;
   EXPECT_TRUE(Logged("CustomId : " + taken + " は既に使われています。"));
   EXPECT_NE(dm_->GetNcmbId(), taken);
   EXPECT_NE(dm_->GetMasterID(), other.GetPlayerId());
   ASSERT_TRUE(Settle());
   EXPECT_EQ(ServerValue("select count(*) from accounts"), "int:2");
+}
+
+TEST(RankingManagerIds, ComeFromTheSecureSourceNotTheSeededOne) {
+  // Two installs started with the same game seed must not share an account.
+  GameRandom::Seed(SEED);
+  const std::string first = RankingManager::GenerateCustomID();
+  GameRandom::Seed(SEED);
+  const std::string second = RankingManager::GenerateCustomID();
+  EXPECT_NE(first, second);
+  for (const std::string& id : {first, second, RankingManager::GeneratePassword()}) {
+    EXPECT_TRUE(id.size() == 16u || id.size() == 8u) << id;
+    for (char ch : id) EXPECT_NE(std::string(RankingManager::CUSTOM_ID_CHARS).find(ch), std::string::npos) << id;
+  }
+  EXPECT_EQ(RankingManager::GeneratePassword().size(), 8u);
 }
 
 TEST_F(RankingManagerTest, ScoresArePostedWhenThePlayerStateMakesThem) {

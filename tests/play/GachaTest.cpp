@@ -351,15 +351,15 @@ TEST_F(GachaTest, TheLevelButtonsShowOnlyWhatTheGoldBuys) {
     unit->AddLevel(c.level - unit->GetLevel(), false);
     SetGold(c.gold);
     row->UpdateData();
-    EXPECT_EQ(row->button_100levelup->gameObject()->activeSelf(), c.show100);
-    EXPECT_EQ(row->button_10levelup->gameObject()->activeSelf(), c.show10);
-    EXPECT_EQ(row->button_levelup->IsInteractable(), c.single);
-    EXPECT_FLOAT_EQ(row->canvas_group_levelup->alpha, c.single ? 1.0f : 0.5f);
+    EXPECT_EQ(row->level_buttons.button_100levelup->gameObject()->activeSelf(), c.show100);
+    EXPECT_EQ(row->level_buttons.button_10levelup->gameObject()->activeSelf(), c.show10);
+    EXPECT_EQ(row->level_buttons.button_levelup->IsInteractable(), c.single);
+    EXPECT_FLOAT_EQ(row->level_buttons.canvas_group_levelup->alpha, c.single ? 1.0f : 0.5f);
     if (c.cost) {
-      EXPECT_EQ(row->text_levelup->GetText(), c.cost);
+      EXPECT_EQ(row->level_buttons.text_levelup->GetText(), c.cost);
     }
     if (c.level == 9999) {
-      EXPECT_EQ(row->text_levelup_atk->GetText(), "(MAX)");
+      EXPECT_EQ(row->level_buttons.text_levelup_atk->GetText(), "(MAX)");
     }
   }
   // A press the gold cannot pay for buys nothing.
@@ -368,6 +368,15 @@ TEST_F(GachaTest, TheLevelButtonsShowOnlyWhatTheGoldBuys) {
   row->OnLevelUp(1);
   EXPECT_EQ(unit->GetLevel(), 1);
   EXPECT_EQ(DataManager::Instance()->GetGold(), 9);
+  // Nor does a press on a button that is dimmed or not shown; one the gold pays for buys.
+  EXPECT_FALSE(row->level_buttons.Press(1));
+  EXPECT_FALSE(row->level_buttons.Press(10));
+  SetGold(418);
+  row->UpdateData();
+  EXPECT_FALSE(row->level_buttons.Press(100));
+  EXPECT_TRUE(row->level_buttons.Press(10));
+  EXPECT_EQ(unit->GetLevel(), 11);
+  EXPECT_EQ(DataManager::Instance()->GetGold(), 0);
 }
 
 TEST_F(GachaTest, ARowShowsCopiesAndTheShadowOfAHiddenCharacter) {
@@ -380,24 +389,6 @@ TEST_F(GachaTest, ARowShowsCopiesAndTheShadowOfAHiddenCharacter) {
   Tabs()->UpdateChara(false);
   EXPECT_TRUE(row->image_shadow->gameObject()->activeSelf());
 }
-
-namespace {
-// How many different colours a widget's box holds in the frame: text and pictures give many, a blank
-// box one or two.
-int Colours(SDL_Surface* shot, const std::string& path) {
-  GameObject* g = UiDump::FindByPath(path);
-  if (!g || !g->rectTransform()) return -1;
-  const Vector2 c = UiDump::ScreenPointOf(g);
-  const Vector2 size = g->rectTransform()->sizeDelta();
-  const float kx = static_cast<float>(shot->w) / 1080, ky = static_cast<float>(shot->h) / 1920;
-  std::set<Uint32> seen;
-  for (int y = static_cast<int>((c.y - size.y / 2) * ky); y < static_cast<int>((c.y + size.y / 2) * ky); ++y)
-    for (int x = static_cast<int>((c.x - size.x / 2) * kx); x < static_cast<int>((c.x + size.x / 2) * kx); ++x)
-      if (x >= 0 && x < shot->w && y >= 0 && y < shot->h)
-        seen.insert(static_cast<const Uint32*>(shot->pixels)[(shot->h - 1 - y) * (shot->pitch / 4) + x]);
-  return static_cast<int>(seen.size());
-}
-}  // namespace
 
 // A render check of what the player sees: the result of a roll over the gacha panel, then the character
 // panel stretched open with rows at different levels. The frames are kept for a person.
@@ -413,7 +404,7 @@ TEST_F(GachaTest, TheResultAndTheCharacterListAreDrawn) {
   SDL_Surface* shot = Renderer::CaptureFrame();
   ASSERT_NE(shot, nullptr);
   for (const char* part : {"Title", "Chara", "New", "No", "Name", "ButtonClose"})
-    EXPECT_GT(Colours(shot, RESULT + part), 10) << part;
+    EXPECT_GT(WidgetColours(shot, RESULT + part), 10) << part;
   SDL_FreeSurface(shot);
 
   Tabs()->GachaClose();
@@ -426,6 +417,6 @@ TEST_F(GachaTest, TheResultAndTheCharacterListAreDrawn) {
   ASSERT_NE(shot, nullptr);
   const std::string first = UI + "CharaPanel/View/Content/Chara/";
   for (const char* part : {"Frame/Icon", "Name", "Level", "Atk", "Dps", "Cri", "Spd", "ButtonLevel/Cost"})
-    EXPECT_GT(Colours(shot, first + part), 8) << part;
+    EXPECT_GT(WidgetColours(shot, first + part), 8) << part;
   SDL_FreeSurface(shot);
 }

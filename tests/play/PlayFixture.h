@@ -3,11 +3,13 @@
 // Widgets are read by their path in the play layout, as the player reads them.
 #pragma once
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include "online/AdConsent.h"
 #include <stdlib.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "app/GameComponents.h"
@@ -31,6 +33,8 @@
 #include "engine/ui/Input.h"
 #include "engine/ui/Templates.h"
 #include "engine/ui/UiDump.h"
+#include "play/BossAttack.h"
+#include "tests/GameReset.h"
 #include "play/BossWarnings.h"
 #include "play/Drops.h"
 #include "play/EnemyField.h"
@@ -70,30 +74,7 @@ class PlayFixture : public ::testing::Test {
     Forget();
     std::filesystem::remove_all(dir_);
   }
-  static void Forget() {
-    World::Clear();
-    SceneManager::Reset();
-    DOTween::Clear();
-    Time::Reset();
-    DataBaseManager::ResetInstance();
-    DataManager::ResetInstance();
-    CommonManager::ResetInstance();
-    EnemyManager::ResetInstance();
-    StageManager::ResetInstance();
-    AudioManager::ResetInstance();
-    TextManager::ResetInstance();
-    CharactorManager::ResetInstance();
-    SkillManager::ResetInstance();
-    PlayManager::ResetInstance();
-    RangeManager::ResetInstance();
-    PoolCache::ResetInstance();
-    FooterTabs::ResetInstance();
-    HeaderCounters::ResetInstance();
-    EnemyField::ResetInstance();
-    Drops::ResetInstance();
-    BossWarnings::ResetInstance();
-    Services::Reset();
-  }
+  static void Forget() { ResetGameForTests(); }
 
   // The footer tabs of the play screen.
   static FooterTabs* Tabs() { return FooterTabs::Current(); }
@@ -118,7 +99,10 @@ class PlayFixture : public ::testing::Test {
   }
   // Up to the moment the first enemy can be hit.
   static bool UntilPlay() {
-    return FramesUntil([] { return PlayManager::HasInstance() && PlayManager::Instance()->game_type == GAME_PLAY; });
+    return FramesUntil([] {
+      PlayManager* pm = PlayManager::Current();
+      return pm && pm->game_type == GAME_PLAY;
+    });
   }
   // A finger press and release on the widget at that path, injected the way real events arrive (after the
   // frame's input has been read: injecting before a frame loses the press). Fails if something else is over it.
@@ -137,6 +121,22 @@ class PlayFixture : public ::testing::Test {
     GameObject* g = UiDump::FindByPath(path);
     Text* t = g ? g->GetComponent<Text>() : nullptr;
     return t ? t->GetText() : "<no text at " + path + ">";
+  }
+
+  // How many different colours a widget's box holds in a captured frame: text and pictures give many, a
+  // blank box one or two.
+  static int WidgetColours(SDL_Surface* shot, const std::string& path) {
+    GameObject* g = UiDump::FindByPath(path);
+    if (!g || !g->rectTransform()) return -1;
+    const Vector2 c = UiDump::ScreenPointOf(g);
+    const Vector2 size = g->rectTransform()->sizeDelta();
+    const float kx = static_cast<float>(shot->w) / 1080, ky = static_cast<float>(shot->h) / 1920;
+    std::set<Uint32> seen;
+    for (int y = static_cast<int>((c.y - size.y / 2) * ky); y < static_cast<int>((c.y + size.y / 2) * ky); ++y)
+      for (int x = static_cast<int>((c.x - size.x / 2) * kx); x < static_cast<int>((c.x + size.x / 2) * kx); ++x)
+        if (x >= 0 && x < shot->w && y >= 0 && y < shot->h)
+          seen.insert(static_cast<const Uint32*>(shot->pixels)[(shot->h - 1 - y) * (shot->pitch / 4) + x]);
+    return static_cast<int>(seen.size());
   }
 
   std::string dir_;

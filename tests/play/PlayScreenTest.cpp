@@ -3,6 +3,8 @@
 #include "tests/play/PlayFixture.h"
 
 #include "core/BigText.h"
+#include "core/PoolExtensions.h"
+#include "engine/render/Canvas.h"
 
 namespace {
 using PlayScreenTest = PlayFixture;
@@ -64,4 +66,24 @@ TEST_F(PlayScreenTest, DefeatsClimbFloorsAndTheSaveFollows) {
   EXPECT_FALSE(TextAt("PlayScreen/Canvas/EnemyName/Text").empty());
   EXPECT_EQ(DataBaseManager::Instance()->GetInt("FLOOR"), 10);
   EXPECT_GT(dm->GetGold(), 0);
+}
+
+// Effects of the field draw over the field's layers and under the dialogs; an effect a dialog asks for
+// draws with the dialogs, on top of them.
+TEST_F(PlayScreenTest, FieldEffectsDrawUnderTheDialogsAndDialogEffectsWithThem) {
+  ASSERT_TRUE(UntilPlay());
+  auto order = [](Transform* t) {
+    for (; t; t = t->parent())
+      if (auto* c = t->gameObject()->GetComponent<Canvas>()) return c->sortingOrder;
+    return -1000;
+  };
+  PlayManager* pm = PlayManager::Instance();
+  GameObject* field = PoolExtensions::GetInstance(PoolItem::Heal3, {0, 0, 0}, 1);
+  ASSERT_NE(field, nullptr);
+  EXPECT_GT(order(field->transform()), order(pm->GetFWCanvas()));
+  EXPECT_LT(order(field->transform()), order(pm->GetFRCanvas()));
+  GameObject* dialog = PoolExtensions::GetInstanceOn(PoolItem::_2D_Sing_01, pm->GetFRCanvas(), {0, 0, 0}, 1);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->transform()->parent(), pm->GetFRCanvas());
+  EXPECT_EQ(dialog->transform()->GetSiblingIndex(), static_cast<int>(pm->GetFRCanvas()->children().size()) - 1);
 }

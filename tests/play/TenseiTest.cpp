@@ -79,7 +79,24 @@ TEST_F(TenseiTest, ConfirmingStartsTheRunAgainFromFloorOne) {
   TapWidget(DIALOG + "Window/ButtonOk");
   EXPECT_TRUE(Started());
   EXPECT_EQ(pm->game_type, GAME_READY);
-  Seconds(2.2f + 1.5f + 1.0f + 0.5f);  // flash, doors, the result behind them, the new run
+  // Up to the new run the save holds the old one whole; then the reset, the dia and the card land in
+  // one commit, so a kill at any moment leaves one run or the other with its reward.
+  auto card_rows = [db] {
+    int n = 0;
+    for (const auto& e : db->GetEnemyList()) n += e.count;
+    return n;
+  };
+  const int saved_total_dia = db->GetInt("TOTAL_DIA"), saved_cards = card_rows();
+  Seconds(2.2f + 1.5f - 0.3f);
+  EXPECT_EQ(db->GetInt("TENSEI"), 0);
+  EXPECT_EQ(db->GetCharaList().front().level, 120);  // character 3, not yet reset
+  EXPECT_EQ(db->GetInt("TOTAL_DIA"), saved_total_dia);
+  Seconds(0.4f);
+  EXPECT_EQ(db->GetInt("TENSEI"), 1);
+  EXPECT_EQ(db->GetInt("TOTAL_DIA"), saved_total_dia + 40);
+  EXPECT_EQ(card_rows(), saved_cards + 1);
+  EXPECT_EQ(EnemyManager::Instance()->GetCardAllCount(), cards + 1);
+  Seconds(1.0f + 0.5f - 0.1f);
 
   EXPECT_EQ(dm->GetFloor(), 1);
   EXPECT_EQ(TextAt(UI + "Header/Floor/Text"), "1");

@@ -36,7 +36,7 @@ class UnitsTest : public PlayFixture {
     Frame();  // the title scene comes up with the save
     DataBaseManager* db = DataBaseManager::Instance();
     ASSERT_TRUE(db && db->IsReady());
-    ASSERT_FALSE(PlayManager::HasInstance());
+    ASSERT_EQ(PlayManager::Current(), nullptr);
     for (const Saved& s : saved) {
       db->AddChara(s.no);
       db->SetChara(s.no, s.level);

@@ -31,11 +31,7 @@ class RulesContentTest : public ::testing::Test {
   }
   static void Forget() {
     World::Clear();
-    EnemyManager::ResetInstance();
-    CharactorManager::ResetInstance();
-    SkillManager::ResetInstance();
-    DataBaseManager::ResetInstance();
-    DataManager::ResetInstance();
+    Singletons::ForgetAll();
     Resources::Clear();  // other tests looked in folders of their own
   }
 };

@@ -37,12 +37,7 @@ class RulesFixture : public SaveFixture {
   }
   static void ForgetRules() {
     World::Clear();
-    DataBaseManager::ResetInstance();
-    DataManager::ResetInstance();
-    EnemyManager::ResetInstance();
-    CharactorManager::ResetInstance();
-    SkillManager::ResetInstance();
-    AbilityManager::ResetInstance();
+    Singletons::ForgetAll();
     Resources::Clear();  // folders looked up in this test's content must not stay cached
   }
   void WriteNames(const std::vector<std::string>& names) {

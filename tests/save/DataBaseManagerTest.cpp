@@ -20,7 +20,7 @@ class DataBaseManagerTest : public SaveFixture {
   }
   // Fills every table with rows whose values test the dump: quotes, commas, Japanese, big digits.
   void Fill() {
-    DataManager* dm = DataManager::HasInstance() ? DataManager::Instance() : StartData();
+    DataManager* dm = DataManager::Current() ? DataManager::Current() : StartData();
     dm->SetName("ta\"ro,'\"\" 太郎");
     dm->SetNcmbId("id-1,2");
     dm->SetMasterID("MASTER\"ID");
@@ -214,15 +214,19 @@ TEST_F(DataBaseManagerTest, NormalizeNameUsesFormKcThenFullwidthTilde) {
   EXPECT_EQ(enemies[0].count, 5);
 }
 
-TEST_F(DataBaseManagerTest, FixLomiraNameMergesBothFormsOnlyWhenBothExist) {
+TEST_F(DataBaseManagerTest, FixLomiraNameMergesEverySpellingIntoTheGamesKey) {
   struct Case {
     std::vector<std::string> rows;
     std::vector<std::string> want;
   };
-  const std::string wave = "ろ〜みら", full = "ろ～みら";
-  for (const Case& c : {Case{{wave + "|3", full + "|4"}, {"text:" + full + "|int:7"}},
-                        Case{{wave + "|3"}, {"text:" + wave + "|int:3"}},
-                        Case{{full + "|4"}, {"text:" + full + "|int:4"}}}) {
+  // The game looks the boss up under its normalized name, which form KC gives with an ASCII tilde.
+  const std::string wave = "ろ〜みら", full = "ろ～みら", key = DataBaseManager::NormalizeName(full);
+  ASSERT_EQ(key, "ろ~みら");
+  for (const Case& c : {Case{{wave + "|3", full + "|4"}, {"text:" + key + "|int:7"}},
+                        Case{{wave + "|3"}, {"text:" + key + "|int:3"}},
+                        Case{{full + "|4"}, {"text:" + key + "|int:4"}},
+                        Case{{key + "|5", wave + "|1"}, {"text:" + key + "|int:6"}},
+                        Case{{key + "|5"}, {"text:" + key + "|int:5"}}}) {
     Raw("delete from Enemy");
     Raw("insert into Enemy values('スライム', 2, 0, 0)");
     for (auto& r : c.rows) {
@@ -234,11 +238,13 @@ TEST_F(DataBaseManagerTest, FixLomiraNameMergesBothFormsOnlyWhenBothExist) {
     want.insert(want.begin(), "text:スライム|int:2");
     EXPECT_EQ(Raw("select NAME, COUNT from Enemy order by rowid"), want);
   }
-  // The repair runs by itself when the game starts.
+  // The repair runs by itself when the game starts, and a defeat after it counts on the merged row.
   Raw("insert into Enemy values('" + wave + "', 10, 0, 0)");
   Fresh();
-  StartDb();
-  EXPECT_EQ(Raw("select COUNT from Enemy where NAME = '" + full + "'"), (std::vector<std::string>{"int:14"}));
+  db = StartDb();
+  EXPECT_EQ(Raw("select COUNT from Enemy where NAME = '" + key + "'"), (std::vector<std::string>{"int:15"}));
+  db->UpdateEnemy(full, 16);
+  EXPECT_EQ(Raw("select NAME, COUNT from Enemy where NAME like 'ろ%'"), (std::vector<std::string>{"text:" + key + "|int:16"}));
 }
 
 TEST_F(DataBaseManagerTest, ResetWritesAFreshSaveButKeepsLifetimeCounters) {

@@ -56,8 +56,7 @@ class SaveFixture : public ::testing::Test {
   // Forgets every object and manager, as a restart of the game would.
   static void Fresh() {
     World::Clear();
-    DataBaseManager::ResetInstance();
-    DataManager::ResetInstance();
+    Singletons::ForgetAll();
     Time::Reset();
   }
   static DataBaseManager* StartDb() { return GameObject::Create("db")->AddComponent<DataBaseManager>(); }

@@ -142,7 +142,7 @@ TEST_F(WorkingCopyTest, AccessLayerReadsValuesByStorageClassAndRaisesItsMessages
   };
   EXPECT_EQ(message([&] { sql.ExecuteQuery("selec 1"); }), "near \"selec\": syntax error");
   EXPECT_EQ(message([&] { sql.ExecuteQuery("insert into Enemy(NAME) values(NULL)"); }),
-            "Could not finalize SQL statement.");
+            "NOT NULL constraint failed: Enemy.NAME");
   EXPECT_FALSE(sql.IsConnectionOpen());
   EXPECT_EQ(message([&] { sql.Open(root_ + "/no/such/dir/x.db"); }),
             "Could not open database file: " + root_ + "/no/such/dir/x.db");
@@ -166,6 +166,7 @@ TEST_F(WorkingCopyTest, KilledWriterLeavesAnIntactDatabase) {
   StartDb();
   std::mt19937 rng(12345);
   std::printf("seed 12345\n");
+  int rounds_with_work = 0;
   for (int round = 0; round < 30; ++round) {
     SCOPED_TRACE(round);
     std::fflush(nullptr);
@@ -173,23 +174,26 @@ TEST_F(WorkingCopyTest, KilledWriterLeavesAnIntactDatabase) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       DataBaseManager* db = DataBaseManager::Instance();
+      // Each writer starts from rows the game could hold, so its own dump restores.
+      Raw("delete from Charactor");
+      Raw("delete from Enemy");
       std::vector<std::string> dump;
       db->GetTakeOverSQL(dump);
       std::string joined;
       for (auto& l : dump) joined += l + "\n";
       try {
         for (int i = 0;; ++i) {
-          db->AddChara(i % 110 + 1);
+          if (i < 110) db->AddChara(i + 1);
           db->SetData("COIN", BigInteger("123456789012345678901234567890") * i);
           db->SetCharaLevels({{1, i % 9999 + 1}, {2, i % 500 + 1}});
-          db->AddEnemy("ｽﾗｲﾑ" + std::to_string(i), i);
-          if (i % 7 == 0 && !db->RestoreTakeOver(joined)) _exit(4);
+          if (i < 500) db->AddEnemy("ｽﾗｲﾑ" + std::to_string(i), i);
+          if (i % 7 == 6 && !db->RestoreTakeOver(joined)) _exit(4);
         }
       } catch (...) {
         _exit(3);  // a write failed on its own: the parent sees an exit, not the kill
       }
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(2000, 40000)(rng)));
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(2000, 120000)(rng)));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
@@ -197,10 +201,11 @@ TEST_F(WorkingCopyTest, KilledWriterLeavesAnIntactDatabase) {
 
     EXPECT_EQ(Raw("PRAGMA integrity_check"), (std::vector<std::string>{"text:ok"}));
     EXPECT_EQ(Raw("select count(*) from Main"), (std::vector<std::string>{"int:1"}));
+    if (MainValue("COIN") != "text:0" || Raw("select count(*) from Charactor") != std::vector<std::string>{"int:0"}) ++rounds_with_work;
     Fresh();
     StartDb();
     EXPECT_TRUE(BrokenCopies(data_dir_).empty());
   }
-  // The writer did get some work in before the kills.
-  EXPECT_NE(Raw("select count(*) from Charactor"), (std::vector<std::string>{"int:0"}));
+  // The writers did get some work in before the kills.
+  EXPECT_GT(rounds_with_work, 0);
 }

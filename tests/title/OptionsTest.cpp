@@ -319,6 +319,23 @@ TEST_F(OptionsTest, LinkButtonsAndTakeOverReachTheirFeatures) {
   EXPECT_EQ(OnLayer<ScriptOption>(), 0);  // the options make way for the take-over menu
 }
 
+// The game's own link file gives no store page, follow page or music author: those buttons are not
+// offered, the ones with an address are.
+TEST_F(OptionsTest, ALinkWithoutAnAddressIsNotOffered) {
+  Start();
+  ASSERT_NE(OpenOption(), nullptr);
+  const struct {
+    const char* button;
+    bool shown;
+  } cases[] = {{"ButtonMailer", true}, {"ButtonDeveloper", true}, {"ButtonPrivacy", true},
+               {"ButtonReview", false}, {"ButtonFollow", false}, {"ButtonBGM", false}};
+  for (const auto& c : cases) {
+    GameObject* button = UiDump::FindByPath(std::string(FR) + "Option/Window/" + c.button);
+    ASSERT_NE(button, nullptr) << c.button;
+    EXPECT_EQ(button->activeSelf(), c.shown) << c.button;
+  }
+}
+
 TEST_F(OptionsTest, HelpAlwaysOpensAtTheTopOfItsPage) {
   Start();
   for (int round = 0; round < 2; ++round) {

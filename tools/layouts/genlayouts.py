@@ -6,33 +6,9 @@
 import json
 import os
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+from layoutkit import ROOT, R, STRETCH, N, IMG, TXT, OUT
+
 YEL=[1,0.92156863,0.015686275,1]
-def R(pos=(0,0), size=(100,100), anchor=(0.5,0.5), pivot=(0.5,0.5), amin=None, amax=None):
-    r={"anchorMin":list(amin or anchor),"anchorMax":list(amax or anchor),"pivot":list(pivot),"sizeDelta":list(size),"anchoredPosition":list(pos)}
-    return r
-def STRETCH(pad=(0,0,0,0)):
-    return {"anchorMin":[0,0],"anchorMax":[1,1],"pivot":[0.5,0.5],"offsetMin":[pad[0],pad[1]],"offsetMax":[-pad[2],-pad[3]]}
-def N(name, rect=None, comps=(), children=(), active=None, tag=None, transform=None):
-    n={"name":name}
-    if rect is not None: n["rect"]=rect
-    if transform is not None: n["transform"]=transform
-    if active is not None: n["active"]=active
-    if tag: n["tag"]=tag
-    if comps: n["components"]=list(comps)
-    if children: n["children"]=list(children)
-    return n
-def IMG(sprite=None, color=None, sliced=False, raycast=False, **kw):
-    c={"type":"Image","raycastTarget":raycast}
-    if sprite: c["sprite"]=sprite
-    if color: c["color"]=color
-    if sliced: c["imageType"]="Sliced"
-    c.update(kw); return c
-def TXT(text, size, color=(1,1,1,1), align="MiddleCenter", rich=True, **kw):
-    c={"type":"Text","text":text,"fontSize":size,"color":list(color),"alignment":align,"richText":rich,"wrap":False}
-    c.update(kw); return c
-def OUT(color=(0.15,0.1,0.2,1), d=(3,-3)):
-    return {"type":"Outline","effectColor":list(color),"effectDistance":list(d)}
 def LABEL(name, text, size, pos, width=600, height=None, align="MiddleCenter", color=(1,1,1,1), anchor=(0.5,0.5), pivot=None, outline=True):
     comps=[TXT(text,size,color,align)]
     if outline: comps.append(OUT())
@@ -43,7 +19,7 @@ def CANVAS(name, order, children, extra=(), safe=False):
     return N(name, R(size=(1080,1920)), [{"type":"Canvas","sortingOrder":order}]+fit+list(extra), children)
 
 managers_title=[N(m, transform={}, comps=[{"type":m}]) for m in
-    ["DataBaseManager","CommonManager","DataManager","EnemyManager","StageManager","AudioManager","RankingManager","TextManager"]]+[N("AdmobManager", transform={}, comps=[{"type":"AdmobManager","isTestMode":False,"testDeviceId":"TEST-DEVICE-HASHED-ID","REWARD_AD_UNIT_ID":"hakoniwa-reward-1","BANNER_AD_UNIT_ID":"hakoniwa-banner-1"}])]
+    ["DataBaseManager","CommonManager","DataManager","EnemyManager","StageManager","AudioManager","RankingManager","SocialManager","TextManager"]]+[N("AdmobManager", transform={}, comps=[{"type":"AdmobManager","isTestMode":False,"testDeviceId":"TEST-DEVICE-HASHED-ID","REWARD_AD_UNIT_ID":"hakoniwa-reward-1","BANNER_AD_UNIT_ID":"hakoniwa-banner-1"}])]
 title_canvas=CANVAS("TitleCanvas",0,[
     N("Stage", STRETCH(), [IMG(color=[1,1,1,1])]),
     N("Shade", STRETCH(), [IMG("Image/UI/white", color=[0.1,0.05,0.2,0.25])]),
@@ -166,11 +142,14 @@ other=PANEL("OtherPanel",[],[
     N("Coin", R((0,-130),(1000,50),(0.5,1),(0.5,1)), [TXT("",30,(0.3,0.2,0.1,1))]),
     N("Scroll", R((0,20),(1025,1300),(0.5,0),(0.5,0)), [IMG("Image/UI/white",color=[1,1,1,0.001],raycast=True),{"type":"RectMask2D"},{"type":"ScrollRect","content":"Content","horizontal":False,"vertical":True,"movementType":"Clamped"}],[
         N("Content", R((0,0),(0,0),(0,1),(0.5,1),amin=(0,1),amax=(1,1)), [{"type":"GridLayoutGroup","cellSize":[190,260],"spacing":[12,12],"constraint":"FixedColumnCount","constraintCount":5},{"type":"ContentSizeFitter","verticalFit":"PreferredSize"}])]),
-    N("Zoom", STRETCH(), [IMG("Image/UI/white",color=[0,0,0,0.6],raycast=True)],[
-        N("Back", R((0,60),(600,820)), [IMG()]),
-        N("Chara", R((0,80),(520,520)), [IMG()]),
-        N("Rare", R((-240,420),(110,110)), [IMG()], [N("Text", STRETCH(), [TXT("",56), OUT()])]),
-        N("Name", R((0,-300),(800,70)), [TXT("",48), OUT()]),
+    N("Zoom", STRETCH(), [IMG("Image/UI/white",color=[0,0,0,0.6],raycast=True),{"type":"Button","transition":"None"}],[
+        N("Back", R((0,80),(600,800)), [IMG()]),
+        N("Chara", R((0,110),(480,480)), [IMG(preserveAspect=True)]),
+        N("Rare", R((0,80),(600,800)), [IMG()]),
+        N("RareText", R((-230,410),(110,110)), [TXT("",64), OUT()]),
+        N("Name", R((0,-230),(800,70)), [TXT("",48), OUT()]),
+        N("Share", R((0,-410),(420,120)), [IMG("Image/UI/button_blue",sliced=True,raycast=True),{"type":"Button"}],[
+            N("Text", STRETCH(), [TXT("シェア",44), OUT()])]),
     ], active=False),
 ])
 # where the skill buttons sit, just above the footer: coins land a little above it
@@ -248,6 +227,7 @@ enemy_links={"type":"EnemyField",
  "text_enemy_rare":"Canvas/EnemyRare/Text","text_enemy_name":"Canvas/EnemyName/Text",
  "enemy_hp_transform":"Canvas/EnemyHp/Front","enemy_hp_back_transform":"Canvas/EnemyHp/Trail"}
 drops_links={"type":"Drops"}
+attack_links={"type":"BossAttack"}
 warning_links={"type":"BossWarnings",
  "group_warning1":"UICanvas/Warning1","group_warning2":"UICanvas/Warning2","group_warning3":"UICanvas/Warning3",
  "image_warning1":"UICanvas/Warning1/Band","image_warning2":"UICanvas/Warning2/Band","warning_enemy":"UICanvas/Warning3/Boss",
@@ -258,6 +238,9 @@ footer_links={"type":"FooterTabs",
  "canvas_group_tensei":"UICanvas/TenseiPanel","canvas_group_other":"UICanvas/OtherPanel",
  "content_chara":"UICanvas/CharaPanel/View/Content","content_other":"UICanvas/OtherPanel/Scroll/Content",
  "image_other_scale_chara":"UICanvas/OtherPanel/Zoom/Chara",
+ "image_other_scale_back":"UICanvas/OtherPanel/Zoom/Back","image_other_scale_rare":"UICanvas/OtherPanel/Zoom/Rare",
+ "text_other_scale_rare":"UICanvas/OtherPanel/Zoom/RareText","text_other_scale_name":"UICanvas/OtherPanel/Zoom/Name",
+ "button_other_scale_close":"UICanvas/OtherPanel/Zoom","button_other_scale_twitter":"UICanvas/OtherPanel/Zoom/Share",
  "footer_list":["UICanvas/Footer/TabSkill","UICanvas/Footer/TabChara","UICanvas/Footer/TabGacha","UICanvas/Footer/TabTensei","UICanvas/Footer/TabOther"],
  "scroll_skill":"UICanvas/SkillPanel","view_skill":"UICanvas/SkillPanel/View","scroll_chara":"UICanvas/CharaPanel",
  "view_chara":"UICanvas/CharaPanel/View","image_gacha":"UICanvas/GachaPanel","image_tensei":"UICanvas/TenseiPanel",
@@ -278,7 +261,7 @@ trigger=N("TriggerTap", transform={"position":[10000,10000,0]}, tag="Tap", comps
 play_managers=[N(m, transform={}, comps=[{"type":m}]) for m in ["CharactorManager","SkillManager","AbilityManager","TimeManager"]]
 ranges=N("Range", transform={}, comps=[{"type":"RangeManager","object_skill":"../UICanvas/SkillBar","object_header":"../UICanvas/Header",
     "object_gold":"../UICanvas/Header/GoldIcon","object_dia":"../UICanvas/Header/DiaIcon"}])
-screen=N("PlayScreen", transform={}, comps=[play_links, enemy_links, drops_links, warning_links, footer_links, header_links], children=[bg, field, drop, ui, fw, fr, trigger, ranges])
+screen=N("PlayScreen", transform={}, comps=[play_links, enemy_links, drops_links, warning_links, attack_links, footer_links, header_links], children=[bg, field, drop, ui, fw, fr, trigger, ranges])
 play=play_managers+[screen]
 json.dump(title, open(os.path.join(ROOT,"assets/layouts/title.json"),"w"), ensure_ascii=False, indent=1)
 json.dump(play, open(os.path.join(ROOT,"assets/layouts/play.json"),"w"), ensure_ascii=False, indent=1)

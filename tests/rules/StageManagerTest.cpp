@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "CoreFixture.h"
+#include "tests/core/CoreFixture.h"
 #include "engine/core/Application.h"
 #include "engine/render/Resources.h"
 
@@ -126,7 +126,7 @@ TEST_F(StageManagerTest, ADuplicateLoadsThenRemovesItself) {
   EXPECT_EQ(StageManager::Instance(), first);
   EXPECT_EQ(second->GetComponent<StageManager>(), nullptr);
   EXPECT_TRUE(first->gameObject()->dontDestroyOnLoad());
-  for (const SpritePtr& sp : first->stage_list) EXPECT_NE(sp, nullptr);
+  for (int i = 0; i < StageManager::STAGE_COUNT; ++i) EXPECT_NE(first->Stage(i), nullptr);
 }
 
 TEST_F(StageManagerTest, CommonPictureLookUpBySheetAndName) {
