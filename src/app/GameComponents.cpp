@@ -5,6 +5,7 @@
 #include "core/CommonManager.h"
 #include "core/CoreComponents.h"
 #include "core/TextManager.h"
+#include "dialogs/BannerRoom.h"
 #include "dialogs/FooterTabs.h"
 #include "dialogs/ScriptAbility.h"
 #include "dialogs/ScriptChara.h"
@@ -104,6 +105,7 @@ void RegisterGameComponents() {
   Plain<BossAttack>("BossAttack");
   Bound<ScriptBullet>("ScriptBullet");
   Bound<FooterTabs>("FooterTabs");
+  Bound<BannerRoom>("BannerRoom");
   Bound<HeaderCounters>("HeaderCounters");
   Bound<TitleGUI>("TitleGUI");
   Plain<CanvasScreenAutoFix>("CanvasScreenAutoFix");

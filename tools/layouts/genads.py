@@ -22,18 +22,21 @@ def N(name, rect, comps=(), children=()):
     return n
 def BUTTON(name, label, pos, sprite, size=(360, 120)):
     return N(name, R(pos, size), [IMG(sprite, sliced=True), {"type": "Button"}], [N("Text", R(size=size), TXT(label, 44))])
+def STRETCH():
+    return {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0], "anchoredPosition": [0, 0]}
+# each a screen canvas of its own, scaled by the screen's shape like the game's
 def ROOT(name, order, script, children):
-    return N(name, R(size=(1080, 1920)), [{"type": "Canvas", "sortingOrder": order}, script], children)
+    return N(name, R(size=(1080, 1920)), [{"type": "Canvas", "sortingOrder": order}, {"type": "CanvasScreenAutoFix"}, script], children)
 
 video = ROOT("AdVideo", 900, {"type": "AdVideoView", "image_frame": "Frame", "text_time": "Time", "button_close": "Close"}, [
-    N("Shade", R(size=(1080, 1920)), [IMG("Image/UI/white", [0, 0, 0, 1]), {"type": "Button"}]),
+    N("Shade", STRETCH(), [IMG("Image/UI/white", [0, 0, 0, 1]), {"type": "Button"}]),
     N("Frame", R((0, 0), (1080, 1920)), [IMG("Image/Ad/video_0#video_0_00")]),
     N("Label", R((-380, 880), (280, 70)), [IMG("Image/UI/white", [0, 0, 0, 0.55])], [N("Text", R(size=(280, 70)), TXT("広告", 36))]),
     N("Time", R((0, -860), (900, 80)), TXT("", 40)),
     BUTTON("Close", "×", (440, 860), "Image/UI/button_red", (140, 140)),
 ])
 banner = ROOT("AdBanner", 850, {"type": "AdBannerView", "image_banner": "Strip/Picture"}, [
-    N("Strip", R((0, -876), (1080, 168)), [IMG("Image/UI/white", [0, 0, 0, 1]), {"type": "Button"}], [
+    N("Strip", R((0, 0), (1080, 168), (0.5, 0)), [IMG("Image/UI/white", [0, 0, 0, 1]), {"type": "Button"}], [
         N("Picture", R(size=(1080, 168)), [IMG("Image/Ad/banner_0")]),
         N("Tag", R((-500, 62), (70, 36)), [IMG("Image/UI/white", [1, 0.85, 0.2, 1])],
           [N("Text", R(size=(70, 36)), TXT("AD", 24, color=(0.1, 0.08, 0.15, 1))[:1])]),
@@ -44,7 +47,7 @@ BODY = ("このゲームは広告を表示します。\n\n"
         "「同意しない」を選んでも広告は表示されますが、\n広告IDは送られません。\n\n"
         "回答はこの端末に保存され、\nオプションからいつでも変更できます。")
 consent = ROOT("AdConsent", 920, {"type": "AdConsentView", "text_body": "Window/Body", "button_yes": "Window/Yes", "button_no": "Window/No"}, [
-    N("Shade", R(size=(1080, 1920)), [IMG("Image/UI/white", [0, 0, 0, 0.6]), {"type": "Button"}]),
+    N("Shade", STRETCH(), [IMG("Image/UI/white", [0, 0, 0, 0.6]), {"type": "Button"}]),
     N("Window", R((0, 0), (960, 1180)), [IMG("Image/UI/panel", sliced=True)], [
         N("Title", R((0, 500), (880, 110)), [IMG("Image/UI/panel_title", sliced=True)], [N("Text", R(size=(880, 110)), TXT("広告についてのお願い", 48))]),
         N("Body", R((0, 60), (860, 700)), TXT(BODY, 36)),
@@ -53,7 +56,7 @@ consent = ROOT("AdConsent", 920, {"type": "AdConsentView", "text_body": "Window/
     ]),
 ])
 inspector = ROOT("AdInspector", 930, {"type": "AdInspectorView", "text_state": "Window/State", "button_close": "Window/Close"}, [
-    N("Shade", R(size=(1080, 1920)), [IMG("Image/UI/white", [0, 0, 0, 0.6]), {"type": "Button"}]),
+    N("Shade", STRETCH(), [IMG("Image/UI/white", [0, 0, 0, 0.6]), {"type": "Button"}]),
     N("Window", R((0, 0), (1000, 900)), [IMG("Image/UI/panel", sliced=True)], [
         N("Title", R((0, 380), (900, 100)), [IMG("Image/UI/panel_title", sliced=True)], [N("Text", R(size=(900, 100)), TXT("Ad Inspector", 44))]),
         N("State", R((0, 0), (920, 620)), TXT("", 30, "UpperLeft")),
