@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include "core/CommonManager.h"
 #include "engine/core/GameObject.h"
@@ -63,7 +64,8 @@ bool AdVideoView::CloseShown() const { return button_close && button_close->game
 void AdVideoView::Update() {
   if (closed_ || ad_.frames <= 0) return;
   elapsed_ += Time::unscaledDeltaTime;
-  const int frame = std::min(ad_.frames - 1, static_cast<int>(elapsed_ / ad_.seconds * ad_.frames));
+  // The scene runs at its own pace and starts again from the top until the advert's time is up.
+  const int frame = static_cast<int>(elapsed_ * FRAMES_PER_SECOND) % ad_.frames;
   if (frame != frame_) {
     frame_ = frame;
     image_frame->SetSprite(CommonManager::GetSprite(ad_.video, FrameName(ad_.video, frame)));
@@ -84,14 +86,32 @@ void AdVideoView::Close() {
 }
 
 void AdBannerView::Bind(const nlohmann::json& p) {
-  static const LinkTable<AdBannerView> links("AdBannerView", {{"image_banner", &AdBannerView::image_banner}});
+  static const LinkTable<AdBannerView> links("AdBannerView", {
+      {"image_banner", &AdBannerView::image_banner},
+      {"text_caption", &AdBannerView::text_caption},
+  });
   links.Bind(*this, p);
+}
+
+std::string AdBannerView::CaptionFor(const std::string& banner) {
+  // Each banner picture leaves a dark plate for its line; a picture we have no line for shows none.
+  static const std::map<std::string, std::string> captions = {
+      {"Image/Ad/banner_0", "ガチャで新しい仲間を！"},
+      {"Image/Ad/banner_1", "ボスの弾幕をかわして倒せ！"},
+      {"Image/Ad/banner_2", "転生でもっと強くなれ！"},
+      {"Image/Ad/banner_3", "カードを集めて攻撃力アップ！"},
+      {"Image/Ad/banner_4", "タップでコインがザクザク！"},
+      {"Image/Ad/banner_5", "仲間を集めて最強パーティ！"},
+  };
+  auto it = captions.find(banner);
+  return it == captions.end() ? "" : it->second;
 }
 
 bool AdBannerView::SetAdvert(const HouseAdvert& ad) {
   SpritePtr s = CommonManager::GetSprite(ad.banner);
   if (!s) return false;
   image_banner->SetSprite(s);
+  text_caption->SetText(CaptionFor(ad.banner));
   return true;
 }
 

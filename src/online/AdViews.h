@@ -16,12 +16,13 @@ class Image;
 class Button;
 class GameObject;
 
-// The rewarded "video": the advert's frames over its length on the unscaled clock, a countdown, and a
-// close button that comes up after CLOSE_AFTER seconds. Reaching the end reports the reward.
+// The rewarded "video": the advert's scene played over and over for its length on the unscaled clock, a
+// countdown, and a close button that comes up after CLOSE_AFTER seconds. Reaching the end reports the reward.
 class AdVideoView : public Component {
  public:
   static constexpr const char* TEMPLATE = "ads/Video";
   static constexpr float CLOSE_AFTER = 5.0f;
+  static constexpr float FRAMES_PER_SECOND = 8.0f;
 
   Ref<Image> image_frame;
   Ref<Text> text_time;
@@ -48,8 +49,11 @@ class AdBannerView : public Component {
  public:
   static constexpr const char* TEMPLATE = "ads/Banner";
   Ref<Image> image_banner;
+  Ref<Text> text_caption;
   void Bind(const nlohmann::json& props);
   bool SetAdvert(const HouseAdvert& ad);
+  // The line drawn on a banner picture's plate.
+  static std::string CaptionFor(const std::string& banner);
 };
 
 class AdConsentView : public Component {

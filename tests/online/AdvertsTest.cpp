@@ -300,6 +300,7 @@ TEST_F(AdvertsTest, ThePlayScreenMakesRoomForTheBannerWhileItShows) {
   EXPECT_FLOAT_EQ(height("CharaPanel"), tall - room) << "its top stays where it was, off the header";
   // Every tab is still the player's to press (TapWidget fails when something else is over it), and the
   // strip sits below the footer.
+  EXPECT_NE(TextAt("AdBanner/Strip/Caption"), "") << "the banner's line on its plate";
   const Rect strip = UiDump::ScreenRectOf(UiDump::FindByPath("AdBanner/Strip"));
   for (const char* tab : {"TabSkill", "TabChara", "TabGacha", "TabTensei", "TabOther"}) {
     SCOPED_TRACE(tab);

@@ -35,9 +35,11 @@ video = ROOT("AdVideo", 900, {"type": "AdVideoView", "image_frame": "Frame", "te
     N("Time", R((0, -860), (900, 80)), TXT("", 40)),
     BUTTON("Close", "×", (440, 860), "Image/UI/button_red", (140, 140)),
 ])
-banner = ROOT("AdBanner", 850, {"type": "AdBannerView", "image_banner": "Strip/Picture"}, [
+banner = ROOT("AdBanner", 850, {"type": "AdBannerView", "image_banner": "Strip/Picture", "text_caption": "Strip/Caption"}, [
     N("Strip", R((0, 0), (1080, 168), (0.5, 0)), [IMG("Image/UI/white", [0, 0, 0, 1]), {"type": "Button"}], [
         N("Picture", R(size=(1080, 168)), [IMG("Image/Ad/banner_0")]),
+        # on the picture's dark plate (x 456-928, y 28-140 of the strip)
+        N("Caption", R((152, 0), (460, 104)), TXT("", 34)),
         N("Tag", R((-500, 62), (70, 36)), [IMG("Image/UI/white", [1, 0.85, 0.2, 1])],
           [N("Text", R(size=(70, 36)), TXT("AD", 24, color=(0.1, 0.08, 0.15, 1))[:1])]),
     ]),
