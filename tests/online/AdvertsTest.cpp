@@ -173,12 +173,19 @@ TEST_F(AdvertsTest, ConsentIsAskedOnceRememberedAndAskedAgainFromTheOptions) {
   EXPECT_EQ(Admob()->Consent().answer, AdConsentRecord::Answer::PERSONALIZED);
   EXPECT_EQ(Services::Get().ad_consent->Summary(), "パーソナライズ広告: 同意");
 
-  // The options' reset asks again at once; "no" keeps the id off the requests.
-  Services::Get().ad_consent->ResetAndAsk();
+  // The options show the answer, and their button asks again at once; "no" keeps the id off the requests.
+  CloseDialogs();
+  TapWidget(UI + "Header/Buttons/Option");
+  Seconds(0.5f);
+  const std::string line = "PlayScreen/FRCanvas/Option/Window/AdConsent/Text";
+  EXPECT_EQ(TextAt(line), "パーソナライズ広告: 同意");
+  TapWidget("PlayScreen/FRCanvas/Option/Window/AdConsent/Button");
   ASSERT_NE(Admob()->ConsentDialog(), nullptr);
-  EXPECT_EQ(Services::Get().ad_consent->Summary(), "パーソナライズ広告: 未回答");
+  Frame();
+  EXPECT_EQ(TextAt(line), "パーソナライズ広告: 未回答");
   TapWidget("AdConsent/Window/No");
-  EXPECT_EQ(Services::Get().ad_consent->Summary(), "パーソナライズ広告: 同意しない");
+  Frame();
+  EXPECT_EQ(TextAt(line), "パーソナライズ広告: 同意しない");
   EXPECT_NE(FileText(AdConsent::Path()).find("\"non_personalized\""), std::string::npos);
   ASSERT_TRUE(Until([] { return Admob()->rewardedAd.has_value(); }));
   Admob()->rewardedAd.reset();
