@@ -13,6 +13,7 @@
 #include "../play/PlayFixture.h"
 #include "ServerProcess.h"
 #include "dialogs/ScriptMovie.h"
+#include "engine/audio/HeadlessBackend.h"
 #include "dialogs/ScriptTreasure.h"
 #include "dialogs/TimeManager.h"
 #include "engine/ui/Button.h"
@@ -210,6 +211,9 @@ TEST_F(AdvertsTest, AVideoEndsInExactlyOneOutcome) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(Until([] { return Admob()->rewardedAd.has_value(); })) << log_;
     Seconds(1.1f);  // clear of the last request's interval
+    auto* sound = dynamic_cast<HeadlessBackend*>(AudioManager::Instance()->GetBackend());
+    ASSERT_NE(sound, nullptr);
+    sound->ClearEvents();
     Outcomes out;
     Admob()->ShowRewardAd(out.Reward(), out.Fail());
     // A second request in the same second is ignored: no second video, no outcome of its own.
@@ -219,6 +223,7 @@ TEST_F(AdvertsTest, AVideoEndsInExactlyOneOutcome) {
     ASSERT_NE(Admob()->Video(), nullptr);
     Frame();
     EXPECT_EQ(Time::timeScale, 0) << "the game is frozen under the video";
+    EXPECT_EQ(sound->EventsOf(HeadlessBackend::EventKind::Pause).size(), 1u) << "and the music paused";
     Seconds(AdVideoView::CLOSE_AFTER - 0.5f);
     EXPECT_FALSE(Admob()->Video()->CloseShown());
     Seconds(c.watch - AdVideoView::CLOSE_AFTER + 0.5f);
@@ -229,6 +234,7 @@ TEST_F(AdvertsTest, AVideoEndsInExactlyOneOutcome) {
     Seconds(0.1f);
     EXPECT_EQ(Admob()->Video(), nullptr);
     EXPECT_EQ(Time::timeScale, 1);
+    EXPECT_EQ(sound->EventsOf(HeadlessBackend::EventKind::Resume).size(), 1u);
     EXPECT_EQ(out.rewards, c.rewards);
     EXPECT_EQ(out.fails, c.fails);
     EXPECT_EQ(again.rewards + again.fails, 0);
