@@ -55,6 +55,7 @@
 #include "save/DataManager.h"
 #include "title/CanvasScreenAutoFix.h"
 #include "title/SafeArea.h"
+#include "title/ScriptDisplayOption.h"
 #include "title/ScriptHelp.h"
 #include "title/ScriptOption.h"
 #include "title/ScriptReview.h"
@@ -112,6 +113,7 @@ void RegisterGameComponents() {
   Plain<SafeArea>("SafeArea");
   Bound<ScriptOption>("ScriptOption");
   Bound<ScriptHelp>("ScriptHelp");
+  Bound<ScriptDisplayOption>("ScriptDisplayOption");
   Bound<ScriptReview>("ScriptReview");
   Bound<HeaderButtons>("HeaderButtons");
   Bound<TimeManager>("TimeManager");
