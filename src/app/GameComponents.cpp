@@ -6,6 +6,7 @@
 #include "core/CommonManager.h"
 #include "core/CoreComponents.h"
 #include "core/TextManager.h"
+#include "dialogs/BannerRoom.h"
 #include "dialogs/FooterTabs.h"
 #include "dialogs/ScriptAbility.h"
 #include "dialogs/ScriptChara.h"
@@ -14,6 +15,9 @@
 #include "dialogs/ScriptStatus.h"
 #include "dialogs/ScriptOther.h"
 #include "dialogs/ScriptOtherGet.h"
+#include "dialogs/ScriptMovie.h"
+#include "online/AdViews.h"
+#include "online/AdmobManager.h"
 #include "dialogs/ScriptTensei.h"
 #include "play/BossAttack.h"
 #include "play/BossWarnings.h"
@@ -103,6 +107,7 @@ void RegisterGameComponents() {
   Plain<BossAttack>("BossAttack");
   Bound<ScriptBullet>("ScriptBullet");
   Bound<FooterTabs>("FooterTabs");
+  Bound<BannerRoom>("BannerRoom");
   Bound<HeaderCounters>("HeaderCounters");
   Bound<TitleGUI>("TitleGUI");
   Plain<CanvasScreenAutoFix>("CanvasScreenAutoFix");
@@ -115,6 +120,12 @@ void RegisterGameComponents() {
   Plain<DesktopKeys>("DesktopKeys");
   Bound<TimeManager>("TimeManager");
   Bound<ScriptLogin>("ScriptLogin");
+  Bound<ScriptMovie>("ScriptMovie");
+  Bound<AdmobManager>("AdmobManager");
+  Bound<AdVideoView>("AdVideoView");
+  Bound<AdBannerView>("AdBannerView");
+  Bound<AdConsentView>("AdConsentView");
+  Bound<AdInspectorView>("AdInspectorView");
   Bound<ScriptGacha>("ScriptGacha");
   Bound<ScriptTensei>("ScriptTensei");
   Bound<ScriptChara>("ScriptChara");

@@ -84,9 +84,13 @@ option_window=N("Window", R((0,0),(1000,1800)), [IMG("Image/UI/panel", sliced=Tr
     BUTTON("ButtonFollow", TOP(1420, -305, (280,84)), "Image/UI/button_blue", "フォロー", 34),
     BUTTON("ButtonBGM", TOP(1420, 0, (280,84)), "Image/UI/button_blue", "音楽の作者", 34),
     BUTTON("ButtonPrivacy", TOP(1420, 305, (280,84)), "Image/UI/button_gray", "プライバシー", 34),
-    BUTTON("ButtonTakeOver", TOP(1560, -310, (300,110)), "Image/UI/button_green", "データ引き継ぎ", 36),
-    BUTTON("ButtonDisplay", TOP(1560, 0, (300,110)), "Image/UI/button_blue", "表示と操作", 38),
-    BUTTON("ButtonClose", TOP(1560, 310, (300,110)), "Image/UI/button_gray", "閉じる", 44),
+    # the advert consent as kept on this device, and the way to answer it again
+    N("AdConsent", TOP(1520, 0, (900,84)), [IMG("Image/UI/white", color=(1,1,1,0.35))], [
+        N("Text", R((20,0),(560,70),(0,0.5),(0,0.5)), [TXT("", 30, INK, "MiddleLeft")]),
+        BUTTON("Button", R((-8,0),(300,72),(1,0.5),(1,0.5)), "Image/UI/button_gray", "広告の同意を選び直す", 26)]),
+    BUTTON("ButtonTakeOver", TOP(1650, -310, (300,110)), "Image/UI/button_green", "データ引き継ぎ", 36),
+    BUTTON("ButtonDisplay", TOP(1650, 0, (300,110)), "Image/UI/button_blue", "表示と操作", 38),
+    BUTTON("ButtonClose", TOP(1650, 310, (300,110)), "Image/UI/button_gray", "閉じる", 44),
     N("Version", R((-40,40),(400,50),(1,0),(1,0)), [TXT("v.", 30, SOFT, "MiddleRight")]),
 ])
 W="Window/"
@@ -106,7 +110,8 @@ option=N("Option", R((0,0),(1080,1920)), [{"type":"ScriptOption",
     "text_total_enemy":W+"StatTotalEnemy/Value","text_total_dia":W+"StatTotalDia/Value",
     "button_review":W+"ButtonReview","button_mailer":W+"ButtonMailer","button_bgm":W+"ButtonBGM",
     "button_developer":W+"ButtonDeveloper","button_follow":W+"ButtonFollow","button_privacy":W+"ButtonPrivacy",
-    "button_take_over":W+"ButtonTakeOver","button_display":W+"ButtonDisplay","button_close":W+"ButtonClose"}],
+    "button_take_over":W+"ButtonTakeOver","button_display":W+"ButtonDisplay","button_close":W+"ButtonClose",
+    "text_ad_consent":W+"AdConsent/Text","button_ad_consent":W+"AdConsent/Button"}],
     [SHADE(), option_window])
 
 # ---- display and controls: number notation, the access switches, the progress chart ----
