@@ -8,6 +8,7 @@
 #include "dialogs/FooterTabs.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
@@ -99,7 +100,14 @@ bool DesktopKeys::OpenTab(int tab) {
 }
 
 bool DesktopKeys::Back() {
-  // The topmost dialog first: the front layer's last children are drawn over the others.
+  // Screens of their own over everything (the advert's video and consent) first.
+  IBackKey* over = nullptr;
+  World::ForEachObject([&](GameObject* obj) {
+    if (over || obj->transform()->parent() || !obj->activeInHierarchy()) return;
+    over = obj->GetComponent<IBackKey>();
+  });
+  if (over && over->OnBackKey()) return true;
+  // Then the topmost dialog: the front layer's last children are drawn over the others.
   if (Transform* layer = Services::Get().layers->FrontLayer()) {
     for (int i = layer->childCount() - 1; i >= 0; --i) {
       GameObject* obj = layer->GetChild(i)->gameObject();
