@@ -51,10 +51,8 @@ class AccessSwitchesTest : public PlayFixture {
   }
   // Ends the run and starts the game again on the same data folder, the preferences read from disk.
   void Restart() {
-    Engine::Shutdown();
-    Forget();
-    PlayerPrefs::Reload();
-    ASSERT_NO_FATAL_FAILURE(StartGame());
+    PlayerPrefs::Reload();  // forget what is only in memory
+    ASSERT_NO_FATAL_FAILURE(Reboot());
     ASSERT_TRUE(UntilPlay());
     CloseDialogs();
   }

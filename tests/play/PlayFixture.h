@@ -63,10 +63,6 @@ class PlayFixture : public ::testing::Test {
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
     Forget();
-    StartGame();
-  }
-  // Launches the game on the data folder, from the title scene.
-  void StartGame() {
     Application::SetPersistentDataPath(dir_);
   }
   // Starts the game on the data folder, from the title scene.
