@@ -17,6 +17,9 @@ class Autoplay {
   void Report() const;
 
  private:
+  void FollowGuide();
+  // The progress line every ten seconds of game time.
+  void ProgressLine();
   void TryLevelUp();
   void TryGacha();
   void TryTensei();

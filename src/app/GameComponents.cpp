@@ -19,6 +19,7 @@
 #include "play/Drops.h"
 #include "play/EnemyField.h"
 #include "dialogs/ScriptTreasure.h"
+#include "dialogs/ScriptTutorial.h"
 #include "dialogs/TimeManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -111,6 +112,7 @@ void RegisterGameComponents() {
   Bound<HeaderButtons>("HeaderButtons");
   Bound<TimeManager>("TimeManager");
   Bound<ScriptLogin>("ScriptLogin");
+  Bound<ScriptTutorial>("ScriptTutorial");
   Bound<ScriptGacha>("ScriptGacha");
   Bound<ScriptTensei>("ScriptTensei");
   Bound<ScriptChara>("ScriptChara");

@@ -25,6 +25,7 @@ class NoAdverts : public IAdverts, public Once {
  public:
   NoAdverts() : Once("advertising") {}
   void ShowBanner() override { Say(); }
+  void HideBanner() override { Say(); }
   void ShowInterstitial() override { Say(); }
 };
 class NoReview : public IReviewPrompt, public Once {

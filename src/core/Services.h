@@ -22,6 +22,8 @@ class IAdverts {
  public:
   virtual ~IAdverts() = default;
   virtual void ShowBanner() = 0;
+  // Takes the banner away (the tutorial's prologue plays without it).
+  virtual void HideBanner() = 0;
   // The advert shown when a footer tab is closed again.
   virtual void ShowInterstitial() = 0;
 };

@@ -47,8 +47,7 @@ class TimersTest : public PlayFixture {
     DeviceClock::SetFixed(now);
     RegisterGameComponents();
     InstallGameServices();
-    for (const char* scene : {"title", "play"})
-      SceneManager::RegisterScene(scene, [scene] { Templates::LoadScene(scene); });
+    RegisterGameScenes(false);  // the tutorial step is what `sql` leaves in the save
     SceneManager::LoadScene("title");
     ASSERT_TRUE(UntilClocks());
   }

@@ -75,6 +75,7 @@ class RecordedAdverts : public IAdverts {
  public:
   int banners = 0;
   void ShowBanner() override { ++banners; }
+  void HideBanner() override {}
   void ShowInterstitial() override {}
 };
 }  // namespace

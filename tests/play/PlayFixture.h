@@ -34,6 +34,7 @@
 #include "engine/ui/UiDump.h"
 #include "play/BossAttack.h"
 #include "tests/GameReset.h"
+#include "tests/GameScenes.h"
 #include "play/BossWarnings.h"
 #include "play/Drops.h"
 #include "play/EnemyField.h"
@@ -63,8 +64,7 @@ class PlayFixture : public ::testing::Test {
     ASSERT_TRUE(Engine::Init(config));
     RegisterGameComponents();
     InstallGameServices();
-    for (const char* scene : {"title", "play"})
-      SceneManager::RegisterScene(scene, [scene] { Templates::LoadScene(scene); });
+    RegisterGameScenes(PastTheTutorial());
     SceneManager::LoadScene("title");
   }
   void TearDown() override {
@@ -73,6 +73,8 @@ class PlayFixture : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
   static void Forget() { ResetGameForTests(); }
+  // Whether the save is past the guide when the play screen starts (the guide's own scenarios say no).
+  virtual bool PastTheTutorial() const { return true; }
 
   // The footer tabs of the play screen.
   static FooterTabs* Tabs() { return FooterTabs::Current(); }
