@@ -1,6 +1,7 @@
 #include "dialogs/ScriptTutorial.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <string>
 
@@ -93,6 +94,7 @@ constexpr const char* MOOD_SPRITES[] = {"Image/Tutorial/guide_normal", "Image/Tu
 constexpr float HAND_BOB = 20;
 constexpr float OFF_SCREEN = 2000;  // how far the window flies up when the guide leaves
 constexpr float NAME_SLIDE = 1400;
+constexpr float WINDOW_OVER_PANEL_Y = 130;  // clear of the tallest footer panel
 
 // Code points of a UTF-8 text, and its first `n` of them.
 int CountCharacters(const std::string& s) {
@@ -211,10 +213,6 @@ void ScriptTutorial::Start() {
     SetLock(false, false);
   } else if (tutorial_no == TUTORIAL_FIRST) {
     Services::Get().adverts->HideBanner();
-    if (AudioManager* audio = AudioManager::Current()) {
-      audio->StopBGM();
-      audio->PlayBGM("bgm_tutorial");
-    }
     image_window->SetActive(false);
     image_story->gameObject()->SetActive(true);
     StartCoroutine(Prologue());
@@ -227,6 +225,12 @@ void ScriptTutorial::Start() {
 }
 
 Routine ScriptTutorial::Prologue() {
+  // The guide's music takes over once the play screen has started its own.
+  co_await NextFrame();
+  if (AudioManager* audio = AudioManager::Current()) {
+    audio->StopBGM();
+    audio->PlayBGM("bgm_tutorial");
+  }
   co_await Wait(1);
   DOFade(canvas_group_text.get(), 1, 0.5f);
   DOLocalMoveY(text_story->transform(), 1000, 6.5f)->SetRelative()->SetEase(Ease::Linear);
@@ -323,6 +327,18 @@ void ScriptTutorial::SetNextLine() {
   button_page->gameObject()->SetActive(true);
   button_page->SetInteractable(false);
   page_enabled_ = false;
+  PlaceWindow();
+}
+
+// The lines said while a footer panel is open stand over the panel; the others at the foot of the field.
+void ScriptTutorial::PlaceWindow() {
+  const int s = tutorial_no;
+  const bool over_panel = (s >= TUTORIAL_SKILL_LEVELUP && s <= TUTORIAL_GACHA) || s == TUTORIAL_GACHA_START ||
+                          (s >= TUTORIAL_CHARA_LEVELUP && s < TUTORIAL_NAME);
+  const float y = over_panel ? WINDOW_OVER_PANEL_Y : window_rest_y_;
+  Transform* w = image_window->transform();
+  if (s > TUTORIAL_LAST || std::abs(w->localPosition().y - y) < 1) return;  // after 31 it flies off and back itself
+  DOLocalMoveY(w, y, 0.2f);
 }
 
 // What each step does as its line comes up.

@@ -129,7 +129,8 @@ class ScriptTutorial : public Component {
   static int FirstCharaLevel();
   Button* FirstCharaButton(bool status) const;
 
+  void PlaceWindow();
   bool page_enabled_ = false;
-  float window_rest_y_ = 0;  // where the window stands in the layout (it flies off and comes back there)
+  float window_rest_y_ = 0;  // where the window stands in the layout
   bool started_ = false;
 };

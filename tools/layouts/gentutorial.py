@@ -25,9 +25,10 @@ story = N("Story", R(size=(1080, 1920)), [IMG("Image/Tutorial/story", raycast=Tr
     ]),
 ], active=False)
 
-# the message window rests at the foot of the field, so the enemy the guide talks about stays in view:
-# the guide stands on its upper edge on the right (the enemy is on the left), the line is typed into it,
-# the page arrow in its lower right corner is dim until the line is read
+# the message window rests at the foot of the field, so the enemy the guide talks about stays in view
+# (while a footer panel is open she moves it up over the panel); the guide stands on its upper edge on
+# the right (the enemy is on the left), the line is typed into it, the page arrow in its lower right
+# corner is dim until the line is read
 window = N("Window", R((0, -430), (1000, 380)), [{"type": "CanvasGroup", "alpha": 1}], [
     N("Guide", R((290, 330), (384, 512)), [IMG("Image/Tutorial/guide_normal")]),
     N("Frame", STRETCH(), [IMG("Image/Tutorial/window", sliced=True, raycast=True)]),
