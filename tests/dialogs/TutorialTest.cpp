@@ -189,25 +189,7 @@ class TutorialTest : public PlayFixture {
   }
 
   void Restart(const std::string& sql, DateTime now) {
-    Engine::Shutdown();
-    Forget();
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((dir_ + "/clicker.db").c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
-    Application::SetPersistentDataPath(dir_);
-    GameRandom::Seed(SEED);
-    EngineConfig config;
-    config.headless = true;
-    ASSERT_TRUE(Engine::Init(config));
-    DeviceClock::SetFixed(now);
-    RegisterGameComponents();
-    InstallGameServices();
-    Services::Get().adverts = &adverts_;
-    RegisterGameScenes(false);
-    SceneManager::LoadScene("title");
-    ASSERT_TRUE(UntilPlay());
-    Frame();
+    ASSERT_NO_FATAL_FAILURE(Relaunch(sql, now, [this] { Services::Get().adverts = &adverts_; }));
   }
   static std::vector<ScriptLogin*> LoginDialogs() {
     std::vector<ScriptLogin*> out;
