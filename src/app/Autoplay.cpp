@@ -131,6 +131,7 @@ void Autoplay::TryGacha() {
     return;
   }
   if (dm->GetDia() >= FooterTabs::USE_GACHA_DIA) {
+    tabs->UpdateGacha();  // the panel as it looks when opened: the button lit for the dia at hand
     const int before = dm->GetDia();
     tabs->OnGachaStart();
     if (dm->GetDia() < before) ++rolls_;
