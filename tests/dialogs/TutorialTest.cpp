@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "dialogs/ScriptGacha.h"
 #include "dialogs/ScriptLogin.h"
 #include "dialogs/ScriptTutorial.h"
@@ -394,5 +395,18 @@ TEST_F(TutorialTest, AtStartTheSavedStepDecidesWhetherSheComes) {
     EXPECT_EQ(LoginDialogs().size(), c.login ? 1u : 0u);
     CloseDialogs();
   }
+}
+
+// The bot on a new save gets through the guide with her own buttons and plays on.
+TEST_F(TutorialTest, TheBotFollowsTheGuideToTheEnd) {
+  Autoplay bot(3);
+  Engine::SetInputHook([&bot] { bot.Step(); });
+  ASSERT_TRUE(FramesUntil([] { return Saved("TUTORIAL") == "39"; }, 60 * 600)) << Step();
+  Engine::SetInputHook(nullptr);
+  DataManager* dm = DataManager::Instance();
+  EXPECT_GE(dm->GetFloor(), 10);
+  EXPECT_EQ(Saved("LOGINCOUNT"), "1");
+  EXPECT_TRUE(std::regex_match(dm->GetName(), std::regex("住人No\\.[1-9][0-9]{5}"))) << dm->GetName();
+  EXPECT_FALSE(CharactorManager::Instance()->GetPlayerList().empty());
 }
 }  // namespace
