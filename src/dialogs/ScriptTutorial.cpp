@@ -194,7 +194,13 @@ void ScriptTutorial::Start() {
     Destroy(gameObject());
     return;
   }
-  if (tutorial_no < 0) tutorial_no = TUTORIAL_FIRST;
+  // Only 0, 20 and 32 are saved on the way; any other value resumes from the save point below it.
+  const int resume = tutorial_no >= TUTORIAL_BOSS ? TUTORIAL_BOSS : tutorial_no >= TUTORIAL_SAVE_CHARA ? TUTORIAL_SAVE_CHARA : TUTORIAL_FIRST;
+  if (resume != tutorial_no) {
+    Log::Warning("the saved tutorial step " + std::to_string(tutorial_no) + " is not one the game saves; resuming from " +
+                 std::to_string(resume));
+    tutorial_no = resume;
+  }
   started_ = true;
   TransformExtension::DoRotateLoop(image_chara->transform(), 2, 2);
   tap_ok = true;

@@ -370,27 +370,31 @@ TEST_F(TutorialTest, ARestartBeforeTheFirstCharacterStartsOverWithoutADoubleGift
 TEST_F(TutorialTest, AtStartTheSavedStepDecidesWhetherSheComes) {
   struct Case {
     const char* sql;
-    bool guide;  // the overlay runs
+    int resume;  // the step the overlay starts at, or -1 for none
     int saved;   // the step in the save afterwards
     bool login;  // the day's greeting opens at start
   };
   const Case cases[] = {
-      {"update Main set TUTORIAL = 0", true, 0, false},
-      {"update Main set TUTORIAL = 0, FLOOR = 3, BEST_FLOOR = 3", true, 0, false},
+      {"update Main set TUTORIAL = 0", 0, 0, false},
+      {"update Main set TUTORIAL = 0, FLOOR = 3, BEST_FLOOR = 3", 0, 0, false},
       // progress from before the game had a guide
-      {"update Main set TUTORIAL = 0, FLOOR = 57, BEST_FLOOR = 57", false, 39, true},
-      {"update Main set TUTORIAL = 0; insert into Charactor (NO, LEVEL, COUNT) values (5, 10, 1)", false, 39, true},
-      {"delete from Charactor; update Main set TUTORIAL = 20, FLOOR = 1, BEST_FLOOR = 1", true, 20, false},
-      {"update Main set TUTORIAL = 32", true, 32, true},
-      {"update Main set TUTORIAL = 39", false, 39, true},
+      {"update Main set TUTORIAL = 0, FLOOR = 57, BEST_FLOOR = 57", -1, 39, true},
+      {"update Main set TUTORIAL = 0; insert into Charactor (NO, LEVEL, COUNT) values (5, 10, 1)", -1, 39, true},
+      {"delete from Charactor; update Main set TUTORIAL = 20, FLOOR = 1, BEST_FLOOR = 1", 20, 20, false},
+      {"update Main set TUTORIAL = 32", 32, 32, true},
+      // steps the game never saves resume from the save point below, and the save is left as it was
+      {"update Main set TUTORIAL = 25", 20, 25, false},
+      {"update Main set TUTORIAL = 35", 32, 35, true},
+      {"update Main set TUTORIAL = -4", 0, -4, false},
+      {"update Main set TUTORIAL = 39", -1, 39, true},
   };
   int day = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sql);
     // Each start is a new day, so a greeting is due whenever one may open.
     ASSERT_NO_FATAL_FAILURE(Restart(c.sql, START.AddSeconds(++day * 24 * 3600)));
-    EXPECT_EQ(Guide() != nullptr, c.guide);
-    EXPECT_EQ(TimeManager::Instance()->IsTutorial(), c.guide);
+    EXPECT_EQ(Step(), c.resume);
+    EXPECT_EQ(TimeManager::Instance()->IsTutorial(), c.resume >= 0);
     EXPECT_EQ(Saved("TUTORIAL"), std::to_string(c.saved));
     EXPECT_EQ(LoginDialogs().size(), c.login ? 1u : 0u);
     CloseDialogs();
