@@ -14,6 +14,7 @@
 #include "core/TransformExtension.h"
 #include "dialogs/FooterTabs.h"
 #include "dialogs/ScriptChara.h"
+#include "dialogs/ScriptGacha.h"
 #include "dialogs/ScriptStatus.h"
 #include "dialogs/TimeManager.h"
 #include "engine/core/GameObject.h"
@@ -401,7 +402,11 @@ void ScriptTutorial::Entry() {
       After(0.5f, false, [this] {
         if (tutorial_no != TUTORIAL_GACHA_START_OK) return;
         if (Transform* tab = Tab(FooterTabs::TAB_GACHA)) {
-          const Vector3 p = tab->position();
+          Vector3 p = tab->position();
+          // under the result's close button, which is not in the middle of our dialog
+          FooterTabs* t = Tabs();
+          if (ScriptGacha* result = t ? t->GetGacha() : nullptr; result && result->button_close)
+            p.x = result->button_close->transform()->position().x;
           image_hand->transform()->SetPosition({p.x, p.y + 2.6f, p.z});
         }
       });

@@ -143,6 +143,7 @@ class TutorialTest : public PlayFixture {
         ScriptGacha* result = tabs->GetGacha();
         ASSERT_NE(result, nullptr);
         Seconds(1.5f);  // the result pops in and shows who came
+        Shot("gacha-result");
         TapOn(result->button_close->gameObject());
         ASSERT_TRUE(FramesUntil([&] { return Step() != step; }, 120));
         break;
