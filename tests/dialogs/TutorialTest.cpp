@@ -241,6 +241,10 @@ TEST_F(TutorialTest, AFreshSaveIsLedFromThePrologueThroughTheFirstBossAndGreeted
   Seconds(0.15f);
   EXPECT_TRUE(Guide()->PageReady());
 
+  // While she talks the blocker keeps the finger off the enemy.
+  const BigInteger hp = EnemyManager::Instance()->GetHp();
+  for (int i = 0; i < 5; ++i) TapAt({300, 1000});
+  EXPECT_EQ(EnemyManager::Instance()->GetHp(), hp);
   ASSERT_NO_FATAL_FAILURE(Play(1, 11));
   Seconds(0.5f);
   Shot("pointing");
