@@ -105,7 +105,8 @@ void Autoplay::FollowGuide() {
     default: return;
   }
   // Pressed once the line is read and the window lets go of the screen.
-  if (!guide->image_lock->activeSelf() && tabs->GetOpenTab() != tab) tabs->footer_list[static_cast<std::size_t>(tab)]->Press();
+  if (!guide->image_lock->activeSelf() && tabs->GetOpenTab() != tab)
+    tabs->footer_list[static_cast<std::size_t>(tab)]->Press();
 }
 
 // One level of the tap skill with its row's single button, as a player looking at the skill panel would

@@ -196,10 +196,12 @@ void ScriptTutorial::Start() {
     return;
   }
   // Only 0, 20 and 32 are saved on the way; any other value resumes from the save point below it.
-  const int resume = tutorial_no >= TUTORIAL_BOSS ? TUTORIAL_BOSS : tutorial_no >= TUTORIAL_SAVE_CHARA ? TUTORIAL_SAVE_CHARA : TUTORIAL_FIRST;
+  const int resume = tutorial_no >= TUTORIAL_BOSS        ? TUTORIAL_BOSS
+                     : tutorial_no >= TUTORIAL_SAVE_CHARA ? TUTORIAL_SAVE_CHARA
+                                                          : TUTORIAL_FIRST;
   if (resume != tutorial_no) {
-    Log::Warning("the saved tutorial step " + std::to_string(tutorial_no) + " is not one the game saves; resuming from " +
-                 std::to_string(resume));
+    Log::Warning("the saved tutorial step " + std::to_string(tutorial_no) +
+                 " is not one the game saves; resuming from " + std::to_string(resume));
     tutorial_no = resume;
   }
   started_ = true;
@@ -209,9 +211,10 @@ void ScriptTutorial::Start() {
   image_hand->gameObject()->SetActive(false);
   image_name->SetActive(false);
 
-  ShowTab(FooterTabs::TAB_CHARA, tutorial_no > 20);
-  ShowTab(FooterTabs::TAB_GACHA, tutorial_no > 16);
-  ShowTab(FooterTabs::TAB_SKILL, tutorial_no > 10);
+  // The tabs she has not explained yet stay hidden.
+  ShowTab(FooterTabs::TAB_CHARA, tutorial_no > TUTORIAL_SAVE_CHARA);
+  ShowTab(FooterTabs::TAB_GACHA, tutorial_no > TUTORIAL_GACHA_START_PREV);
+  ShowTab(FooterTabs::TAB_SKILL, tutorial_no >= TUTORIAL_SKILL_LEVELUP);
   ShowTab(FooterTabs::TAB_TENSEI, tutorial_no >= TUTORIAL_BOSS);
   ShowTab(FooterTabs::TAB_OTHER, tutorial_no >= TUTORIAL_BOSS);
   StretchToScreen();
@@ -724,7 +727,8 @@ Button* ScriptTutorial::FirstCharaButton(bool status) const {
 }
 
 bool ScriptTutorial::PageReady() const {
-  return page_enabled_ && button_page && button_page->gameObject()->activeInHierarchy() && button_page->IsInteractable();
+  return page_enabled_ && button_page && button_page->gameObject()->activeInHierarchy() &&
+         button_page->IsInteractable();
 }
 bool ScriptTutorial::WindowShown() const { return image_window && image_window->activeInHierarchy(); }
 bool ScriptTutorial::NameShown() const { return image_name && image_name->activeInHierarchy(); }
