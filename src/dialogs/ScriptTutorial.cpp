@@ -252,17 +252,19 @@ Routine ScriptTutorial::Prologue() {
   Services::Get().adverts->ShowBanner();
 }
 
+// The blocker stretches to the screen's shape; the prologue's picture grows by the same factor on both
+// sides, so it covers the screen like a stage without being squashed.
 void ScriptTutorial::StretchToScreen() {
   const float w = Screen::width(), h = Screen::height();
   if (w <= 0 || h <= 0) return;
-  for (Transform* t : {image_story->transform(), image_lock->transform()}) {
-    RectTransform* rt = t->AsRect();
-    if (!rt) continue;
-    Vector2 size = rt->sizeDelta();
-    if (w / h < 0.5625f) size.y *= (h / w) / 1.7777778f;
-    else size.x *= (w / h) / 0.5625f;
-    rt->SetSizeDelta(size);
+  const bool tall = w / h < 0.5625f;
+  const float k = tall ? (h / w) / 1.7777778f : (w / h) / 0.5625f;
+  if (RectTransform* lock = image_lock->transform()->AsRect()) {
+    Vector2 size = lock->sizeDelta();
+    (tall ? size.y : size.x) *= k;
+    lock->SetSizeDelta(size);
   }
+  if (RectTransform* story = image_story->transform()->AsRect()) story->SetSizeDelta(story->sizeDelta() * k);
 }
 
 void ScriptTutorial::ShowTab(int tab, bool show) {
