@@ -52,6 +52,7 @@
 #include "save/DataManager.h"
 #include "title/CanvasScreenAutoFix.h"
 #include "title/SafeArea.h"
+#include "title/ScriptDisplayOption.h"
 #include "title/ScriptHelp.h"
 #include "title/ScriptOption.h"
 #include "title/ScriptReview.h"
@@ -108,6 +109,7 @@ void RegisterGameComponents() {
   Plain<SafeArea>("SafeArea");
   Bound<ScriptOption>("ScriptOption");
   Bound<ScriptHelp>("ScriptHelp");
+  Bound<ScriptDisplayOption>("ScriptDisplayOption");
   Bound<ScriptReview>("ScriptReview");
   Bound<HeaderButtons>("HeaderButtons");
   Bound<TimeManager>("TimeManager");

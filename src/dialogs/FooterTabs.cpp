@@ -444,7 +444,9 @@ void FooterTabs::UpdateOther(bool create) {
   text_other_count->SetText(std::to_string(em->GetCardCount()) + "/" + std::to_string(em->GetCardMax()));
   text_other_total->SetText("+" + std::to_string(em->GetCardPercent()) + "%");
   if (DataManager* dm = DataManager::Instance(); dm)
-    text_other_coin->SetText(CommonManager::GetText(dm->GetBaseGold()) + "←" + CommonManager::GetText(dm->GetDefaultGold()));
+    TextExtension::SetTextComposed(text_other_coin.get(), [base = dm->GetBaseGold(), plain = dm->GetDefaultGold()] {
+      return CommonManager::GetText(base) + "←" + CommonManager::GetText(plain);
+    });
 }
 
 void FooterTabs::OtherScale(ScriptOther& row) {

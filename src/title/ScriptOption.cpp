@@ -21,6 +21,7 @@
 #include "save/DataBaseManager.h"
 #include "save/DataManager.h"
 #include "title/DialogLayer.h"
+#include "title/ScriptDisplayOption.h"
 #include "title/ScriptReview.h"
 
 namespace {
@@ -93,6 +94,7 @@ void ScriptOption::Bind(const nlohmann::json& p) {
       {"button_follow", &ScriptOption::button_follow},
       {"button_privacy", &ScriptOption::button_privacy},
       {"button_take_over", &ScriptOption::button_take_over},
+      {"button_display", &ScriptOption::button_display},
       {"button_close", &ScriptOption::button_close}
   });
   links.Bind(*this, p);
@@ -112,6 +114,7 @@ void ScriptOption::Awake() {
   wire(button_follow, &ScriptOption::OnFollow);
   wire(button_privacy, &ScriptOption::OnPrivacyPolicy);
   wire(button_take_over, &ScriptOption::OnTakeOver);
+  wire(button_display, &ScriptOption::OnDisplay);
   wire(button_close, &ScriptOption::OnClose);
   // A link without an address is not offered.
   const IOutboundLinks& outbound = *Services::Get().links;
@@ -264,6 +267,8 @@ void ScriptOption::OnTakeOver() {
   OnClose();
   Services::Get().take_over->Open();
 }
+
+void ScriptOption::OnDisplay() { ScriptDisplayOption::Open(); }
 
 void ScriptOption::OnClose() {
   if (closing_) return;
