@@ -16,4 +16,7 @@ class GreyedNotice : public Component, public IPointerClickHandler {
   void OnPointerClick(PointerEventData& data) override;
   // Shows the reason if the button on this object is greyed out; returns what was shown.
   std::string Explain();
+
+  // "<what>にはダイヤがN個必要です（あとM個）": the reason of a button that waits for dia.
+  static std::string DiaNeeded(const std::string& what, int price, int owned);
 };

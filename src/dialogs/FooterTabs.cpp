@@ -176,8 +176,7 @@ void FooterTabs::WireFooter() {
   // Greyed out, the two buttons say what they wait for.
   button_gacha->gameObject()->AddComponent<GreyedNotice>()->reason = [] {
     const int dia = DataManager::Current() ? DataManager::Current()->GetDia() : 0;
-    return "ガチャにはダイヤが" + std::to_string(USE_GACHA_DIA) + "個必要です（あと" +
-           std::to_string(std::max(1, USE_GACHA_DIA - dia)) + "個）";
+    return GreyedNotice::DiaNeeded("ガチャ", USE_GACHA_DIA, dia);
   };
   button_tensei->gameObject()->AddComponent<GreyedNotice>()->reason = [] {
     const int floor = DataManager::Current() ? DataManager::Current()->GetFloor() : 1;

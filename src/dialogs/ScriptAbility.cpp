@@ -6,6 +6,7 @@
 #include "core/AudioManager.h"
 #include "core/ButtonExtension.h"
 #include "core/CommonManager.h"
+#include "core/GreyedNotice.h"
 #include "core/ImageExtension.h"
 #include "core/TransformExtension.h"
 #include "dialogs/ScriptStatus.h"
@@ -86,6 +87,13 @@ void ScriptAbility::Awake() {
     if (!self) return;
     if (ScriptStatus* status = self->gameObject()->GetComponentInParent<ScriptStatus>()) status->OnAbility(self->id);
   });
+  // Greyed out, the roll says whether the lock or the dia hold it back.
+  button_ability->gameObject()->AddComponent<GreyedNotice>()->reason = [self]() -> std::string {
+    if (!self) return "";
+    const AbilityData* a = self->GetAbilityData();
+    if (a && a->GetLock() == 1) return "ロック中の装備は変えられません（鍵をタップで解除）";
+    return GreyedNotice::DiaNeeded("装備", GetUseDia(self->id), Dia());
+  };
   if (Button* lock = image_lock->gameObject()->GetComponent<Button>())
     lock->onClick.AddListener([self] {
       if (self) self->OnLock();

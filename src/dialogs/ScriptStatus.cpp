@@ -5,6 +5,7 @@
 
 #include "core/AudioManager.h"
 #include "core/ButtonExtension.h"
+#include "core/GreyedNotice.h"
 #include "core/ImageExtension.h"
 #include "core/PoolExtensions.h"
 #include "core/PoolItem.h"
@@ -190,6 +191,17 @@ void ScriptStatus::Awake() {
   wire(button_rare7, [](ScriptStatus& s) { s.OnRareOverRare7(); });
   wire(button_rare8, [](ScriptStatus& s) { s.OnRareOverRare8(true); });
   wire(button_rare_cancel, [](ScriptStatus& s) { s.OnRareOverCancel(); });
+  // Greyed out, the copy and the rarity-over choices say what they wait for.
+  button_count->gameObject()->AddComponent<GreyedNotice>()->reason = [self]() -> std::string {
+    if (!self) return "";
+    ScriptPlayer* unit = self->Unit();
+    if (unit && unit->GetCount() >= MAX_COUNT) return "これ以上は増やせません（最大" + std::to_string(MAX_COUNT) + "体）";
+    return GreyedNotice::DiaNeeded("仲間を増やす", self->GetUseCountDia(), Dia());
+  };
+  for (const Ref<Button>& choice : {button_rare7, button_rare8})
+    choice->gameObject()->AddComponent<GreyedNotice>()->reason = [self]() -> std::string {
+      return self ? GreyedNotice::DiaNeeded("装備", ScriptAbility::GetUseDia(self->ability_no), Dia()) : "";
+    };
   for (std::size_t i = 0; i < ability_list.size(); ++i)
     if (ability_list[i]->id != static_cast<int>(i) + 1)
       Log::Error(Templates::PathOf(TEMPLATE) + ": ability slot " + std::to_string(i + 1) + " of the status screen has id " +

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GreyedNotice.h"
 #include "dialogs/FooterTabs.h"
 #include "dialogs/ScriptAbility.h"
 #include "dialogs/ScriptChara.h"
@@ -90,6 +91,12 @@ class StatusTest : public PlayFixture {
     return g && g->activeInHierarchy();
   }
   static int Dia() { return DataManager::Instance()->GetDia(); }
+  // What a press on the greyed-out button tells the player ("" when it is not greyed).
+  static std::string Reason(const Ref<Button>& button) {
+    GreyedNotice* notice = button->gameObject()->GetComponent<GreyedNotice>();
+    EXPECT_NE(notice, nullptr);
+    return notice ? notice->Explain() : "";
+  }
   static DataBaseManager::CharaRow SavedChara(int no) {
     for (const auto& row : DataBaseManager::Instance()->GetCharaList())
       if (row.no == no) return row;
@@ -244,6 +251,7 @@ TEST_F(StatusTest, NoCopyPastAMillion) {
   ASSERT_NO_FATAL_FAILURE(OpenFromRow(5));
   EXPECT_EQ(TextAt(WINDOW + "ButtonCount/Dia"), "100");
   EXPECT_FALSE(Status()->button_count->IsInteractable());
+  EXPECT_EQ(Reason(Status()->button_count), "これ以上は増やせません（最大1000000体）");
   Status()->OnCount();
   EXPECT_EQ(Dia(), 500);
   EXPECT_EQ(SavedChara(5).count, ScriptStatus::MAX_COUNT);
@@ -316,6 +324,7 @@ TEST_F(StatusTest, ALockedSlotIsNotRolled) {
   EXPECT_EQ(Unit(7)->GetAbilityData(1)->GetLock(), 1);
   ExpectSaved(7, 1);
   EXPECT_FALSE(Status()->ability_list[0]->GetButton()->IsInteractable());
+  EXPECT_EQ(Reason(Status()->ability_list[0]->GetButton()), "ロック中の装備は変えられません（鍵をタップで解除）");
   const int dia = Dia();
   Status()->OnAbility(1);
   const AbilityData* after = Unit(7)->GetAbilityData(1);
@@ -392,6 +401,9 @@ TEST_F(StatusTest, NotEnoughDiaRollsNothing) {
   TapWidget(WINDOW + "Ability1/ButtonGet");
   ASSERT_TRUE(Shown(DIALOG + "RareOver"));
   HeaderCounters::Current()->UpdateDia(-6, 0);
+  Frame();
+  EXPECT_EQ(Reason(Status()->button_rare7), "装備にはダイヤが5個必要です（あと2個）");
+  EXPECT_EQ(Reason(Status()->button_rare8), "装備にはダイヤが5個必要です（あと2個）");
   Status()->OnRareOverRare7();
   Status()->OnRareOverRare8(true);
   EXPECT_TRUE(Shown(DIALOG + "RareOver"));
@@ -403,6 +415,10 @@ TEST_F(StatusTest, NotEnoughDiaRollsNothing) {
   // Character 7's empty slot 1 costs 5 too: the button greys and a press does nothing.
   TapWidget(WINDOW + "ButtonRight");
   EXPECT_FALSE(Status()->ability_list[0]->GetButton()->IsInteractable());
+  EXPECT_EQ(Reason(Status()->ability_list[0]->GetButton()), "装備にはダイヤが5個必要です（あと2個）");
+  // Three copies of character 3 make the next one cost 10; character 7 has one.
+  EXPECT_FALSE(Status()->button_count->IsInteractable());
+  EXPECT_EQ(Reason(Status()->button_count), "仲間を増やすにはダイヤが10個必要です（あと7個）");
   Status()->GetAbility(1);
   EXPECT_EQ(Unit(7)->GetAbilityData(1), nullptr);
   EXPECT_TRUE(SavedAbilities(7).empty());
@@ -412,6 +428,7 @@ TEST_F(StatusTest, NotEnoughDiaRollsNothing) {
   HeaderCounters::Current()->UpdateDia(2, 0);
   Frame();
   EXPECT_TRUE(Status()->ability_list[0]->GetButton()->IsInteractable());
+  EXPECT_EQ(Reason(Status()->ability_list[0]->GetButton()), "");
   TapWidget(WINDOW + "Ability1/ButtonGet");
   EXPECT_NE(Unit(7)->GetAbilityData(1), nullptr);
   EXPECT_EQ(Dia(), 0);

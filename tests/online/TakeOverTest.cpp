@@ -360,19 +360,33 @@ TEST_F(TakeOverTest, NothingLocalChangesWhenTheServerGoesOrTheStoredSaveWouldNot
   Boot("a");
   const std::string code = dm_->GetNcmbId();
   const std::string psw = Issue();
-  // Saves under two more passwords that cannot be loaded: one that would empty the Main table, and one
-  // whose Main row has lost its columns.
+  // Saves under more passwords that cannot be loaded: one that would empty the Main table, one whose Main
+  // row has lost its columns, one with a word where the floor number goes, one without its skill rows.
   BackendClient writer(server_.Url());
   ASSERT_TRUE(LoginAs(writer, code, false).ok());
-  ASSERT_TRUE(WriteKey(writer, "EMPTYMAIN", "DELETE FROM MAIN\nDELETE FROM CHARACTOR").ok());
-  ASSERT_TRUE(WriteKey(writer, "SHORTMAIN", "DELETE FROM MAIN\nINSERT INTO MAIN values (\"1\",\"2\")").ok());
+  auto good = ReadKey(writer, psw);
+  ASSERT_TRUE(good.ok());
+  const std::string head = "INSERT INTO MAIN values (\"";
+  std::string bad_types = *good.value;
+  ASSERT_NE(bad_types.find(head), std::string::npos);
+  bad_types.insert(bad_types.find(head) + head.size(), "abc");
+  std::string no_skills;
+  for (const std::string& line : TakeOverDump::Split(*good.value))
+    if (line.rfind("INSERT INTO SKILL", 0) != 0) no_skills += (no_skills.empty() ? "" : "\n") + line;
+  const std::map<std::string, std::string> bad = {
+      {"EMPTYMAIN", "DELETE FROM MAIN\nDELETE FROM CHARACTOR"},
+      {"SHORTMAIN", "DELETE FROM MAIN\nINSERT INTO MAIN values (\"1\",\"2\")"},
+      {"BADTYPES", bad_types},
+      {"NOSKILLS", no_skills},
+  };
+  for (const auto& [key, value] : bad) ASSERT_TRUE(WriteKey(writer, key, value).ok()) << key;
 
   Boot("c");
   const std::string master_c = dm_->GetMasterID();
   const auto rows_c = AllRows(SavePath("c"));
   ScriptTakeOverB* b = Entry();
   ASSERT_NE(b, nullptr);
-  for (const char* bad : {"EMPTYMAIN", "SHORTMAIN"}) {
+  for (const auto& [bad, value] : bad) {
     EXPECT_EQ(Attempt(b, code, bad), ScriptTakeOverB::MESSAGE_ERROR) << bad;
     EXPECT_EQ(AllRows(SavePath("c")), rows_c) << bad;
     EXPECT_TRUE(Aside(root_ + "/c").empty()) << bad;
