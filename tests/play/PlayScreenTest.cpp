@@ -128,6 +128,12 @@ TEST_F(PlayScreenTest, EachMomentOfPlayIsSavedInOneCommit) {
          dm->gold = BigInteger(100000);
          ASSERT_TRUE(cm->AllLevelUp());
        }},
+      {"a gacha roll", [&] {
+         dm->dia = 50;
+         Tabs()->UpdateGacha();
+         Tabs()->OnGachaStart();
+         ASSERT_EQ(dm->GetDia(), 50 - FooterTabs::USE_GACHA_DIA);
+       }},
   };
   for (const Moment& m : moments) {
     SCOPED_TRACE(m.name);
@@ -136,5 +142,6 @@ TEST_F(PlayScreenTest, EachMomentOfPlayIsSavedInOneCommit) {
     EXPECT_EQ(commits() - before, 1);
     EXPECT_EQ(db->GetInt("FLOOR"), dm->floor);
     EXPECT_EQ(db->GetString("COIN"), BigToString(dm->gold));
+    EXPECT_EQ(db->GetString("DIA"), std::to_string(dm->GetDia()));
   }
 }
