@@ -1,7 +1,10 @@
 #include "BackendService.h"
 
-#include <chrono>
 #include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <mutex>
+#include <random>
 #include <climits>
 #include <cstdio>
 #include <optional>
@@ -209,6 +212,8 @@ ServiceResponse BackendService::Handle(const ServiceRequest& request) {
       {"POST", "/v1/userdata", true, nullptr, &BackendService::UpdateUserData},
       {"POST", "/v1/userdata/protected/get", true, nullptr, &BackendService::GetProtected},
       {"POST", "/v1/userdata/protected/set", true, nullptr, &BackendService::SetProtected},
+      {"GET", "/v1/ads/reward", false, &BackendService::GetRewardAd, nullptr},
+      {"GET", "/v1/ads/banner", false, &BackendService::GetBannerAd, nullptr},
   };
   try {
     if (request.path == "/v1/health") return {200, {{"status", "ok"}}};
@@ -440,4 +445,41 @@ BackendService::Body BackendService::SetProtected(const ServiceRequest& r, const
   const crypto::KeyPair keys = ProtectedKeys(a, key);
   storage_.SetProtected(a.id, keys.lookup_hex, crypto::Seal(keys.seal_key, value));
   return json::object();
+}
+
+BackendService::Body BackendService::GetRewardAd(const ServiceRequest& r) { return ServeAd(r, true); }
+BackendService::Body BackendService::GetBannerAd(const ServiceRequest& r) { return ServeAd(r, false); }
+
+// One of the active house adverts, drawn evenly. A request carries the device's id only when the player
+// consented to personalised adverts; the answer says which kind it was.
+BackendService::Body BackendService::ServeAd(const ServiceRequest& r, bool video) {
+  std::string device;
+  if (auto it = r.query.find("device"); it != r.query.end()) {
+    device = it->second;
+    if (device.empty() || device.size() > 64 ||
+        !std::all_of(device.begin(), device.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-'; }))
+      BadRequest("a device id is 1 to 64 letters, digits and dashes");
+  }
+  const AdSwitches switches = storage_.GetAdSwitches();
+  if (switches.failure) Fail(503, "ad_failure", "the advert service is switched to fail");
+  std::vector<HouseAd> ads;
+  if (switches.fill)
+    for (HouseAd& ad : storage_.ListHouseAds())
+      if (ad.active) ads.push_back(std::move(ad));
+  if (ads.empty()) Fail(404, "no_fill", "no advert to serve");
+  static std::mutex draw_mutex;
+  static std::mt19937 draw{std::random_device{}()};
+  std::size_t pick = 0;
+  {
+    std::lock_guard lock(draw_mutex);
+    pick = std::uniform_int_distribution<std::size_t>(0, ads.size() - 1)(draw);
+  }
+  const HouseAd& ad = ads[pick];
+  json out = {{"name", ad.name}, {"banner", ad.banner}};
+  if (video) {
+    out["video"] = ad.video;
+    out["frames"] = ad.frames;
+    out["seconds"] = ad.seconds;
+  }
+  return {{"ad", out}, {"personalized", !device.empty()}};
 }

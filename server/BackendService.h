@@ -78,6 +78,9 @@ class BackendService {
   Body UpdateUserData(const ServiceRequest& r, const Account& a);
   Body GetProtected(const ServiceRequest& r, const Account& a);
   Body SetProtected(const ServiceRequest& r, const Account& a);
+  Body GetRewardAd(const ServiceRequest& r);
+  Body GetBannerAd(const ServiceRequest& r);
+  Body ServeAd(const ServiceRequest& r, bool video);
 
   Account Authenticate(const ServiceRequest& r);
   crypto::KeyPair ProtectedKeys(const Account& a, const std::string& key) const;

@@ -61,6 +61,26 @@ CREATE TABLE creations (address TEXT NOT NULL, at BIGINT NOT NULL);
 CREATE INDEX creations_by_address ON creations(address, at);
 CREATE INDEX creations_at ON creations(at);
 )sql",
+    // 2: the house adverts served to the game, and the switches that stop them (tests, outages).
+    R"sql(
+CREATE TABLE house_ads (
+  name TEXT PRIMARY KEY,
+  banner TEXT NOT NULL,
+  video TEXT NOT NULL,
+  frames INTEGER NOT NULL,
+  seconds INTEGER NOT NULL,
+  active INTEGER NOT NULL
+);
+CREATE TABLE ad_switches (name TEXT PRIMARY KEY, value INTEGER NOT NULL);
+INSERT INTO ad_switches (name, value) VALUES ('fill', 1), ('failure', 0);
+INSERT INTO house_ads (name, banner, video, frames, seconds, active) VALUES
+('gacha', 'Image/Ad/banner_0', 'Image/Ad/video_0', 16, 15, 1),
+('boss', 'Image/Ad/banner_1', 'Image/Ad/video_1', 16, 15, 1),
+('tensei', 'Image/Ad/banner_2', 'Image/Ad/video_2', 16, 15, 1),
+('cards', 'Image/Ad/banner_3', 'Image/Ad/video_1', 16, 15, 1),
+('tap', 'Image/Ad/banner_4', 'Image/Ad/video_0', 16, 15, 1),
+('roster', 'Image/Ad/banner_5', 'Image/Ad/video_2', 16, 15, 1);
+)sql",
 };
 
 constexpr std::int64_t MIGRATION_LOCK = 0x6861'6b6f'6e69;  // any number, the same in every process
@@ -482,4 +502,47 @@ void PostgresStorage::Cleanup(std::int64_t now, std::int64_t attempts_before, st
   Query(l.get(), "DELETE FROM attempts WHERE last_at < $1 AND next_at <= $2", {attempts_before, now});
   Query(l.get(), "DELETE FROM creations WHERE at < $1", {now - 60 * 60});
   Query(l.get(), "DELETE FROM rank_feed WHERE at < $1", {feed_before});
+}
+
+std::vector<HouseAd> PostgresStorage::ListHouseAds() {
+  Lease l(*this);
+  const Result r = Query(l.get(), "SELECT name, banner, video, frames, seconds, active FROM house_ads ORDER BY name");
+  std::vector<HouseAd> out;
+  for (int i = 0; i < r.Rows(); ++i)
+    out.push_back({r.Text(i, 0), r.Text(i, 1), r.Text(i, 2), static_cast<int>(r.Int(i, 3)),
+                   static_cast<int>(r.Int(i, 4)), r.Int(i, 5) != 0});
+  return out;
+}
+
+void PostgresStorage::PutHouseAd(const HouseAd& ad) {
+  Lease l(*this);
+  Query(l.get(),
+        "INSERT INTO house_ads (name, banner, video, frames, seconds, active) VALUES ($1, $2, $3, $4, $5, $6) "
+        "ON CONFLICT (name) DO UPDATE SET banner = excluded.banner, video = excluded.video, "
+        "frames = excluded.frames, seconds = excluded.seconds, active = excluded.active",
+        {ad.name, ad.banner, ad.video, std::int64_t{ad.frames}, std::int64_t{ad.seconds}, std::int64_t{ad.active ? 1 : 0}});
+}
+
+bool PostgresStorage::RemoveHouseAd(const std::string& name) {
+  Lease l(*this);
+  return Query(l.get(), "DELETE FROM house_ads WHERE name = $1 RETURNING name", {name}).Rows() > 0;
+}
+
+AdSwitches PostgresStorage::GetAdSwitches() {
+  Lease l(*this);
+  const Result r = Query(l.get(), "SELECT name, value FROM ad_switches");
+  AdSwitches out;
+  for (int i = 0; i < r.Rows(); ++i) {
+    if (r.Text(i, 0) == "fill") out.fill = r.Int(i, 1) != 0;
+    else if (r.Text(i, 0) == "failure") out.failure = r.Int(i, 1) != 0;
+  }
+  return out;
+}
+
+void PostgresStorage::SetAdSwitches(const AdSwitches& switches) {
+  Lease l(*this);
+  Transaction tx(l.get());
+  Query(l.get(), "UPDATE ad_switches SET value = $1 WHERE name = 'fill'", {std::int64_t{switches.fill ? 1 : 0}});
+  Query(l.get(), "UPDATE ad_switches SET value = $1 WHERE name = 'failure'", {std::int64_t{switches.failure ? 1 : 0}});
+  tx.Commit();
 }

@@ -1,5 +1,7 @@
 #include "ServerOptions.h"
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 
 namespace {
@@ -63,11 +65,40 @@ const std::vector<NumberFlag>& NumberFlags() {
 }
 }  // namespace
 
+namespace {
+bool AdName(const std::string& s) {
+  return !s.empty() && s.size() <= 32 &&
+         std::all_of(s.begin(), s.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; });
+}
+// Only pictures of the game's advert folder: the game loads what it is served by this name.
+bool AdResource(const std::string& s) {
+  const std::string folder = "Image/Ad/";
+  if (s.compare(0, folder.size(), folder) != 0 || s.size() == folder.size() || s.size() > 64) return false;
+  return std::all_of(s.begin() + static_cast<std::ptrdiff_t>(folder.size()), s.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+}  // namespace
+
 std::optional<std::string> ServerOptions::Parse(const std::vector<std::string>& args, ServerOptions& out) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
     if (flag == "--help" || flag == "-h") {
       out.help = true;
+      continue;
+    }
+    if (flag == "--ad-list") {
+      out.ad_commands.emplace_back(flag, "");
+      continue;
+    }
+    if (flag == "--ad-put" || flag == "--ad-remove" || flag == "--ad-fill" || flag == "--ad-failure") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return flag + " needs a value";
+      const std::string& value = args[++i];
+      std::string why;
+      if (flag == "--ad-put" && !ParseAd(value, &why)) return "--ad-put " + value + ": " + why;
+      if (flag == "--ad-remove" && !AdName(value)) return "--ad-remove: a name is 1 to 32 letters, digits, _ and -";
+      if ((flag == "--ad-fill" || flag == "--ad-failure") && value != "on" && value != "off")
+        return flag + " takes on or off, not \"" + value + "\"";
+      out.ad_commands.emplace_back(flag, value);
       continue;
     }
     const NumberFlag* number = nullptr;
@@ -94,12 +125,37 @@ std::optional<std::string> ServerOptions::Parse(const std::vector<std::string>& 
     }
   }
   if (!out.bar_player.empty() && !out.unbar_player.empty()) return "--bar and --unbar cannot be used together";
+  if (!out.ad_commands.empty() && (!out.bar_player.empty() || !out.unbar_player.empty()))
+    return "the advert commands and --bar/--unbar cannot be used together";
   return std::nullopt;
+}
+
+
+std::optional<HouseAd> ServerOptions::ParseAd(const std::string& value, std::string* why) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t colon; (colon = value.find(':', start)) != std::string::npos; start = colon + 1)
+    parts.push_back(value.substr(start, colon - start));
+  parts.push_back(value.substr(start));
+  auto fail = [why](const std::string& text) {
+    if (why) *why = text;
+    return std::nullopt;
+  };
+  if (parts.size() != 5) return fail("give NAME:BANNER:VIDEO:FRAMES:SECONDS");
+  if (!AdName(parts[0])) return fail("a name is 1 to 32 letters, digits, _ and -");
+  if (!AdResource(parts[1]) || !AdResource(parts[2]))
+    return fail("a banner or video is a picture of the game's Image/Ad/ folder (letters, digits and _)");
+  auto frames = WholeNumber(parts[3], 1, 64);
+  auto seconds = WholeNumber(parts[4], 1, 120);
+  if (!frames) return fail("frames are 1 to 64");
+  if (!seconds) return fail("seconds are 1 to 120");
+  return HouseAd{parts[0], parts[1], parts[2], static_cast<int>(*frames), static_cast<int>(*seconds), true};
 }
 
 std::string ServerOptions::Usage() {
   return "usage: hakoniwa-server [--port N] [--bind ADDR] [--db PATH|postgresql://...] [more flags below]\n"
          "       hakoniwa-server --db PATH|URL (--bar | --unbar) PLAYER_ID\n"
+         "       hakoniwa-server --db PATH|URL [--ad-put ...] [--ad-remove NAME] [--ad-fill on|off] [--ad-failure on|off] [--ad-list]\n"
          "  --port N                 port to listen on (default 8080; 0 picks a free one); prints \"listening on PORT\"\n"
          "  --bind ADDR              address to listen on (default 127.0.0.1)\n"
          "  --db PATH|URL            SQLite file, created when missing (default hakoniwa-server.db),\n"
@@ -120,5 +176,11 @@ std::string ServerOptions::Usage() {
          "  --guess-free N           protected-key tries before each one waits (default 5)\n"
          "  --guess-max-delay S      longest wait between protected-key tries (default 900)\n"
          "  --bar PLAYER_ID          bar an account: hidden from the leaderboards, posts refused; then exit\n"
-         "  --unbar PLAYER_ID        clear that mark, then exit\n";
+         "  --unbar PLAYER_ID        clear that mark, then exit\n"
+         "  --ad-put NAME:BANNER:VIDEO:FRAMES:SECONDS   add or replace a house advert, e.g.\n"
+         "                           gacha:Image/Ad/banner_0:Image/Ad/video_1:16:15; then exit\n"
+         "  --ad-remove NAME         remove a house advert; then exit\n"
+         "  --ad-fill on|off         off: every advert request gets no fill (404 no_fill); then exit\n"
+         "  --ad-failure on|off      on: every advert request fails (503 ad_failure); then exit\n"
+         "  --ad-list                print the house adverts and the two switches; then exit\n";
 }

@@ -66,6 +66,26 @@ CREATE INDEX creations_by_address ON creations(address, at);
 CREATE INDEX creations_at ON creations(at);
 DROP TABLE protected_failures;
 )sql",
+    // 3: the house adverts served to the game, and the switches that stop them (tests, outages).
+    R"sql(
+CREATE TABLE house_ads (
+  name TEXT PRIMARY KEY,
+  banner TEXT NOT NULL,
+  video TEXT NOT NULL,
+  frames INTEGER NOT NULL,
+  seconds INTEGER NOT NULL,
+  active INTEGER NOT NULL
+);
+CREATE TABLE ad_switches (name TEXT PRIMARY KEY, value INTEGER NOT NULL);
+INSERT INTO ad_switches (name, value) VALUES ('fill', 1), ('failure', 0);
+INSERT INTO house_ads (name, banner, video, frames, seconds, active) VALUES
+('gacha', 'Image/Ad/banner_0', 'Image/Ad/video_0', 16, 15, 1),
+('boss', 'Image/Ad/banner_1', 'Image/Ad/video_1', 16, 15, 1),
+('tensei', 'Image/Ad/banner_2', 'Image/Ad/video_2', 16, 15, 1),
+('cards', 'Image/Ad/banner_3', 'Image/Ad/video_1', 16, 15, 1),
+('tap', 'Image/Ad/banner_4', 'Image/Ad/video_0', 16, 15, 1),
+('roster', 'Image/Ad/banner_5', 'Image/Ad/video_2', 16, 15, 1);
+)sql",
 };
 
 using Value = std::variant<std::int64_t, std::string>;
@@ -493,4 +513,48 @@ void SqliteStorage::Cleanup(std::int64_t now, std::int64_t attempts_before, std:
   Run(writer_, "DELETE FROM attempts WHERE last_at < ? AND next_at <= ?", {attempts_before, now});
   Run(writer_, "DELETE FROM creations WHERE at < ?", {now - 60 * 60});
   Run(writer_, "DELETE FROM rank_feed WHERE at < ?", {feed_before});
+}
+
+std::vector<HouseAd> SqliteStorage::ListHouseAds() {
+  Reader r(*this);
+  Statement st(r.db(), "SELECT name, banner, video, frames, seconds, active FROM house_ads ORDER BY name", {});
+  std::vector<HouseAd> out;
+  while (st.Step())
+    out.push_back({st.Text(0), st.Text(1), st.Text(2), static_cast<int>(st.Int(3)), static_cast<int>(st.Int(4)),
+                   st.Int(5) != 0});
+  return out;
+}
+
+void SqliteStorage::PutHouseAd(const HouseAd& ad) {
+  std::lock_guard lock(write_mutex_);
+  Run(writer_,
+      "INSERT INTO house_ads (name, banner, video, frames, seconds, active) VALUES (?, ?, ?, ?, ?, ?) "
+      "ON CONFLICT (name) DO UPDATE SET banner = excluded.banner, video = excluded.video, "
+      "frames = excluded.frames, seconds = excluded.seconds, active = excluded.active",
+      {ad.name, ad.banner, ad.video, std::int64_t{ad.frames}, std::int64_t{ad.seconds}, std::int64_t{ad.active ? 1 : 0}});
+}
+
+bool SqliteStorage::RemoveHouseAd(const std::string& name) {
+  std::lock_guard lock(write_mutex_);
+  Run(writer_, "DELETE FROM house_ads WHERE name = ?", {name});
+  return sqlite3_changes(writer_) > 0;
+}
+
+AdSwitches SqliteStorage::GetAdSwitches() {
+  Reader r(*this);
+  Statement st(r.db(), "SELECT name, value FROM ad_switches", {});
+  AdSwitches out;
+  while (st.Step()) {
+    if (st.Text(0) == "fill") out.fill = st.Int(1) != 0;
+    else if (st.Text(0) == "failure") out.failure = st.Int(1) != 0;
+  }
+  return out;
+}
+
+void SqliteStorage::SetAdSwitches(const AdSwitches& switches) {
+  std::lock_guard lock(write_mutex_);
+  Transaction tx(writer_);
+  Run(writer_, "UPDATE ad_switches SET value = ? WHERE name = 'fill'", {std::int64_t{switches.fill ? 1 : 0}});
+  Run(writer_, "UPDATE ad_switches SET value = ? WHERE name = 'failure'", {std::int64_t{switches.failure ? 1 : 0}});
+  tx.Commit();
 }

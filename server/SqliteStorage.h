@@ -51,6 +51,11 @@ class SqliteStorage : public Storage {
   std::int64_t ReserveAttempt(const std::vector<std::string>& keys, std::int64_t now,
                               const AttemptPolicy& policy) override;
   void ClearAttempts(const std::string& key) override;
+  std::vector<HouseAd> ListHouseAds() override;
+  void PutHouseAd(const HouseAd& ad) override;
+  bool RemoveHouseAd(const std::string& name) override;
+  AdSwitches GetAdSwitches() override;
+  void SetAdSwitches(const AdSwitches& switches) override;
   void Cleanup(std::int64_t now, std::int64_t attempts_before, std::int64_t feed_before) override;
 
  private:

@@ -60,6 +60,25 @@ struct AttemptPolicy {
   }
 };
 
+// One house advert the game may be served: a banner picture and a rewarded "video" (a sprite sheet whose
+// frames play over `seconds`), both named by the game's resource names, never shipped as bytes.
+struct HouseAd {
+  std::string name;    // the entry's key
+  std::string banner;  // resource name of the banner picture, "Image/Ad/banner_0"
+  std::string video;   // resource name of the video's sheet, "Image/Ad/video_0"
+  int frames = 16;     // frames of the sheet, named "<sheet>_00" on
+  int seconds = 15;    // how long the video plays
+  bool active = true;  // served at all
+  bool operator==(const HouseAd&) const = default;
+};
+
+// The operator's switches of the advert service: `fill` false answers every request with no ad,
+// `failure` true answers every request with a server error.
+struct AdSwitches {
+  bool fill = true;
+  bool failure = false;
+};
+
 // What an update of user data would break, checked in the same transaction as the write.
 enum class DataLimit { FITS, TOO_MANY_KEYS, TOO_MANY_BYTES };
 
@@ -113,6 +132,15 @@ class Storage {
   virtual std::int64_t ReserveAttempt(const std::vector<std::string>& keys, std::int64_t now,
                                       const AttemptPolicy& policy) = 0;
   virtual void ClearAttempts(const std::string& key) = 0;
+
+  // The house adverts, by name.
+  virtual std::vector<HouseAd> ListHouseAds() = 0;
+  // Adds the entry or replaces the one of the same name.
+  virtual void PutHouseAd(const HouseAd& ad) = 0;
+  // False when there was no entry of that name.
+  virtual bool RemoveHouseAd(const std::string& name) = 0;
+  virtual AdSwitches GetAdSwitches() = 0;
+  virtual void SetAdSwitches(const AdSwitches& switches) = 0;
 
   // The periodic clean-up: expired sessions, forgotten attempts, old creation counts and feed entries
   // older than `feed_before`.

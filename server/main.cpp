@@ -53,6 +53,40 @@ class CleanupJob {
   bool stop_ = false;
   std::thread thread_;
 };
+
+// The operator's advert commands, in the order given; 1 at the first that fails.
+int RunAdCommands(Storage& storage, const std::vector<std::pair<std::string, std::string>>& commands) {
+  try {
+    for (const auto& [flag, value] : commands) {
+      if (flag == "--ad-put") {
+        storage.PutHouseAd(*ServerOptions::ParseAd(value, nullptr));
+        std::printf("put %s\n", value.c_str());
+      } else if (flag == "--ad-remove") {
+        if (!storage.RemoveHouseAd(value)) {
+          std::fprintf(stderr, "hakoniwa-server: no house advert is named %s\n", value.c_str());
+          return 1;
+        }
+        std::printf("removed %s\n", value.c_str());
+      } else if (flag == "--ad-fill" || flag == "--ad-failure") {
+        AdSwitches switches = storage.GetAdSwitches();
+        (flag == "--ad-fill" ? switches.fill : switches.failure) = value == "on";
+        storage.SetAdSwitches(switches);
+        std::printf("%s %s\n", flag.c_str() + 2, value.c_str());
+      } else {
+        const AdSwitches switches = storage.GetAdSwitches();
+        std::printf("fill %s\nfailure %s\n", switches.fill ? "on" : "off", switches.failure ? "on" : "off");
+        for (const HouseAd& ad : storage.ListHouseAds())
+          std::printf("%s:%s:%s:%d:%d%s\n", ad.name.c_str(), ad.banner.c_str(), ad.video.c_str(), ad.frames, ad.seconds,
+                      ad.active ? "" : " (inactive)");
+      }
+    }
+  } catch (const StorageError& e) {
+    std::fprintf(stderr, "hakoniwa-server: %s\n", e.what());
+    return 1;
+  }
+  std::fflush(stdout);
+  return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,6 +106,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "hakoniwa-server: %s\n", e.what());
     return 1;
   }
+  if (!options.ad_commands.empty()) return RunAdCommands(*storage, options.ad_commands);
   if (!options.bar_player.empty() || !options.unbar_player.empty()) {
     const bool bar = !options.bar_player.empty();
     const std::string& player = bar ? options.bar_player : options.unbar_player;

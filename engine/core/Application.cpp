@@ -9,6 +9,7 @@
 
 namespace {
 std::string g_persistent, g_content, g_assets;
+unsigned g_persistent_changes = 0;
 bool g_headless = false;
 std::string g_version;
 bool g_quit = false;
@@ -36,8 +37,11 @@ std::string Application::persistentDataPath() {
   return g_persistent;
 }
 
+unsigned Application::persistentDataPathChanges() { return g_persistent_changes; }
+
 void Application::SetPersistentDataPath(const std::string& path) {
   g_persistent = path;
+  ++g_persistent_changes;
   std::error_code ec;
   std::filesystem::create_directories(path, ec);
   if (ec) Log::Error("cannot create the data folder " + path + ": " + ec.message());

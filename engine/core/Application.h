@@ -8,6 +8,8 @@ class Application {
   // Writable folder for the save database, preferences and the screenshot to share.
   static std::string persistentDataPath();
   static void SetPersistentDataPath(const std::string& path);  // --data-dir; made if missing
+  // Counts the changes of the data folder, so a reader can tell cheaply that files may have moved.
+  static unsigned persistentDataPathChanges();
   // Read-only data that ships with the game: generated pictures and sounds, the packaged clicker.db.
   static std::string contentPath();
   static void SetContentPath(const std::string& path);

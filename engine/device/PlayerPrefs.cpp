@@ -20,6 +20,7 @@ struct State {
   bool write_blocked = false;  // a damaged file could not be moved aside: never overwrite it
 };
 State g;
+unsigned long long g_revision = 1;
 
 void KeepDamaged(const std::string& path, const std::string& why) {
   const std::string aside = AtomicFile::MoveAside(path, "damaged");
@@ -40,6 +41,7 @@ State& Loaded() {
     Log::Warning("unsaved preferences of " + g.loaded_from + " dropped: the data folder changed");
   g = State{};
   g.loaded_from = path;
+  ++g_revision;
   if (::access(path.c_str(), F_OK) != 0) return g;  // first run: no file yet
   std::string text, error;
   if (!AtomicFile::Read(path, text, error)) {
@@ -67,6 +69,7 @@ void Put(const std::string& key, nlohmann::json value) {
   State& s = Loaded();
   s.values[key] = std::move(value);
   s.dirty = true;
+  ++g_revision;
 }
 }  // namespace
 
@@ -103,12 +106,14 @@ bool PlayerPrefs::HasKey(const std::string& key) { return Find(key) != nullptr; 
 void PlayerPrefs::DeleteKey(const std::string& key) {
   State& s = Loaded();
   if (s.values.erase(key) > 0) s.dirty = true;
+  ++g_revision;
 }
 
 void PlayerPrefs::DeleteAll() {
   State& s = Loaded();
   s.values = nlohmann::json::object();
   s.dirty = true;
+  ++g_revision;
 }
 
 bool PlayerPrefs::Save() {
@@ -129,4 +134,16 @@ bool PlayerPrefs::Save() {
   return true;
 }
 
-void PlayerPrefs::Reload() { g = State{}; }
+void PlayerPrefs::Reload() {
+  g = State{};
+  ++g_revision;
+}
+
+unsigned long long PlayerPrefs::Revision() {
+  static unsigned seen_folder_changes = 0;
+  if (const unsigned changes = Application::persistentDataPathChanges(); changes != seen_folder_changes) {
+    seen_folder_changes = changes;
+    ++g_revision;
+  }
+  return g_revision;
+}

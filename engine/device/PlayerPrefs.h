@@ -22,4 +22,7 @@ class PlayerPrefs {
   // Forgets unsaved changes and reads the file again (tests; a changed data folder is noticed anyway).
   static void Reload();
   static std::string FilePath();
+  // Changes whenever a value may have changed (a set, a delete, a reload, another data folder): readers
+  // that keep a value for speed compare it instead of looking the key up again.
+  static unsigned long long Revision();
 };

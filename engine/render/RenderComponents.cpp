@@ -24,6 +24,8 @@
 //                   sizeVariance, startColor, endColor, rotationSpeed [min, max] or a number,
 //                   randomStartRotation, emitRadius, worldSpace, playOnAwake, ignoreTimeScale,
 //                   destroyWhenDone, sortingOrder, seed
+// LineChart:        color (background, clear by default), raycastTarget, lineWidth, gridColor, gridLines
+//                   (series are set by the script that owns the chart)
 // Mask:             showMaskGraphic        RectMask2D: (none; clips like a Mask that shows its picture)
 #include "engine/render/RenderComponents.h"
 
@@ -34,6 +36,7 @@
 #include "engine/render/BrightnessEffect.h"
 #include "engine/render/Canvas.h"
 #include "engine/render/Image.h"
+#include "engine/render/LineChart.h"
 #include "engine/render/Mask.h"
 #include "engine/render/Outline.h"
 #include "engine/render/ParticleEmitter.h"
@@ -192,6 +195,16 @@ Component* MakeImage(GameObject* obj, const json& j) {
   return img;
 }
 
+Component* MakeLineChart(GameObject* obj, const json& j) {
+  Props p(j, obj, "LineChart");
+  auto* chart = obj->AddComponent<LineChart>();
+  ReadGraphic(p, chart);
+  p.Get("lineWidth", chart->lineWidth);
+  p.GetColor("gridColor", chart->gridColor);
+  p.Get("gridLines", chart->gridLines);
+  return chart;
+}
+
 Component* MakeText(GameObject* obj, const json& j) {
   Props p(j, obj, "Text");
   auto* t = obj->AddComponent<Text>();
@@ -323,6 +336,7 @@ Component* MakeMask(GameObject* obj, const json& j) {
 void RegisterRenderComponents() {
   ComponentRegistry::Register("Image", MakeImage);
   ComponentRegistry::Register("Text", MakeText);
+  ComponentRegistry::Register("LineChart", MakeLineChart);
   ComponentRegistry::Register("SpriteRenderer", MakeSpriteRenderer);
   ComponentRegistry::Register("Canvas", MakeCanvas);
   ComponentRegistry::Register("CanvasGroup", MakeCanvasGroup);

@@ -1,5 +1,7 @@
 #include "app/Autoplay.h"
 
+#include "online/AdmobManager.h"
+
 #include "core/BigText.h"
 #include "core/ButtonExtension.h"
 #include "dialogs/FooterTabs.h"
@@ -24,6 +26,11 @@
 Autoplay::Autoplay(std::uint64_t seed) : rng_(static_cast<std::uint32_t>(seed)) {}
 
 void Autoplay::Step() {
+  // The bot answers the advert consent dialog as a cautious player would: no personalised adverts.
+  if (AdmobManager* ads = AdmobManager::Current(); ads && ads->ConsentDialog()) {
+    ads->OnConsentAnswer(false);
+    return;
+  }
   ++frame_;
   if (!PlayManager::Current()) return;
   // A finger down on one frame and up on a later one: about eight taps a second, near the enemy.

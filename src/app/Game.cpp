@@ -19,6 +19,7 @@
 #include "engine/device/Network.h"
 #include "engine/ui/Templates.h"
 #include "engine/ui/UiDump.h"
+#include "online/AdClient.h"
 #include "online/BackendClient.h"
 #include "save/DataBaseManager.h"
 #include "save/DataManager.h"
@@ -47,6 +48,7 @@ int GameMain(int argc, char** argv) {
   if (cl.seed) GameRandom::Seed(*cl.seed);
   Network::SetServerConfigured(!cl.server.empty());
   BackendClient::SetServerUrl(cl.server);
+  AdClient::Shared().SetServerUrl(cl.server);  // the house adverts come from the same server
   Log::Info("data folder: " + Application::persistentDataPath());
   // One game per data folder, and none on a folder that cannot take a save.
   SaveFolderLock folder_lock;

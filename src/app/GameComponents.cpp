@@ -5,6 +5,7 @@
 #include "core/CommonManager.h"
 #include "core/CoreComponents.h"
 #include "core/TextManager.h"
+#include "dialogs/BannerRoom.h"
 #include "dialogs/FooterTabs.h"
 #include "dialogs/ScriptAbility.h"
 #include "dialogs/ScriptChara.h"
@@ -13,6 +14,9 @@
 #include "dialogs/ScriptStatus.h"
 #include "dialogs/ScriptOther.h"
 #include "dialogs/ScriptOtherGet.h"
+#include "dialogs/ScriptMovie.h"
+#include "online/AdViews.h"
+#include "online/AdmobManager.h"
 #include "dialogs/ScriptTensei.h"
 #include "play/BossAttack.h"
 #include "play/BossWarnings.h"
@@ -51,6 +55,7 @@
 #include "save/DataManager.h"
 #include "title/CanvasScreenAutoFix.h"
 #include "title/SafeArea.h"
+#include "title/ScriptDisplayOption.h"
 #include "title/ScriptHelp.h"
 #include "title/ScriptOption.h"
 #include "title/ScriptReview.h"
@@ -101,16 +106,24 @@ void RegisterGameComponents() {
   Plain<BossAttack>("BossAttack");
   Bound<ScriptBullet>("ScriptBullet");
   Bound<FooterTabs>("FooterTabs");
+  Bound<BannerRoom>("BannerRoom");
   Bound<HeaderCounters>("HeaderCounters");
   Bound<TitleGUI>("TitleGUI");
   Plain<CanvasScreenAutoFix>("CanvasScreenAutoFix");
   Plain<SafeArea>("SafeArea");
   Bound<ScriptOption>("ScriptOption");
   Bound<ScriptHelp>("ScriptHelp");
+  Bound<ScriptDisplayOption>("ScriptDisplayOption");
   Bound<ScriptReview>("ScriptReview");
   Bound<HeaderButtons>("HeaderButtons");
   Bound<TimeManager>("TimeManager");
   Bound<ScriptLogin>("ScriptLogin");
+  Bound<ScriptMovie>("ScriptMovie");
+  Bound<AdmobManager>("AdmobManager");
+  Bound<AdVideoView>("AdVideoView");
+  Bound<AdBannerView>("AdBannerView");
+  Bound<AdConsentView>("AdConsentView");
+  Bound<AdInspectorView>("AdInspectorView");
   Bound<ScriptGacha>("ScriptGacha");
   Bound<ScriptTensei>("ScriptTensei");
   Bound<ScriptChara>("ScriptChara");

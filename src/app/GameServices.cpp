@@ -7,6 +7,8 @@
 #include "dialogs/FooterTabs.h"
 #include "dialogs/ScriptOther.h"
 #include "dialogs/ScriptOtherGet.h"
+#include "dialogs/ScriptMovie.h"
+#include "online/AdmobManager.h"
 #include "online/RankingManager.h"
 #include "online/ScriptTakeOver.h"
 #include "online/SocialManager.h"
@@ -108,10 +110,11 @@ void InstallGameServices() {
   static GameTakeOver take_over;
 
   Services& s = Services::Get();
-  // Not built yet: each says so once when reached.
-  s.adverts = &NotYet::Adverts();
+  // Adverts, cards and offers.
+  s.adverts = &AdmobManager::Adverts();
+  s.ad_consent = &AdmobManager::ConsentService();
   s.card_get = &ScriptOtherGet::Service();
-  s.offers = &NotYet::Offers();
+  s.offers = &ScriptMovie::Offers();
   s.card_rows = &ScriptOther::Rows();
   // The game's own parts.
   s.review = &review;

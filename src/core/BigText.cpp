@@ -44,9 +44,37 @@ bool MoreDigitsThan(const BigInteger& value, int digits) {
 // Every form shows "∞" from the first digit count whose group has no unit.
 bool Overflows(const BigInteger& value, int unit_count) { return MoreDigitsThan(value, unit_count * 4); }
 
-std::string ShortWith(const BigInteger& value, int unit_count) {
+// The other notations write three significant digits (six in the long form), cut off like the
+// Japanese form's decimals, then the power: scientific puts one digit before the point, engineering and
+// letters one to three so that the power is a multiple of three.
+int LeadLength(Notation notation, int exponent) { return notation == Notation::Scientific ? 1 : exponent % 3 + 1; }
+
+std::string PowerText(Notation notation, int exponent) {
+  switch (notation) {
+    case Notation::Scientific: return "e" + std::to_string(exponent);
+    case Notation::Engineering: return "e" + std::to_string(exponent - exponent % 3);
+    default: return BigText::LetterUnit(exponent / 3);
+  }
+}
+
+// "1.23", "12.3", "123" from the leading digits: `lead` before the point, the rest after it.
+std::string Mantissa(const std::string& digits, int lead) {
+  if (static_cast<std::size_t>(lead) >= digits.size()) return digits;
+  return digits.substr(0, static_cast<std::size_t>(lead)) + "." + digits.substr(static_cast<std::size_t>(lead));
+}
+
+// The short form of a value of at least 10,000 that fits the table, in a notation other than Japanese.
+std::string PowerShort(const BigInteger& value, Notation notation, int significant) {
+  const int len = BigText::DigitCount(value);
+  const int exponent = len - 1;
+  return Mantissa(BigText::LeadingDigits(value, len, significant), LeadLength(notation, exponent)) +
+         PowerText(notation, exponent);
+}
+
+std::string ShortWith(const BigInteger& value, int unit_count, Notation notation) {
   if (value < TEN_THOUSAND) return value.get_str();
   if (Overflows(value, unit_count)) return BigText::OVERFLOW_TEXT;
+  if (notation != Notation::Japanese) return PowerShort(value, notation, 3);
   const int len = BigText::DigitCount(value);
   const int a = len - 1;
   const int lead = a % 4 + 1;
@@ -59,6 +87,13 @@ std::string ShortWith(const BigInteger& value, int unit_count) {
 }  // namespace
 
 const std::string& BigText::Unit(int g) { return Units().at(static_cast<std::size_t>(g)); }
+
+std::string BigText::LetterUnit(int g) {
+  static const char* const NAMED[] = {"", "K", "M", "B", "T"};
+  if (g < 5) return NAMED[g < 0 ? 0 : g];
+  const int i = g - 5;
+  return {static_cast<char>('a' + i / 26 % 26), static_cast<char>('a' + i % 26)};
+}
 
 int BigText::DigitCount(const BigInteger& value) {
   const mpz_srcptr v = value.get_mpz_t();
@@ -75,12 +110,20 @@ std::string BigText::LeadingDigits(const BigInteger& value, int len, int count) 
   return top.get_str();
 }
 
-std::string BigText::Short(const BigInteger& value) { return ShortWith(value, UNIT_COUNT); }
-std::string BigText::ShortGetText(const BigInteger& value) { return ShortWith(value, SHORT_UNIT_COUNT); }
+std::string BigText::Short(const BigInteger& value, Notation notation) {
+  return ShortWith(value, UNIT_COUNT, notation);
+}
+std::string BigText::ShortGetText(const BigInteger& value, Notation notation) {
+  return ShortWith(value, SHORT_UNIT_COUNT, notation);
+}
 
-std::string BigText::Long(const BigInteger& value) {
+std::string BigText::Long(const BigInteger& value, Notation notation) {
   if (value < TEN_THOUSAND) return value.get_str();
   if (Overflows(value, UNIT_COUNT)) return OVERFLOW_TEXT;
+  if (notation != Notation::Japanese) {
+    if (!MoreDigitsThan(value, LONG_PLAIN_DIGITS)) return value.get_str();
+    return PowerShort(value, notation, LONG_PLAIN_DIGITS);
+  }
   const int len = DigitCount(value);
   // The walk ends after at most five units, so it never reads more than the leading 20 digits.
   const int shown = std::min(len, 20);
@@ -107,7 +150,7 @@ std::string BigText::SmallSize(int font_size) {
   return std::string(buf, p);
 }
 
-std::string BigText::RichShort(const BigInteger& value, int font_size, bool* overflow) {
+std::string BigText::RichShort(const BigInteger& value, int font_size, bool* overflow, Notation notation) {
   if (overflow) *overflow = false;
   if (value < TEN_THOUSAND) return value.get_str();
   if (Overflows(value, UNIT_COUNT)) {
@@ -116,7 +159,8 @@ std::string BigText::RichShort(const BigInteger& value, int font_size, bool* ove
   }
   const int len = DigitCount(value);
   const int a = len - 1;
-  const int lead = a % 4 + 1;
+  const bool japanese = notation == Notation::Japanese;
+  const int lead = japanese ? a % 4 + 1 : LeadLength(notation, a);
   const int g = a / 4;
   if (g >= UNIT_COUNT) {
     if (overflow) *overflow = true;
@@ -130,5 +174,5 @@ std::string BigText::RichShort(const BigInteger& value, int font_size, bool* ove
   } else {
     text = LeadingDigits(value, len, lead);
   }
-  return text + "<size=" + small + ">" + Unit(g) + "</size>";
+  return text + "<size=" + small + ">" + (japanese ? Unit(g) : PowerText(notation, a)) + "</size>";
 }

@@ -63,7 +63,9 @@ SpritePtr CommonManager::GetSprite(const std::string& sheet_path, const std::str
 
 SpritePtr CommonManager::GetSprite(const std::string& path) { return Resources::LoadSprite(path); }
 
-std::string CommonManager::GetText(const BigInteger& value) { return BigText::ShortGetText(value); }
+std::string CommonManager::GetText(const BigInteger& value) {
+  return BigText::ShortGetText(value, PlayerSettings::GetNotation());
+}
 
 bool CommonManager::IsButton(float seconds) {
   if (is_button > 0) return true;

@@ -25,7 +25,18 @@ class NoAdverts : public IAdverts, public Once {
  public:
   NoAdverts() : Once("advertising") {}
   void ShowBanner() override { Say(); }
-  void ShowInterstitial() override { Say(); }
+  void HideBanner() override { Say(); }
+  void ShowRewardAd(std::function<void()>, std::function<void()> on_fail) override {
+    Say();
+    if (on_fail) on_fail();
+  }
+  float BannerHeight() const override { return 0; }
+};
+class NoAdConsent : public IAdConsent, public Once {
+ public:
+  NoAdConsent() : Once("advert consent") {}
+  std::string Summary() const override { return ""; }
+  void ResetAndAsk() override { Say(); }
 };
 class NoReview : public IReviewPrompt, public Once {
  public:
@@ -71,6 +82,7 @@ NoLinks g_links;
 NoTakeOver g_take_over;
 NoCardGet g_card_get;
 NoOffers g_offers;
+NoAdConsent g_ad_consent;
 }  // namespace
 
 IAdverts& NotYet::Adverts() { return g_adverts; }
@@ -80,6 +92,7 @@ IOutboundLinks& NotYet::Links() { return g_links; }
 ITakeOverMenu& NotYet::TakeOver() { return g_take_over; }
 ICardGet& NotYet::CardGet() { return g_card_get; }
 IOffers& NotYet::Offers() { return g_offers; }
+IAdConsent& NotYet::AdConsent() { return g_ad_consent; }
 
 void NotYet::Rearm() {
   g_adverts.Rearm();
@@ -89,4 +102,5 @@ void NotYet::Rearm() {
   g_take_over.Rearm();
   g_card_get.Rearm();
   g_offers.Rearm();
+  g_ad_consent.Rearm();
 }

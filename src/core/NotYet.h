@@ -13,6 +13,7 @@ class NotYet {
   static ITakeOverMenu& TakeOver();
   static ICardGet& CardGet();
   static IOffers& Offers();
+  static IAdConsent& AdConsent();
   // Lets every feature say its line once more (tests).
   static void Rearm();
 };

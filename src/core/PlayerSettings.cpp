@@ -26,9 +26,15 @@ void SetFlag(const char* key, bool on) {
 }  // namespace
 
 Notation PlayerSettings::GetNotation() {
-  int value = PlayerPrefs::GetInt(KEY_NOTATION, 0);
-  if (value < 0 || value > static_cast<int>(Notation::Letters)) return Notation::Japanese;
-  return static_cast<Notation>(value);
+  // Every number text on screen asks this: the key is looked up again only when the preferences changed.
+  static unsigned long long seen = 0;
+  static Notation notation = Notation::Japanese;
+  if (const unsigned long long revision = PlayerPrefs::Revision(); revision != seen) {
+    const int value = PlayerPrefs::GetInt(KEY_NOTATION, 0);
+    notation = value < 0 || value > static_cast<int>(Notation::Letters) ? Notation::Japanese : static_cast<Notation>(value);
+    seen = PlayerPrefs::Revision();  // the lookup may itself have loaded the file
+  }
+  return notation;
 }
 void PlayerSettings::SetNotation(Notation notation) {
   if (GetNotation() == notation && PlayerPrefs::HasKey(KEY_NOTATION)) return;

@@ -1,6 +1,7 @@
 #include "core/RichTextExtension.h"
 
 #include "core/BigText.h"
+#include "core/PlayerSettings.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Text.h"
 #include "engine/tween/DOShortcuts.h"
@@ -17,7 +18,7 @@ void RichTextExtension::SetText(Text* label, const BigInteger& value, int font_s
                                 const std::string& after) {
   label->fontSize = font_size;
   bool overflow = false;
-  const std::string number = BigText::RichShort(value, font_size, &overflow);
+  const std::string number = BigText::RichShort(value, font_size, &overflow, PlayerSettings::GetNotation());
   label->text = overflow ? std::string(BigText::OVERFLOW_TEXT) : before + number + after;
 }
 

@@ -53,6 +53,7 @@ Services Fresh() {
   s.take_over = &NotYet::TakeOver();
   s.card_get = &NotYet::CardGet();
   s.offers = &NotYet::Offers();
+  s.ad_consent = &NotYet::AdConsent();
   s.effects = &g_effects;
   s.layers = &g_layers;
   s.volumes = &g_volumes;

@@ -4,6 +4,7 @@
 // A feature not built yet is an implementation that says so once in the log, never a silent no-op.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -22,8 +23,23 @@ class IAdverts {
  public:
   virtual ~IAdverts() = default;
   virtual void ShowBanner() = 0;
-  // The advert shown when a footer tab is closed again.
-  virtual void ShowInterstitial() = 0;
+  virtual void HideBanner() = 0;
+  // Plays a rewarded video. Ends in exactly one of: `on_reward` (while the video still covers the frozen
+  // game, before it closes) or `on_fail` (at once when there is no video, or after a close without the
+  // reward); a request within a second of the last one is ignored and ends in neither.
+  virtual void ShowRewardAd(std::function<void()> on_reward, std::function<void()> on_fail) = 0;
+  // The strip's height in canvas pixels at the bottom of the screen while the banner shows, else 0.
+  virtual float BannerHeight() const = 0;
+};
+
+// The player's advert consent, kept on the device: what the options show, and their reset button,
+// which forgets the answer and asks again at once.
+class IAdConsent {
+ public:
+  virtual ~IAdConsent() = default;
+  // One line for the options: "パーソナライズ広告: 同意" / "…: 同意しない" / "…: 未回答".
+  virtual std::string Summary() const = 0;
+  virtual void ResetAndAsk() = 0;
 };
 
 // The prompt asking the player to review the game.
@@ -139,6 +155,7 @@ struct Services {
   ITakeOverMenu* take_over = nullptr;
   ICardGet* card_get = nullptr;
   IOffers* offers = nullptr;
+  IAdConsent* ad_consent = nullptr;
   // The game's own parts, reached from below.
   IEffects* effects = nullptr;
   IScreenLayers* layers = nullptr;

@@ -20,6 +20,7 @@
 #include "dialogs/ScriptOther.h"
 #include "dialogs/ScriptTensei.h"
 #include "dialogs/ScriptTreasure.h"
+#include "dialogs/ScriptMovie.h"
 #include "dialogs/TimeManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -28,6 +29,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Text.h"
 #include "engine/tween/DOShortcuts.h"
+#include "engine/tween/DOTween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Templates.h"
@@ -43,6 +45,8 @@
 namespace {
 constexpr Color YELLOW{1, 0.92156863f, 0.015686275f, 1};
 constexpr float PANEL_WIDTH = 1065;
+// The tall panels reach up to the header; the banner's room is taken from their height.
+constexpr float TALL_PANEL = 1490, TALL_VIEW = 1260, OTHER_SCROLL = 1300;
 
 Text* TabLabel(const Ref<Button>& button) {
   if (!button) return nullptr;
@@ -277,22 +281,44 @@ void FooterTabs::OnOther() {
   canvas_group_other->alpha = 1;
   SizeTo(image_other, 0, 0);
   UpdateOther(false);
-  SizeTo(image_other, 1490, 0.2f);
+  SizeTo(image_other, TALL_PANEL - banner_room, 0.2f);
 }
 
 // An expanded list keeps its size between openings.
 void FooterTabs::OnSkillUpDown(bool change) {
   if (change) skill_scale = !skill_scale;
   text_skill_updown->SetText(skill_scale ? "↓" : "↑");
-  SizeTo(scroll_skill, skill_scale ? 1490 : 670, 0.2f);
-  SizeTo(view_skill, skill_scale ? 1260 : 460, 0.2f);
+  SizeTo(scroll_skill, skill_scale ? TALL_PANEL - banner_room : 670, 0.2f);
+  SizeTo(view_skill, skill_scale ? TALL_VIEW - banner_room : 460, 0.2f);
 }
 
 void FooterTabs::OnCharaUpDown(bool change) {
   if (change) chara_scale = !chara_scale;
   text_chara_updown->SetText(chara_scale ? "↓" : "↑");
-  SizeTo(scroll_chara, chara_scale ? 1490 : 670, 0.2f);
-  SizeTo(view_chara, chara_scale ? 1260 : 460, 0.2f);
+  SizeTo(scroll_chara, chara_scale ? TALL_PANEL - banner_room : 670, 0.2f);
+  SizeTo(view_chara, chara_scale ? TALL_VIEW - banner_room : 460, 0.2f);
+}
+
+void FooterTabs::SetBannerRoom(float room) {
+  if (room == banner_room) return;
+  banner_room = room;
+  if (content_other)
+    if (RectTransform* scroll = content_other->parent() ? content_other->parent()->gameObject()->rectTransform() : nullptr)
+      scroll->SetSizeDelta({scroll->sizeDelta().x, OTHER_SCROLL - room});
+  // An open tall panel takes its new height at once (a resize under way gives way to it).
+  auto now = [](const Ref<RectTransform>& rt, float height) {
+    if (rt) DOTween::Kill(rt.get());
+    SizeTo(rt, height, 0);
+  };
+  if (PanelOpen(canvas_group_skill) && skill_scale) {
+    now(scroll_skill, TALL_PANEL - room);
+    now(view_skill, TALL_VIEW - room);
+  }
+  if (PanelOpen(canvas_group_chara) && chara_scale) {
+    now(scroll_chara, TALL_PANEL - room);
+    now(view_chara, TALL_VIEW - room);
+  }
+  if (PanelOpen(canvas_group_other)) now(image_other, TALL_PANEL - room);
 }
 
 void FooterTabs::OnCharaAllLevelUp(Button* button) {
@@ -424,6 +450,7 @@ void FooterTabs::TenseiStart() {
       PoolItem::FreeInstance(obj);
     } else if (obj->tag == "TREASURE") {
       if (ScriptTreasure* treasure = obj->GetComponent<ScriptTreasure>()) treasure->DestroyFunc();
+      else if (ScriptMovie* offer = obj->GetComponent<ScriptMovie>()) offer->OnMovieClose();
       else PoolItem::FreeInstance(obj);
     }
   });
@@ -449,7 +476,9 @@ void FooterTabs::UpdateOther(bool create) {
   text_other_count->SetText(std::to_string(em->GetCardCount()) + "/" + std::to_string(em->GetCardMax()));
   text_other_total->SetText("+" + std::to_string(em->GetCardPercent()) + "%");
   if (DataManager* dm = DataManager::Instance(); dm)
-    text_other_coin->SetText(CommonManager::GetText(dm->GetBaseGold()) + "←" + CommonManager::GetText(dm->GetDefaultGold()));
+    TextExtension::SetTextComposed(text_other_coin.get(), [base = dm->GetBaseGold(), plain = dm->GetDefaultGold()] {
+      return CommonManager::GetText(base) + "←" + CommonManager::GetText(plain);
+    });
 }
 
 void FooterTabs::OtherScale(ScriptOther& row) {

@@ -80,6 +80,8 @@ class FooterTabs : public SingletonBehaviour<FooterTabs>, public IPlayFooter {
   void StatusClose();
   void OnOtherScaleTwitter();
   bool OtherScaleShown() const { return image_other_scale->activeSelf(); }
+  // The banner's height under the footer (0: none): the tall panels give it up at their top.
+  void SetBannerRoom(float room);
 
   // Footer and panels.
   std::vector<Ref<Button>> footer_list;
@@ -105,6 +107,7 @@ class FooterTabs : public SingletonBehaviour<FooterTabs>, public IPlayFooter {
   float update_rest = 0;
   bool skill_scale = false;
   bool chara_scale = false;
+  float banner_room = 0;
   std::vector<Ref<ScriptChara>> chara_list;  // the character rows, in list order
   Ref<ScriptGacha> gacha;                   // the open gacha result
   Ref<ScriptTensei> tensei;                 // the open tensei dialog

@@ -17,6 +17,7 @@
 #include "engine/ui/Templates.h"
 #include "rules/SkillButtonView.h"
 #include "rules/SkillManager.h"
+#include "save/ProgressHistory.h"
 #include "save/DataBaseManager.h"
 #include "save/DataManager.h"
 
@@ -121,6 +122,8 @@ void TimeManager::Save() {
   if (!db || !DataManager::Current() || !DataManager::Current()->IsLoaded()) return;
   try {
     db->SetSet();
+    const DataManager* dm = DataManager::Current();
+    ProgressHistory::Record(dm->GetPlayTime(), dm->GetBestFloor(), dm->GetGold());
   } catch (const std::exception& e) {
     Log::Error(std::string("save failed: ") + e.what());
   }

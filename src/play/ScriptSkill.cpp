@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/BigText.h"
 #include "core/ButtonExtension.h"
 #include "core/CommonManager.h"
 #include "core/PoolExtensions.h"
@@ -147,8 +148,11 @@ void ScriptSkill::UpdateData() {
     if (skill == SkillManager::SKILL_TAP) {
       const DataManager* dm = DataManager::Current();
       const int tensei = dm ? dm->GetTensei() : 0;
-      const std::string after = tensei > 0 ? "←" + CommonManager::GetText(sm->GetNotTenseiAtk(skill)) : "";
-      TextExtension::SetText(text_atk.get(), sm->GetAtk(skill), "", after);
+      TextExtension::SetTextComposed(text_atk.get(), [atk = sm->GetAtk(skill), before_tensei = tensei > 0 ? sm->GetNotTenseiAtk(skill) : BigInteger(0),
+                                                      tensei] {
+        const std::string now = BigText::Short(atk, PlayerSettings::GetNotation());
+        return tensei > 0 ? now + "←" + CommonManager::GetText(before_tensei) : now;
+      });
     } else {
       text_atk->SetText(AtkText(skill, sm->GetAtk(skill)));
     }

@@ -21,6 +21,7 @@
 #include "save/DataBaseManager.h"
 #include "save/DataManager.h"
 #include "title/DialogLayer.h"
+#include "title/ScriptDisplayOption.h"
 #include "title/ScriptReview.h"
 
 namespace {
@@ -93,7 +94,10 @@ void ScriptOption::Bind(const nlohmann::json& p) {
       {"button_follow", &ScriptOption::button_follow},
       {"button_privacy", &ScriptOption::button_privacy},
       {"button_take_over", &ScriptOption::button_take_over},
-      {"button_close", &ScriptOption::button_close}
+      {"button_display", &ScriptOption::button_display},
+      {"button_close", &ScriptOption::button_close},
+      {"text_ad_consent", &ScriptOption::text_ad_consent},
+      {"button_ad_consent", &ScriptOption::button_ad_consent},
   });
   links.Bind(*this, p);
 }
@@ -112,7 +116,9 @@ void ScriptOption::Awake() {
   wire(button_follow, &ScriptOption::OnFollow);
   wire(button_privacy, &ScriptOption::OnPrivacyPolicy);
   wire(button_take_over, &ScriptOption::OnTakeOver);
+  wire(button_display, &ScriptOption::OnDisplay);
   wire(button_close, &ScriptOption::OnClose);
+  wire(button_ad_consent, &ScriptOption::OnAdConsent);
   // A link without an address is not offered.
   const IOutboundLinks& outbound = *Services::Get().links;
   for (auto [button, kind] : {std::pair{&button_review, IOutboundLinks::REVIEW}, std::pair{&button_mailer, IOutboundLinks::MAILER},
@@ -158,6 +164,19 @@ void ScriptOption::Start() {
 
 void ScriptOption::OnDestroy() {
   if (g_open.get() == this) g_open.reset();
+}
+
+// The consent dialog is answered over the options: its line follows the answer.
+void ScriptOption::Update() {
+  if (text_ad_consent && Services::Get().ad_consent) {
+    const std::string summary = Services::Get().ad_consent->Summary();
+    if (text_ad_consent->GetText() != summary) text_ad_consent->SetText(summary);
+  }
+}
+
+void ScriptOption::OnAdConsent() {
+  AudioManager::Se("se_ok");
+  Services::Get().ad_consent->ResetAndAsk();
 }
 
 void ScriptOption::UpdateData() {
@@ -264,6 +283,8 @@ void ScriptOption::OnTakeOver() {
   OnClose();
   Services::Get().take_over->Open();
 }
+
+void ScriptOption::OnDisplay() { ScriptDisplayOption::Open(); }
 
 void ScriptOption::OnClose() {
   if (closing_) return;

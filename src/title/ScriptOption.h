@@ -1,5 +1,6 @@
 // The options dialog: the three volumes, the five effect switches, the player's name, the version, the
-// running play time, seven lifetime statistics, the outbound links and the way to the take-over menu.
+// running play time, seven lifetime statistics, the outbound links, the advert consent, the way to the
+// take-over menu and the way to the display and controls page (notation, access switches, progress chart).
 // The play screen's header opens it, one at a time.
 #pragma once
 
@@ -33,7 +34,10 @@ class ScriptOption : public Component {
       text_total_dia;
   Ref<Button> button_check_attack, button_check_coin, button_check_heal, button_check_damage, button_check_boss;
   Ref<Button> button_review, button_mailer, button_bgm, button_developer, button_follow, button_privacy,
-      button_take_over, button_close;
+      button_take_over, button_display, button_close;
+  // The advert consent's line and its button to answer again.
+  Ref<Text> text_ad_consent;
+  Ref<Button> button_ad_consent;
 
   // Opens the dialog on the play screen's dialog layer; while one is open (and not closing), that one.
   static ScriptOption* Open();
@@ -48,6 +52,7 @@ class ScriptOption : public Component {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
+  void Update() override;
 
   void UpdateData();
   void UpdateSlider();
@@ -63,6 +68,9 @@ class ScriptOption : public Component {
   void OnFollow();
   void OnPrivacyPolicy();
   void OnTakeOver();
+  void OnAdConsent();
+  // Opens the "表示と操作" page over this dialog.
+  void OnDisplay();
   void OnClose();
   bool closing() const { return closing_; }
 

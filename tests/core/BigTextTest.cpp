@@ -1,4 +1,4 @@
-// The three number forms the player reads, at their examples and at the ends of the unit table.
+// The number forms the player reads, at their examples and at the ends of the unit table, in each notation.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,6 +59,78 @@ TEST(BigTextTest, EndsOfTheUnitTables) {
   EXPECT_EQ(BigText::DigitCount(Digits(40, '9') + 0), 40);
 }
 
+namespace {
+// n digits led by 987654321: the cut-off decimals would round up if they were rounded.
+BigInteger Led(int n) {
+  std::string s = std::string("987654321") + std::string(static_cast<std::size_t>(n), '0');
+  return BigInteger(s.substr(0, static_cast<std::size_t>(n)));
+}
+}  // namespace
+
+// Every notation at the places where the Japanese form changes: plain digits below 10,000, a unit
+// group's first and last digit count, the end of the 78- and 96-unit tables, and negatives.
+TEST(BigTextTest, EveryNotationAtTheBoundaries) {
+  using N = Notation;
+  struct Case {
+    BigInteger value;
+    Notation notation;
+    std::string short_form, get_text, long_form, rich;
+  };
+  const std::string s30 = "<size=30>", e = "</size>";
+  const std::vector<Case> cases = {
+      {BigInteger(9999), N::Scientific, "9999", "9999", "9999", "9999"},
+      {BigInteger(9999), N::Engineering, "9999", "9999", "9999", "9999"},
+      {BigInteger(9999), N::Letters, "9999", "9999", "9999", "9999"},
+      {BigInteger(10000), N::Japanese, "1.00万", "1.00万", "1万0000", "1." + s30 + "0" + e + s30 + "万" + e},
+      {BigInteger(10000), N::Scientific, "1.00e4", "1.00e4", "10000", "1." + s30 + "0" + e + s30 + "e4" + e},
+      {BigInteger(10000), N::Engineering, "10.0e3", "10.0e3", "10000", "10" + s30 + "e3" + e},
+      {BigInteger(10000), N::Letters, "10.0K", "10.0K", "10000", "10" + s30 + "K" + e},
+      {Led(7), N::Scientific, "9.87e6", "9.87e6", "9.87654e6", "9." + s30 + "8" + e + s30 + "e6" + e},
+      {Led(7), N::Letters, "9.87M", "9.87M", "9.87654M", "9." + s30 + "8" + e + s30 + "M" + e},
+      {Led(24), N::Japanese, "9876.54垓", "9876.54垓", "9876垓5432京1000兆0000億0000万", "9876" + s30 + "垓" + e},
+      {Led(24), N::Scientific, "9.87e23", "9.87e23", "9.87654e23", "9." + s30 + "8" + e + s30 + "e23" + e},
+      {Led(24), N::Engineering, "987e21", "987e21", "987.654e21", "987" + s30 + "e21" + e},
+      {Led(24), N::Letters, "987ac", "987ac", "987.654ac", "987" + s30 + "ac" + e},
+      {Led(25), N::Japanese, "9.87杼", "9.87杼", "9杼8765垓4321京0000兆0000億", "9." + s30 + "8" + e + s30 + "杼" + e},
+      {Led(25), N::Scientific, "9.87e24", "9.87e24", "9.87654e24", "9." + s30 + "8" + e + s30 + "e24" + e},
+      {Led(25), N::Engineering, "9.87e24", "9.87e24", "9.87654e24", "9." + s30 + "8" + e + s30 + "e24" + e},
+      {Led(25), N::Letters, "9.87ad", "9.87ad", "9.87654ad", "9." + s30 + "8" + e + s30 + "ad" + e},
+      {Led(312), N::Japanese, "9876.54演", "9876.54演", "9876演5432烏1000駄0000者0000迷", "9876" + s30 + "演" + e},
+      {Led(312), N::Scientific, "9.87e311", "9.87e311", "9.87654e311", "9." + s30 + "8" + e + s30 + "e311" + e},
+      {Led(312), N::Engineering, "987e309", "987e309", "987.654e309", "987" + s30 + "e309" + e},
+      {Led(312), N::Letters, "987du", "987du", "987.654du", "987" + s30 + "du" + e},
+      {Led(313), N::Japanese, "9.87尽", "∞", "9尽8765演4321烏0000駄0000者", "9." + s30 + "8" + e + s30 + "尽" + e},
+      {Led(313), N::Scientific, "9.87e312", "∞", "9.87654e312", "9." + s30 + "8" + e + s30 + "e312" + e},
+      {Led(313), N::Engineering, "9.87e312", "∞", "9.87654e312", "9." + s30 + "8" + e + s30 + "e312" + e},
+      {Led(313), N::Letters, "9.87dv", "∞", "9.87654dv", "9." + s30 + "8" + e + s30 + "dv" + e},
+      {Led(384), N::Japanese, "9876.54説", "∞", "9876説5432思1000数0000可0000等", "9876" + s30 + "説" + e},
+      {Led(384), N::Scientific, "9.87e383", "∞", "9.87654e383", "9." + s30 + "8" + e + s30 + "e383" + e},
+      {Led(384), N::Engineering, "987e381", "∞", "987.654e381", "987" + s30 + "e381" + e},
+      {Led(384), N::Letters, "987es", "∞", "987.654es", "987" + s30 + "es" + e},
+      {BigInteger(-5), N::Scientific, "-5", "-5", "-5", "-5"},
+      {BigInteger("-123456789"), N::Scientific, "-123456789", "-123456789", "-123456789", "-123456789"},
+      {BigInteger("-123456789"), N::Letters, "-123456789", "-123456789", "-123456789", "-123456789"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.value.get_str().size() << " digits, notation " << static_cast<int>(c.notation));
+    EXPECT_EQ(BigText::Short(c.value, c.notation), c.short_form);
+    EXPECT_EQ(BigText::ShortGetText(c.value, c.notation), c.get_text);
+    EXPECT_EQ(BigText::Long(c.value, c.notation), c.long_form);
+    bool overflow = true;
+    EXPECT_EQ(BigText::RichShort(c.value, 40, &overflow, c.notation), c.rich);
+    EXPECT_FALSE(overflow);
+  }
+  // 385 digits overflow every form of every notation.
+  for (N n : {N::Japanese, N::Scientific, N::Engineering, N::Letters}) {
+    bool overflow = false;
+    EXPECT_EQ(BigText::Short(Led(385), n), "∞");
+    EXPECT_EQ(BigText::ShortGetText(Led(385), n), "∞");
+    EXPECT_EQ(BigText::Long(Led(385), n), "∞");
+    EXPECT_EQ(BigText::RichShort(Led(385), 40, &overflow, n), "∞");
+    EXPECT_TRUE(overflow);
+  }
+}
+
 TEST(BigTextTest, SmallSizeIsThreeQuarters) {
   EXPECT_EQ(BigText::SmallSize(40), "30");
   EXPECT_EQ(BigText::SmallSize(60), "45");
@@ -100,11 +172,14 @@ TEST(BigTextTest, HugeValuesShowInfinityWithinBoundedMemory) {
     mp_set_memory_functions(CountAlloc, CountRealloc, CountFree);
     const std::string s = BigText::Short(v), l = BigText::Long(v), r = BigText::RichShort(v, 40);
     const std::string g = BigText::ShortGetText(v);
+    const std::string ls = BigText::Short(v, Notation::Letters), ll = BigText::Long(v, Notation::Scientific);
     mp_set_memory_functions(old_alloc, old_realloc, old_free);
     EXPECT_EQ(s, "∞");
     EXPECT_EQ(l, "∞");
     EXPECT_EQ(r, "∞");
     EXPECT_EQ(g, "∞");
+    EXPECT_EQ(ls, "∞");
+    EXPECT_EQ(ll, "∞");
     EXPECT_LT(g_peak, 64u * 1024) << "bytes held by GMP at the highest point";
   }
 }

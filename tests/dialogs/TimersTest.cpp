@@ -2,6 +2,7 @@
 // device clock, the app sent to the background and brought back, the clock moved while it is away, and
 // the login dialog and the treasure read and pressed by their widgets.
 #include <gtest/gtest.h>
+#include "online/AdConsent.h"
 #include <sqlite3.h>
 
 #include <vector>
@@ -40,6 +41,7 @@ class TimersTest : public PlayFixture {
     AppLifecycle::Reset();
     RawUpdate(sql);
     Application::SetPersistentDataPath(dir_);
+    AdConsent::Save({AdConsentRecord::Answer::NON_PERSONALIZED, 1, AdConsent::NewDeviceId()}, nullptr);  // answered before
     GameRandom::Seed(SEED);
     EngineConfig config;
     config.headless = true;

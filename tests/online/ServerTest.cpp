@@ -426,6 +426,58 @@ TEST_P(ServerTest, BarredAccountsLeaveBothBoardsAndTheirPostsAreRefused) {
   EXPECT_EQ(top.value->front().value, 300);
 }
 
+TEST_P(ServerTest, HouseAdsAreServedAndTheOperatorChangesThemWhileItRuns) {
+  BackendClient c(server_.Url());
+  // The inventory a new store starts with: six entries, each a banner and a video of the game's content.
+  std::string said;
+  ASSERT_EQ(ServerProcess::RunOnce({"--db", db_, "--ad-list"}, &said), 0) << said;
+  EXPECT_NE(said.find("fill on\nfailure off\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("gacha:Image/Ad/banner_0:Image/Ad/video_0:16:15\n"), std::string::npos) << said;
+  auto ad = Raw(c, "GET", "/v1/ads/reward", "");
+  ASSERT_TRUE(ad.ok()) << ad.Status();
+  EXPECT_EQ(ad.value->at("personalized"), false);
+  EXPECT_EQ(ad.value->at("ad").at("frames"), 16);
+  EXPECT_EQ(ad.value->at("ad").at("video").get<std::string>().rfind("Image/Ad/video_", 0), 0u);
+  auto banner = Raw(c, "GET", "/v1/ads/banner?device=0f3a-77", "");
+  ASSERT_TRUE(banner.ok()) << banner.Status();
+  EXPECT_EQ(banner.value->at("personalized"), true);
+  EXPECT_FALSE(banner.value->at("ad").contains("video"));
+  EXPECT_EQ(Raw(c, "GET", "/v1/ads/reward?device=a%20b", "").Status(), "400 bad_request");
+
+  // Only the operator's own entry is left: it is the one served.
+  ASSERT_EQ(ServerProcess::RunOnce({"--db", db_, "--ad-put", "only:Image/Ad/banner_3:Image/Ad/video_2:16:9"}, &said), 0)
+      << said;
+  for (const char* name : {"gacha", "boss", "tensei", "cards", "tap", "roster"})
+    ASSERT_EQ(ServerProcess::RunOnce({"--db", db_, "--ad-remove", name}, &said), 0) << said;
+  ad = Raw(c, "GET", "/v1/ads/reward", "");
+  ASSERT_TRUE(ad.ok()) << ad.Status();
+  EXPECT_EQ(*ad.value, nlohmann::json::parse(R"({"ad": {"name": "only", "banner": "Image/Ad/banner_3",
+      "video": "Image/Ad/video_2", "frames": 16, "seconds": 9}, "personalized": false})"));
+
+  // The two switches, and an inventory emptied.
+  ASSERT_EQ(ServerProcess::RunOnce({"--db", db_, "--ad-fill", "off"}, &said), 0) << said;
+  EXPECT_EQ(Raw(c, "GET", "/v1/ads/reward", "").Status(), "404 no_fill");
+  ASSERT_EQ(ServerProcess::RunOnce({"--db", db_, "--ad-fill", "on", "--ad-failure", "on"}, &said), 0) << said;
+  EXPECT_EQ(Raw(c, "GET", "/v1/ads/banner", "").Status(), "503 ad_failure");
+  ASSERT_EQ(ServerProcess::RunOnce({"--db", db_, "--ad-failure", "off", "--ad-remove", "only"}, &said), 0) << said;
+  EXPECT_EQ(Raw(c, "GET", "/v1/ads/banner", "").Status(), "404 no_fill");
+
+  // Malformed commands change nothing; a missing entry is an error.
+  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+           {"--ad-put", "x:../../etc/passwd:Image/Ad/video_0:16:15"},
+           {"--ad-put", "x:Image/Ad/banner_0:Image/Ad/video_0:0:15"},
+           {"--ad-put", "x y:Image/Ad/banner_0:Image/Ad/video_0:16:15"},
+           {"--ad-put", "x:Image/Ad/banner_0"},
+           {"--ad-fill", "maybe"}}) {
+    std::vector<std::string> args = {"--db", db_};
+    args.insert(args.end(), bad.begin(), bad.end());
+    EXPECT_EQ(ServerProcess::RunOnce(args, &said), 2) << bad[1];
+  }
+  EXPECT_EQ(ServerProcess::RunOnce({"--db", db_, "--ad-remove", "only"}, &said), 1) << said;
+  ASSERT_EQ(ServerProcess::RunOnce({"--db", db_, "--ad-list"}, &said), 0);
+  EXPECT_EQ(said, "fill on\nfailure off\n");
+}
+
 TEST_P(ServerTest, AFailingStoreGetsAJsonErrorAndALogLine) {
   auto c = Player(1);
   ASSERT_TRUE(ReadData(*c).ok());

@@ -75,7 +75,9 @@ class RecordedAdverts : public IAdverts {
  public:
   int banners = 0;
   void ShowBanner() override { ++banners; }
-  void ShowInterstitial() override {}
+  void HideBanner() override {}
+  void ShowRewardAd(std::function<void()>, std::function<void()> on_fail) override { if (on_fail) on_fail(); }
+  float BannerHeight() const override { return 0; }
 };
 }  // namespace
 

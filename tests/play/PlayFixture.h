@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include "online/AdConsent.h"
 #include <stdlib.h>
 
 #include <filesystem>
@@ -52,11 +53,20 @@ class PlayFixture : public ::testing::Test {
   static constexpr unsigned SEED = 12345;
 
   void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(MakeFolder());
+    AdConsent::Save({AdConsentRecord::Answer::NON_PERSONALIZED, 1, AdConsent::NewDeviceId()}, nullptr);  // answered before
+    ASSERT_NO_FATAL_FAILURE(Boot());
+  }
+  // The throwaway data folder, empty.
+  void MakeFolder() {
     std::string tmpl = ::testing::TempDir() + "hk_play_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
     Forget();
     Application::SetPersistentDataPath(dir_);
+  }
+  // Starts the game on the data folder, from the title scene.
+  void Boot() {
     GameRandom::Seed(SEED);
     EngineConfig config;
     config.headless = true;
@@ -66,6 +76,13 @@ class PlayFixture : public ::testing::Test {
     for (const char* scene : {"title", "play"})
       SceneManager::RegisterScene(scene, [scene] { Templates::LoadScene(scene); });
     SceneManager::LoadScene("title");
+  }
+  // Quits and starts again on the same data folder, as a player reopening the game.
+  void Reboot() {
+    Engine::Shutdown();
+    Forget();
+    Application::SetPersistentDataPath(dir_);
+    Boot();
   }
   void TearDown() override {
     Engine::Shutdown();

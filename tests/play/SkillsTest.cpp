@@ -2,6 +2,7 @@
 // from the title on the simulated clock, gold given, rows and buttons read and pressed by their place in
 // the play layout.
 #include <gtest/gtest.h>
+#include "online/AdConsent.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -47,6 +48,7 @@ class SkillsTest : public PlayFixture {
     Forget();
     DeviceClock::SetFixed(at);
     Application::SetPersistentDataPath(dir_);
+    AdConsent::Save({AdConsentRecord::Answer::NON_PERSONALIZED, 1, AdConsent::NewDeviceId()}, nullptr);  // answered before
     GameRandom::Seed(SEED);
     EngineConfig config;
     config.headless = true;

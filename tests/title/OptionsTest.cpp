@@ -1,6 +1,7 @@
 // The header's buttons and the dialogs they open, played through the real game headless: options
-// (volumes, effect switches, name, play time, statistics), help, the review prompt, and the screen fitting
-// at several window shapes.
+// (volumes, effect switches, name, play time, statistics), the display and controls page (notation,
+// access switches, progress chart), help, the review prompt, and the screen fitting at several window
+// shapes.
 #include <SDL.h>
 
 #include <cmath>
@@ -11,7 +12,9 @@
 #include "../play/PlayFixture.h"
 #include "app/HeaderButtons.h"
 #include "core/NotYet.h"
+#include "core/PlayerSettings.h"
 #include "dialogs/FooterTabs.h"
+#include "dialogs/TimeManager.h"
 #include "play/HeaderCounters.h"
 #include "engine/audio/HeadlessBackend.h"
 #include "engine/device/Screen.h"
@@ -23,6 +26,9 @@
 #include "online/ScriptRanking.h"
 #include "title/CanvasScreenAutoFix.h"
 #include "title/SafeArea.h"
+#include "engine/render/LineChart.h"
+#include "save/ProgressHistory.h"
+#include "title/ScriptDisplayOption.h"
 #include "title/ScriptHelp.h"
 #include "title/ScriptOption.h"
 #include "title/ScriptReview.h"
@@ -106,6 +112,19 @@ class OptionsTest : public PlayFixture {
     Seconds(0.5f);
     return ScriptOption::Current();
   }
+  // The options dialog, then its "表示と操作" button.
+  ScriptDisplayOption* OpenDisplay() {
+    if (!OpenOption()) return nullptr;
+    TapWidget(std::string(FR) + "Option/Window/ButtonDisplay");
+    Seconds(0.5f);
+    return ScriptDisplayOption::Current();
+  }
+  static void CloseAll() {
+    if (ScriptDisplayOption* page = ScriptDisplayOption::Current()) page->OnClose();
+    if (ScriptOption* option = ScriptOption::Current()) option->OnClose();
+    Seconds(0.6f);
+  }
+  static std::string HeaderGold() { return HeaderCounters::Current()->text_gold->GetText(); }
 };
 
 TEST_F(OptionsTest, EachHeaderButtonOpensItsDialogOnceAtATime) {
@@ -459,6 +478,7 @@ TEST_F(OptionsTest, TheDialogsDrawTheirWindowsAndTexts) {
     const char* window;
   } dialogs[] = {
       {"options", [] { ScriptOption::Open(); }, "Option/Window"},
+      {"display", [] { ScriptDisplayOption::Open(); }, "DisplayOption/Window"},
       {"help", [] { ScriptHelp::Open(); }, "Help/Window"},
       {"review", [] { ScriptReview::Open(); }, "Review/Window"},
   };
@@ -552,4 +572,142 @@ TEST_F(OptionsTest, TheHeaderFitsItsNumbers) {
     EXPECT_GT(scale, 0);
   }
   EXPECT_LE(right_of("ComboAtk"), left_of("Buttons/Option"));
+}
+
+// Each notation chosen on the page rewrites the header at once and is what the next start shows; the
+// Japanese units give back exactly the text of before.
+TEST_F(OptionsTest, TheNotationChosenOnTheDisplayPageRewritesTheHeaderAndIsKept) {
+  Start();
+  DataManager* dm = DataManager::Instance();
+  dm->AddGold(*BigParse("123456789012345678901234") - dm->GetGold());
+  HeaderCounters::Current()->UpdateGold();
+  Seconds(4);  // the automatic save writes the gold
+  const std::string japanese = HeaderGold();
+  EXPECT_EQ(japanese, "1234垓5678京9012兆3456億7890万");
+  ScriptDisplayOption* page = OpenDisplay();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->text_sample[0]->GetText(), "12.34京");
+  EXPECT_EQ(page->text_sample[3]->GetText(), "123aa");
+  struct Case {
+    const char* row;
+    const char* gold;
+  };
+  const Case cases[] = {{"NotationScientific", "1.23456e23"},
+                        {"NotationEngineering", "123.456e21"},
+                        {"NotationJapanese", "1234垓5678京9012兆3456億7890万"},
+                        {"NotationLetters", "123.456ac"}};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].row);
+    TapWidget(std::string(FR) + "DisplayOption/Window/" + cases[i].row);
+    EXPECT_EQ(HeaderGold(), cases[i].gold);
+    int marked = 0;
+    for (const auto& mark : page->image_notation) marked += mark->gameObject()->activeSelf() ? 1 : 0;
+    EXPECT_EQ(marked, 1);
+  }
+  EXPECT_TRUE(page->image_notation[3]->gameObject()->activeSelf());
+
+  Restart();
+  EXPECT_EQ(HeaderGold(), "123.456ac");
+  page = OpenDisplay();
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->image_notation[3]->gameObject()->activeSelf());
+  EXPECT_FALSE(page->image_notation[0]->gameObject()->activeSelf());
+  TapWidget(std::string(FR) + "DisplayOption/Window/NotationJapanese");
+  EXPECT_EQ(HeaderGold(), japanese);
+}
+
+TEST_F(OptionsTest, EachAccessSwitchFlipsAndIsKept) {
+  Start();
+  struct Case {
+    const char* row;
+    bool (*value)();
+  };
+  const Case cases[] = {{"SwitchReduceMotion", PlayerSettings::ReduceMotion},
+                        {"SwitchLargerText", PlayerSettings::LargerText},
+                        {"SwitchRarityMarks", PlayerSettings::RarityMarks},
+                        {"SwitchBandPatterns", PlayerSettings::BandPatterns}};
+  ScriptDisplayOption* page = OpenDisplay();
+  ASSERT_NE(page, nullptr);
+  auto mark = [](const Case& c) {
+    return UiDump::FindByPath(std::string(FR) + "DisplayOption/Window/" + c.row + "/Box/Check")->activeSelf();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    EXPECT_FALSE(c.value());
+    EXPECT_FALSE(mark(c));
+    TapWidget(std::string(FR) + "DisplayOption/Window/" + c.row + "/Box");
+    EXPECT_TRUE(c.value());
+    EXPECT_TRUE(mark(c));
+  }
+  Restart();
+  ASSERT_NE(OpenDisplay(), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    EXPECT_TRUE(c.value());
+    EXPECT_TRUE(mark(c));
+    TapWidget(std::string(FR) + "DisplayOption/Window/" + c.row + "/Box");
+    EXPECT_FALSE(c.value());
+  }
+}
+
+// The chart shows what the automatic save kept: nothing yet, one point, many, and the same after a restart.
+TEST_F(OptionsTest, TheProgressChartShowsTheKeptHistory) {
+  Start();
+  // The automatic save would add points of its own at the few seconds played so far.
+  TimeManager::Instance()->SetEnabled(false);
+  ProgressHistory::Clear();
+  ScriptDisplayOption* page = OpenDisplay();
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->text_chart_empty->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(page->chart->gameObject()->activeSelf());
+  EXPECT_EQ(page->chart->seriesCount(), 0);
+  CloseAll();
+
+  // One point: each line is a single dot.
+  ProgressHistory::Record(60, 3, BigInteger(500));
+  page = OpenDisplay();
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(page->text_chart_empty->gameObject()->activeInHierarchy());
+  ASSERT_EQ(page->chart->seriesCount(), 2);
+  EXPECT_EQ(page->chart->series(0).points.size(), 1u);
+  EXPECT_EQ(page->text_floor_top->GetText(), "3F");
+  EXPECT_EQ(page->text_gold_top->GetText(), "1000");
+  EXPECT_EQ(page->text_gold_bottom->GetText(), "100");
+  CloseAll();
+
+  // Many: an hour of play.
+  BigInteger gold(500);
+  for (int minute = 2; minute <= 61; ++minute) {
+    gold *= 7;
+    ProgressHistory::Record(60LL * minute, 3 * minute, gold);
+  }
+  page = OpenDisplay();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->chart->seriesCount(), 2);
+  EXPECT_EQ(page->chart->series(1).points.size(), 61u);
+  EXPECT_EQ(page->text_floor_top->GetText(), "183F");
+  EXPECT_EQ(page->text_time->GetText(), "プレイ時間 1分 〜 1時間01分");
+  EXPECT_EQ(page->text_gold_top->GetText(), "100.00恒");  // 500 × 7^60 is 2.5e53: the top is 10^54
+  TapWidget(std::string(FR) + "DisplayOption/Window/NotationScientific");
+  EXPECT_EQ(page->text_gold_top->GetText(), "1.00e54");
+  CloseAll();
+
+  // Two hours played: the last save before quitting keeps one more point, and the next start shows them all.
+  DataManager::Instance()->play_time = 7200;
+  TimeManager::Instance()->Save();
+  Restart();
+  page = OpenDisplay();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->chart->series(1).points.size(), 62u);
+  EXPECT_EQ(page->text_gold_top->GetText(), "1.00e54");
+}
+
+// Playing is what fills the chart: the automatic save keeps a point a minute.
+TEST_F(OptionsTest, PlayAddsAPointToTheChartEveryMinute) {
+  Start();
+  const std::size_t before = ProgressHistory::Points().size();
+  Seconds(125);
+  EXPECT_GE(ProgressHistory::Points().size(), before + 2);
+  EXPECT_LE(ProgressHistory::Points().size(), before + 4);
+  EXPECT_EQ(ProgressHistory::Points().back().best_floor, DataManager::Instance()->GetBestFloor());
 }

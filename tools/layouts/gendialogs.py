@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-# Writes the options, help and review layouts (assets/layouts/pool/Option.json, Help.json, Review.json)
+# Writes the options, help and review layouts (assets/layouts/pool/Option.json, DisplayOption.json,
+# Help.json, Review.json)
 # from a compact description: edit here and run `python3 tools/layouts/gendialogs.py`, then commit the
 # JSON files. The build does not run it; the JSON files are what the game reads.
 import json
@@ -83,8 +84,13 @@ option_window=N("Window", R((0,0),(1000,1800)), [IMG("Image/UI/panel", sliced=Tr
     BUTTON("ButtonFollow", TOP(1420, -305, (280,84)), "Image/UI/button_blue", "フォロー", 34),
     BUTTON("ButtonBGM", TOP(1420, 0, (280,84)), "Image/UI/button_blue", "音楽の作者", 34),
     BUTTON("ButtonPrivacy", TOP(1420, 305, (280,84)), "Image/UI/button_gray", "プライバシー", 34),
-    BUTTON("ButtonTakeOver", TOP(1560, -200, (360,110)), "Image/UI/button_green", "データ引き継ぎ", 40),
-    BUTTON("ButtonClose", TOP(1560, 200, (360,110)), "Image/UI/button_gray", "閉じる", 44),
+    # the advert consent as kept on this device, and the way to answer it again
+    N("AdConsent", TOP(1520, 0, (900,84)), [IMG("Image/UI/white", color=(1,1,1,0.35))], [
+        N("Text", R((20,0),(560,70),(0,0.5),(0,0.5)), [TXT("", 30, INK, "MiddleLeft")]),
+        BUTTON("Button", R((-8,0),(300,72),(1,0.5),(1,0.5)), "Image/UI/button_gray", "広告の同意を選び直す", 26)]),
+    BUTTON("ButtonTakeOver", TOP(1650, -310, (300,110)), "Image/UI/button_green", "データ引き継ぎ", 36),
+    BUTTON("ButtonDisplay", TOP(1650, 0, (300,110)), "Image/UI/button_blue", "表示と操作", 38),
+    BUTTON("ButtonClose", TOP(1650, 310, (300,110)), "Image/UI/button_gray", "閉じる", 44),
     N("Version", R((-40,40),(400,50),(1,0),(1,0)), [TXT("v.", 30, SOFT, "MiddleRight")]),
 ])
 W="Window/"
@@ -104,8 +110,67 @@ option=N("Option", R((0,0),(1080,1920)), [{"type":"ScriptOption",
     "text_total_enemy":W+"StatTotalEnemy/Value","text_total_dia":W+"StatTotalDia/Value",
     "button_review":W+"ButtonReview","button_mailer":W+"ButtonMailer","button_bgm":W+"ButtonBGM",
     "button_developer":W+"ButtonDeveloper","button_follow":W+"ButtonFollow","button_privacy":W+"ButtonPrivacy",
-    "button_take_over":W+"ButtonTakeOver","button_close":W+"ButtonClose"}],
+    "button_take_over":W+"ButtonTakeOver","button_display":W+"ButtonDisplay","button_close":W+"ButtonClose",
+    "text_ad_consent":W+"AdConsent/Text","button_ad_consent":W+"AdConsent/Button"}],
     [SHADE(), option_window])
+
+# ---- display and controls: number notation, the access switches, the progress chart ----
+NOTATIONS=[("Japanese","漢字の単位"),("Scientific","指数表記"),("Engineering","工学表記"),("Letters","アルファベット")]
+def CHOICE_ROW(key, label, y):
+    # the whole row is the button; the round mark shows the chosen one, the sample how numbers will read
+    return N("Notation"+key, TOP(y, 0, (900,72)), [IMG("Image/UI/white", color=(1,1,1,0.55), raycast=True), {"type":"Button","transition":"None"}], [
+        N("Box", R((40,0),(60,60),(0,0.5),(0.5,0.5)), [IMG("Image/UI/frame", sliced=True)], [
+            N("Check", R((4,6),(56,56)), [IMG("Image/UI/check")])]),
+        N("Label", R((90,0),(420,64),(0,0.5),(0,0.5)), [TXT(label, 34, INK, "MiddleLeft")]),
+        N("Sample", R((-24,0),(340,64),(1,0.5),(1,0.5)), [TXT("", 36, HEAD, "MiddleRight")]),
+    ])
+SWITCHES=[("ReduceMotion","動きをへらす（ゆれ・点滅・回転なし）"),("LargerText","文字を大きく"),
+          ("RarityMarks","レアリティを記号でも表示"),("BandPatterns","警告を模様でも表示")]
+def SWITCH_ROW(key, label, y):
+    return N("Switch"+key, TOP(y, 0, (900,76)), [], [
+        N("Box", R((38,0),(68,68),(0,0.5),(0.5,0.5)), [IMG("Image/UI/frame", sliced=True, raycast=True), {"type":"Button","transition":"None"}], [
+            N("Check", R((4,6),(64,64)), [IMG("Image/UI/check")])]),
+        N("Label", R((90,0),(800,70),(0,0.5),(0,0.5)), [TXT(label, 34, INK, "MiddleLeft")]),
+    ])
+FLOOR_INK=(0.18,0.55,0.25,1)   # the best floor's line and labels
+GOLD_INK=(0.78,0.55,0.05,1)    # the gold's line and labels
+def CORNER(name, pos, anchor, align, color):
+    return N(name, R(pos,(300,40),anchor,anchor), [TXT("", 26, color, align)])
+chart=N("Chart", TOP(1300, 0, (900,470)), [IMG("Image/UI/white", color=(1,1,1,0.35))], [
+    N("Lines", STRETCH((20,50,20,50)), [{"type":"LineChart","lineWidth":6,"gridLines":3,"gridColor":[0.5,0.38,0.26,0.25]}]),
+    CORNER("FloorTop", (12,-6), (0,1), "UpperLeft", FLOOR_INK),
+    CORNER("FloorBottom", (12,6), (0,0), "LowerLeft", FLOOR_INK),
+    CORNER("GoldTop", (-12,-6), (1,1), "UpperRight", GOLD_INK),
+    CORNER("GoldBottom", (-12,6), (1,0), "LowerRight", GOLD_INK),
+    N("Time", R((0,6),(420,40),(0.5,0),(0.5,0)), [TXT("", 26, SOFT, "LowerCenter")]),
+    N("Empty", STRETCH((40,60,40,60)), [TXT("まだきろくがありません\nプレイを続けると、ここに進みぐあいが表示されます", 30, SOFT, wrap=True, lineSpacing=1.2)]),
+])
+display_window=N("Window", R((0,0),(1000,1800)), [IMG("Image/UI/panel", sliced=True, raycast=True)], [
+    TITLE("表示と操作"),
+    HEADING("NotationHeading", "数字の表記", 150),
+    ]+[CHOICE_ROW(k, l, 225+80*i) for i,(k,l) in enumerate(NOTATIONS)]+[
+    HEADING("AccessHeading", "見やすさ", 555),
+    ]+[SWITCH_ROW(k, l, 630+80*i) for i,(k,l) in enumerate(SWITCHES)]+[
+    HEADING("ChartHeading", "きろくの推移", 960),
+    N("LegendFloor", TOP(1030, -225, (440,50)), [TXT("", 30, FLOOR_INK, "MiddleLeft")]),
+    N("LegendGold", TOP(1030, 225, (440,50)), [TXT("", 30, GOLD_INK, "MiddleRight")]),
+    chart,
+    BUTTON("ButtonClose", TOP(1640, 0, (400,110)), "Image/UI/button_gray", "もどる", 44),
+])
+C=W+"Chart/"
+display=N("DisplayOption", R((0,0),(1080,1920)), [{"type":"ScriptDisplayOption",
+    "button_notation":[W+"Notation"+k for k,_ in NOTATIONS],
+    "image_notation":[W+"Notation"+k+"/Box/Check" for k,_ in NOTATIONS],
+    "text_sample":[W+"Notation"+k+"/Sample" for k,_ in NOTATIONS],
+    "button_reduce_motion":W+"SwitchReduceMotion/Box","image_check_reduce_motion":W+"SwitchReduceMotion/Box/Check",
+    "button_larger_text":W+"SwitchLargerText/Box","image_check_larger_text":W+"SwitchLargerText/Box/Check",
+    "button_rarity_marks":W+"SwitchRarityMarks/Box","image_check_rarity_marks":W+"SwitchRarityMarks/Box/Check",
+    "button_band_patterns":W+"SwitchBandPatterns/Box","image_check_band_patterns":W+"SwitchBandPatterns/Box/Check",
+    "chart":C+"Lines","text_floor_top":C+"FloorTop","text_floor_bottom":C+"FloorBottom",
+    "text_gold_top":C+"GoldTop","text_gold_bottom":C+"GoldBottom","text_time":C+"Time","text_chart_empty":C+"Empty",
+    "text_legend_floor":W+"LegendFloor","text_legend_gold":W+"LegendGold",
+    "button_close":W+"ButtonClose"}],
+    [SHADE(), display_window])
 
 # ---- help: one page, a heading, a picture and a few lines per subject ----
 HELP=[
@@ -172,7 +237,7 @@ review=N("Review", R((0,0),(1080,1920)), [{"type":"ScriptReview","image_chara":"
     "button_rate":"Window/ButtonRate","button_later":"Window/ButtonLater","button_never":"Window/ButtonNever"}],
     [SHADE(), review_window])
 
-for name, node in (("Option", option), ("Help", help_dialog), ("Review", review)):
+for name, node in (("Option", option), ("DisplayOption", display), ("Help", help_dialog), ("Review", review)):
     with open(os.path.join(ROOT, "assets/layouts/pool/%s.json" % name), "w") as f:
         json.dump(node, f, ensure_ascii=False, indent=1)
         f.write("\n")

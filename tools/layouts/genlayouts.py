@@ -19,7 +19,7 @@ def CANVAS(name, order, children, extra=(), safe=False):
     return N(name, R(size=(1080,1920)), [{"type":"Canvas","sortingOrder":order}]+fit+list(extra), children)
 
 managers_title=[N(m, transform={}, comps=[{"type":m}]) for m in
-    ["DataBaseManager","CommonManager","DataManager","EnemyManager","StageManager","AudioManager","RankingManager","SocialManager","TextManager"]]
+    ["DataBaseManager","CommonManager","DataManager","EnemyManager","StageManager","AudioManager","RankingManager","SocialManager","TextManager"]]+[N("AdmobManager", transform={}, comps=[{"type":"AdmobManager","isTestMode":False,"testDeviceId":"TEST-DEVICE-HASHED-ID","REWARD_AD_UNIT_ID":"hakoniwa-reward-1","BANNER_AD_UNIT_ID":"hakoniwa-banner-1"}])]
 title_canvas=CANVAS("TitleCanvas",0,[
     N("Stage", STRETCH(), [IMG(color=[1,1,1,1])]),
     N("Shade", STRETCH(), [IMG("Image/UI/white", color=[0.1,0.05,0.2,0.25])]),
@@ -261,7 +261,9 @@ trigger=N("TriggerTap", transform={"position":[10000,10000,0]}, tag="Tap", comps
 play_managers=[N(m, transform={}, comps=[{"type":m}]) for m in ["CharactorManager","SkillManager","AbilityManager","TimeManager"]]
 ranges=N("Range", transform={}, comps=[{"type":"RangeManager","object_skill":"../UICanvas/SkillBar","object_header":"../UICanvas/Header",
     "object_gold":"../UICanvas/Header/GoldIcon","object_dia":"../UICanvas/Header/DiaIcon"}])
-screen=N("PlayScreen", transform={}, comps=[play_links, enemy_links, drops_links, warning_links, attack_links, footer_links, header_links], children=[bg, field, drop, ui, fw, fr, trigger, ranges])
+# while the advert banner shows, what sits at the bottom rises over it
+room_links={"type":"BannerRoom","lift":["UICanvas/Footer","UICanvas/SkillBar"]+["UICanvas/%sPanel"%p for p in ("Skill","Chara","Gacha","Tensei","Other")]}
+screen=N("PlayScreen", transform={}, comps=[play_links, enemy_links, drops_links, warning_links, attack_links, footer_links, header_links, room_links], children=[bg, field, drop, ui, fw, fr, trigger, ranges])
 play=play_managers+[screen]
 json.dump(title, open(os.path.join(ROOT,"assets/layouts/title.json"),"w"), ensure_ascii=False, indent=1)
 json.dump(play, open(os.path.join(ROOT,"assets/layouts/play.json"),"w"), ensure_ascii=False, indent=1)
