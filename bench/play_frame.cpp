@@ -18,6 +18,7 @@
 
 #include "app/GameComponents.h"
 #include "app/GameServices.h"
+#include "tests/GameScenes.h"
 #include "core/AudioManager.h"
 #include "core/CommonManager.h"
 #include "core/GameRandom.h"
@@ -107,8 +108,7 @@ class Game {
     if (!Engine::Init(config)) return false;
     RegisterGameComponents();
     InstallGameServices();
-    for (const char* scene : {"title", "play"})
-      SceneManager::RegisterScene(scene, [scene] { Templates::LoadScene(scene); });
+    RegisterGameScenes();
     SceneManager::LoadScene("title");
     return true;
   }

@@ -6,7 +6,10 @@
 #include "core/ButtonExtension.h"
 #include "dialogs/FooterTabs.h"
 #include "dialogs/ScriptLogin.h"
+#include "dialogs/ScriptGacha.h"
+#include "dialogs/ScriptStatus.h"
 #include "dialogs/ScriptTensei.h"
+#include "dialogs/ScriptTutorial.h"
 #include "dialogs/TimeManager.h"
 #include "engine/ui/Button.h"
 #include "dialogs/ScriptOtherGet.h"
@@ -53,10 +56,21 @@ void Autoplay::Step() {
   // The review prompt a new card may bring up: "later".
   if (frame_ % 60 == 45)
     if (ScriptReview* review = ScriptReview::Current()) review->OnButton(ScriptReview::ANSWER_LATER);
+  // The guide's lessons come first: until she lets go of the screen the bot does what she asks.
+  if (frame_ % 20 == 10) FollowGuide();
+  if (ScriptTutorial* guide = ScriptTutorial::Current(); guide && guide->tutorial_no < ScriptTutorial::TUTORIAL_BOSS)
+    return ProgressLine();
+  // The login greeting stands over the field: OK a second later.
+  if (frame_ % 60 == 20 && TimeManager::HasInstance())
+    if (ScriptLogin* login = TimeManager::Instance()->script_login.get()) login->OnLoginOk();
   if (frame_ % 120 == 0) TryLevelUp();
   if (frame_ % 180 == 90) TryGacha();
   if (tensei_floor_ > 0 && frame_ % 30 == 15) TryTensei();
   if (frame_ % 180 == 150) TryRosterLevelUp();
+  ProgressLine();
+}
+
+void Autoplay::ProgressLine() {
   if (Time::time >= next_report_) {
     next_report_ += 10;
     if (DataManager* dm = DataManager::Instance())
@@ -65,6 +79,41 @@ void Autoplay::Step() {
                 std::to_string(dm->GetDia()) + ", taps " + std::to_string(taps_) + ", tap skill levels bought " +
                 std::to_string(levels_bought_));
   }
+}
+
+// The guide's lessons through the screen's own buttons: her page arrow once it lights up, the footer tab
+// she points at, the copy of the control she lifts above the blocker, the gacha result's close, the name
+// panel's OK with the name she offers.
+void Autoplay::FollowGuide() {
+  ScriptTutorial* guide = ScriptTutorial::Current();
+  if (!guide) return;
+  if (guide->PageReady()) {
+    guide->button_page->Press();
+    return;
+  }
+  if (guide->NameShown() && guide->tutorial_no == ScriptTutorial::TUTORIAL_NAME_MOVE) {
+    guide->button_name->Press();
+    return;
+  }
+  if (Button* focus = guide->FocusButton(); focus && focus->IsInteractable()) {
+    focus->Press();
+    return;
+  }
+  FooterTabs* tabs = FooterTabs::Current();
+  if (!tabs) return;
+  int tab = FooterTabs::TAB_NONE;
+  switch (guide->tutorial_no) {
+    case ScriptTutorial::TUTORIAL_SKILL_LEVELUP: tab = FooterTabs::TAB_SKILL; break;
+    case ScriptTutorial::TUTORIAL_GACHA_START: tab = FooterTabs::TAB_GACHA; break;
+    case ScriptTutorial::TUTORIAL_CHARA_LEVELUP: tab = FooterTabs::TAB_CHARA; break;
+    case ScriptTutorial::TUTORIAL_GACHA_START_OK:
+      if (ScriptGacha* result = tabs->GetGacha(); result && result->button_close) result->button_close->Press();
+      return;
+    default: return;
+  }
+  // Pressed once the line is read and the window lets go of the screen.
+  if (!guide->image_lock->activeSelf() && tabs->GetOpenTab() != tab)
+    tabs->footer_list[static_cast<std::size_t>(tab)]->Press();
 }
 
 // One level of the tap skill with its row's single button, as a player looking at the skill panel would
@@ -90,6 +139,7 @@ void Autoplay::TryGacha() {
     return;
   }
   if (dm->GetDia() >= FooterTabs::USE_GACHA_DIA) {
+    tabs->UpdateGacha();  // the panel as it looks when opened: the button lit for the dia at hand
     const int before = dm->GetDia();
     tabs->OnGachaStart();
     if (dm->GetDia() < before) ++rolls_;

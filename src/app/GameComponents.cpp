@@ -23,6 +23,7 @@
 #include "play/Drops.h"
 #include "play/EnemyField.h"
 #include "dialogs/ScriptTreasure.h"
+#include "dialogs/ScriptTutorial.h"
 #include "dialogs/TimeManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -124,6 +125,7 @@ void RegisterGameComponents() {
   Bound<AdBannerView>("AdBannerView");
   Bound<AdConsentView>("AdConsentView");
   Bound<AdInspectorView>("AdInspectorView");
+  Bound<ScriptTutorial>("ScriptTutorial");
   Bound<ScriptGacha>("ScriptGacha");
   Bound<ScriptTensei>("ScriptTensei");
   Bound<ScriptChara>("ScriptChara");

@@ -11,6 +11,8 @@
 #include "core/Services.h"
 #include "dialogs/ScriptLogin.h"
 #include "dialogs/ScriptTreasure.h"
+#include "dialogs/ScriptTutorial.h"
+#include "rules/CharactorManager.h"
 #include "engine/core/Time.h"
 #include "engine/device/AppLifecycle.h"
 #include "engine/device/DeviceClock.h"
@@ -66,7 +68,19 @@ void TimeManager::Start() {
   if (Instance() != this) return;
   last_time = ReadLastTime();
   int tutorial = TUTORIAL_OVER + 1;
-  if (DataManager* dm = DataManager::Current()) tutorial = dm->GetTutorial();
+  if (DataManager* dm = DataManager::Current()) {
+    tutorial = dm->GetTutorial();
+    if (tutorial <= 0 && PlayedBeforeTheTutorial(*dm)) {
+      // A save from before the game had its guide: that player needs no introduction.
+      Log::Info("the save has progress but no tutorial step; the tutorial counts as done");
+      try {
+        dm->SetTutorial(ScriptTutorial::TUTORIAL_DONE);
+      } catch (const std::exception& e) {
+        Log::Error(std::string("the tutorial step could not be saved: ") + e.what());
+      }
+      tutorial = ScriptTutorial::TUTORIAL_DONE;
+    }
+  }
   if (tutorial > TUTORIAL_OVER) {
     Services::Get().adverts->ShowBanner();
     if (GameObject* t = script_tutorial.get()) Destroy(t);
@@ -77,6 +91,14 @@ void TimeManager::Start() {
     if (GameObject* t = script_tutorial.get()) t->SetActive(true);
     if (tutorial >= TUTORIAL_LOGIN) Login(true);
   }
+}
+
+// The guide's own fights end on floor 3 and the first character joins as step 20 is saved, so a save at
+// step 0 beyond that was played before there was a guide.
+bool TimeManager::PlayedBeforeTheTutorial(const DataManager& dm) {
+  if (dm.GetFloor() > 3 || dm.GetBestFloor() > 3 || dm.GetTensei() > 0) return true;
+  const CharactorManager* cm = CharactorManager::Current();
+  return cm && !cm->GetPlayerList().empty();
 }
 
 void TimeManager::OnDestroy() {

@@ -12,6 +12,7 @@
 #include "core/SingletonBehaviour.h"
 #include "engine/device/DateTime.h"
 
+class DataManager;
 class ScriptLogin;
 
 class TimeManager : public SingletonBehaviour<TimeManager> {
@@ -70,6 +71,7 @@ class TimeManager : public SingletonBehaviour<TimeManager> {
  private:
   void OnAppPause(bool paused);
   std::optional<DateTime> ReadLastTime();
+  static bool PlayedBeforeTheTutorial(const DataManager& dm);
   void SendTreasure();
 
   int lifecycle_listener_ = -1;

@@ -321,7 +321,10 @@ std::optional<std::string> DataBaseManager::CheckSave(SqliteDatabase& db) {
       std::string text;
       if (auto t = m.GetText(c)) text = *t;
       else if (auto n = m.GetInt(c)) text = std::to_string(*n);
-      const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+      // Earlier builds saved an enemy in its fall below 0; the play screen starts such an enemy afresh.
+      const bool below = std::string(c) == "ENEMYHP" && text.size() > 1 && text[0] == '-';
+      const bool digits = !text.empty() && std::all_of(text.begin() + (below ? 1 : 0), text.end(),
+                                                       [](char ch) { return ch >= '0' && ch <= '9'; });
       if (!digits) return std::string("Main.") + c + " \"" + text.substr(0, 40) + "\" is not a whole number of 0 or more";
       if (text.size() > static_cast<std::size_t>(MAX_NUMBER_DIGITS))
         return std::string("Main.") + c + " has " + std::to_string(text.size()) + " digits, more than the game can reach";
@@ -557,6 +560,11 @@ void DataBaseManager::SetCreateEnemy(bool crush) {
 
 void DataBaseManager::SetCreateEnemy(bool crush, const BigInteger& enemy_hp) { SaveNewEnemy(crush, enemy_hp); }
 
+namespace {
+// An enemy struck down is below 0 until its fall ends; the save keeps it as none left.
+std::string HpText(const BigInteger& hp) { return hp < 0 ? std::string("0") : BigToString(hp); }
+}  // namespace
+
 void DataBaseManager::SaveNewEnemy(bool crush, const std::optional<BigInteger>& enemy_hp) {
   DataManager* dm = DataManager::Instance();
   if (!dm) return;
@@ -572,7 +580,7 @@ void DataBaseManager::SaveNewEnemy(bool crush, const std::optional<BigInteger>& 
   }
   if (enemy_hp) {
     sql += ", ENEMYHP = ?";
-    params.emplace_back(BigToString(*enemy_hp));
+    params.emplace_back(HpText(*enemy_hp));
   }
   if (crush) {
     sql += ", TOTAL_ENEMY = ?";
@@ -599,7 +607,7 @@ void DataBaseManager::SetSet() {
   std::vector<DbValue> params{BigToString(dm->gold)};
   if (std::optional<BigInteger> hp = Services::Get().rules->EnemyHp()) {
     sql += ", ENEMYHP = ?";
-    params.emplace_back(BigToString(*hp));
+    params.emplace_back(HpText(*hp));
   }
   if (!hold_last_time_) {
     sql += ", LASTTIME = ?";

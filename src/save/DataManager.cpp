@@ -186,6 +186,11 @@ void DataManager::SetLoginCount(int val) {
   if (auto* db = Db()) db->SetData("LOGINCOUNT", val);
 }
 
+void DataManager::SetTutorial(int val) {
+  tutorial = val;
+  if (auto* db = Db()) db->SetData("TUTORIAL", val);
+}
+
 void DataManager::SetReview() {
   review = 1;
   if (auto* db = Db()) db->SetData("REVIEW", 1);

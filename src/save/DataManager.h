@@ -86,6 +86,8 @@ class DataManager : public SingletonBehaviour<DataManager> {
   void SetNcmbId(const std::string& text);
   void SetMasterID(const std::string& text);
   void SetLoginCount(int val);
+  // The tutorial's progress, saved at once.
+  void SetTutorial(int val);
   void SetReview();
   void SetBestFloor();
   void SetCheatFlag(int val);

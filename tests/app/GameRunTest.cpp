@@ -107,12 +107,12 @@ TEST_F(GameRunTest, HeadlessRunWritesAScreenshotOfThePlayScreen) {
 }
 
 TEST_F(GameRunTest, GoldShowsInTheLongFormAndTheSaveSurvivesRestarts) {
-  // First start makes the save; give it a large gold amount as a long session would.
+  // First start makes the save; give it a large gold amount as a long session past the guide would.
   ASSERT_EQ(Game("--headless --frames 2").status, 0);
   {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((dir_ + "/data/clicker.db").c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "UPDATE Main SET COIN = '1234567890123'", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE Main SET COIN = '1234567890123456', TUTORIAL = 39", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
   }
   // A session of play: the bot climbs floors and earns gold and dia is saved on the way out.

@@ -109,10 +109,11 @@ class StatusSaveRunTest : public ::testing::Test {
 
 TEST_F(StatusSaveRunTest, ChangesSurviveAKillASecondLater) {
   // A first start makes the save (and the player answers the advert consent dialog, which otherwise
-  // stands over the screen); then two characters and 500 dia are written into it.
+  // stands over the screen); then two characters and 500 dia are written into it, by a player past the
+  // guide who has had today's greeting.
   ASSERT_EQ(Run("--seconds 2" + Press("AdConsent/Window/No", 1.5), "first.log"), 0) << ReadFile(dir_ + "/first.log");
   ASSERT_NO_FATAL_FAILURE(Sql("INSERT INTO Charactor (NO, LEVEL, COUNT) VALUES (3, 120, 3), (7, 45, 1);"
-                              "UPDATE Main SET DIA = 500;"));
+                              "UPDATE Main SET DIA = 500, TUTORIAL = 39, LOGINDATE = 99991231;"));
   const int total_before = std::stoi(Rows("SELECT TOTAL_DIA FROM Main").at(0));
 
   const std::string presses = Press("PlayScreen/UICanvas/Footer/TabChara", 3) + Press(ROW_ICON, 3.5) +

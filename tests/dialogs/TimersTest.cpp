@@ -34,25 +34,9 @@ class TimersTest : public PlayFixture {
     PlayFixture::TearDown();
     AppLifecycle::Reset();
   }
-  // Ends the run, changes the save file with `sql`, and starts the game again on the device clock `now`.
   void Restart(const std::string& sql, DateTime now = START) {
-    Engine::Shutdown();
-    Forget();
-    AppLifecycle::Reset();
-    RawUpdate(sql);
-    Application::SetPersistentDataPath(dir_);
-    AdConsent::Save({AdConsentRecord::Answer::NON_PERSONALIZED, 1, AdConsent::NewDeviceId()}, nullptr);  // answered before
-    GameRandom::Seed(SEED);
-    EngineConfig config;
-    config.headless = true;
-    ASSERT_TRUE(Engine::Init(config));
-    DeviceClock::SetFixed(now);
-    RegisterGameComponents();
-    InstallGameServices();
-    for (const char* scene : {"title", "play"})
-      SceneManager::RegisterScene(scene, [scene] { Templates::LoadScene(scene); });
-    SceneManager::LoadScene("title");
-    ASSERT_TRUE(UntilClocks());
+    ASSERT_NO_FATAL_FAILURE(Relaunch(sql, now));
+    ASSERT_NE(TimeManager::Current(), nullptr);
   }
   // Up to the play state, and one frame more: the clocks have started and opened what they open.
   static bool UntilClocks() {
@@ -95,12 +79,6 @@ class TimersTest : public PlayFixture {
     Frame();
   }
   static std::string Saved(const char* column) { return DataBaseManager::Instance()->GetString(column).value_or("<null>"); }
-  void RawUpdate(const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((dir_ + "/clicker.db").c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
-  }
 };
 }  // namespace
 

@@ -296,6 +296,10 @@ TEST_F(AdvertsTest, ThePlayScreenMakesRoomForTheBannerWhileItShows) {
   ASSERT_NO_FATAL_FAILURE(BootReady());
   auto y = [](const std::string& path) { return UiDump::FindByPath(UI + path)->rectTransform()->anchoredPosition().y; };
   auto height = [](const std::string& path) { return UiDump::FindByPath(UI + path)->rectTransform()->sizeDelta().y; };
+  // A player past the guide has the banner from the start; without it first, the screen sits at its base.
+  Services::Get().adverts->HideBanner();
+  Frame();
+  ASSERT_EQ(Services::Get().adverts->BannerHeight(), 0);
   const float footer = y("Footer"), bar = y("SkillBar");
   // The character list stretched to its full height while the banner comes.
   TapWidget(UI + "Footer/TabChara");

@@ -5,10 +5,11 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include "online/AdConsent.h"
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -27,14 +28,18 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/device/AppLifecycle.h"
+#include "engine/device/DeviceClock.h"
 #include "engine/render/Text.h"
 #include "engine/tween/DOTween.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Templates.h"
 #include "engine/ui/UiDump.h"
+#include "online/AdConsent.h"
 #include "play/BossAttack.h"
 #include "tests/GameReset.h"
+#include "tests/GameScenes.h"
 #include "play/BossWarnings.h"
 #include "play/Drops.h"
 #include "play/EnemyField.h"
@@ -73,8 +78,7 @@ class PlayFixture : public ::testing::Test {
     ASSERT_TRUE(Engine::Init(config));
     RegisterGameComponents();
     InstallGameServices();
-    for (const char* scene : {"title", "play"})
-      SceneManager::RegisterScene(scene, [scene] { Templates::LoadScene(scene); });
+    RegisterGameScenes(PastTheTutorial());
     SceneManager::LoadScene("title");
   }
   // Quits and starts again on the same data folder, as a player reopening the game.
@@ -90,9 +94,41 @@ class PlayFixture : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
   static void Forget() { ResetGameForTests(); }
+  // Whether the save is past the guide when the play screen starts (the guide's own scenarios say no).
+  virtual bool PastTheTutorial() const { return true; }
 
   // The footer tabs of the play screen.
   static FooterTabs* Tabs() { return FooterTabs::Current(); }
+
+  // Ends the run, changes the save file with `sql`, and starts the game again on the device clock `now`,
+  // the tutorial step being what `sql` leaves in the save; `services` may replace services before the
+  // title opens. Returns once the play screen takes taps and its clocks have started.
+  void Relaunch(const std::string& sql, DateTime now, const std::function<void()>& services = {}) {
+    Engine::Shutdown();
+    Forget();
+    AppLifecycle::Reset();
+    RawUpdate(sql);
+    Application::SetPersistentDataPath(dir_);
+    AdConsent::Save({AdConsentRecord::Answer::NON_PERSONALIZED, 1, AdConsent::NewDeviceId()}, nullptr);  // answered before
+    GameRandom::Seed(SEED);
+    EngineConfig config;
+    config.headless = true;
+    ASSERT_TRUE(Engine::Init(config));
+    DeviceClock::SetFixed(now);
+    RegisterGameComponents();
+    InstallGameServices();
+    if (services) services();
+    RegisterGameScenes(false);
+    SceneManager::LoadScene("title");
+    ASSERT_TRUE(UntilPlay());
+    Frame();
+  }
+  void RawUpdate(const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir_ + "/clicker.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
 
   static void Frame() { Engine::RunFrame(1.0f / 60); }
   // Steps frames until the condition holds; a hang becomes a clear failure.

@@ -55,8 +55,7 @@ class SkillsTest : public PlayFixture {
     ASSERT_TRUE(Engine::Init(config));
     RegisterGameComponents();
     InstallGameServices();
-    for (const char* scene : {"title", "play"})
-      SceneManager::RegisterScene(scene, [scene] { Templates::LoadScene(scene); });
+    RegisterGameScenes();
     SceneManager::LoadScene("title");
     ASSERT_TRUE(UntilPlay());
     CloseLogin();

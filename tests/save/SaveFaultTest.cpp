@@ -147,6 +147,8 @@ TEST_F(SaveFaultTest, ValuesTheGameCannotProduceRefuseTheSaveUntouched) {
            Case{"update Main set TOTAL_ENEMY = -1", "Main.TOTAL_ENEMY is -1"},
            Case{"update Main set COIN = 'abc'", "Main.COIN \"abc\" is not a whole number"},
            Case{"update Main set COIN = '-12'", "Main.COIN \"-12\" is not"},
+           Case{"update Main set ENEMYHP = '-'", "Main.ENEMYHP \"-\" is not"},
+           Case{"update Main set ENEMYHP = '--5'", "Main.ENEMYHP \"--5\" is not"},
            Case{"update Main set COIN = printf('%.*c', 20001, '9')", "Main.COIN has 20001 digits"},
            Case{"insert into Main select * from Main", "the Main table holds 2 rows"},
            Case{"delete from Skill", "the Skill table holds 0 rows"},
@@ -170,6 +172,32 @@ TEST_F(SaveFaultTest, ValuesTheGameCannotProduceRefuseTheSaveUntouched) {
     EXPECT_NE(loaded->GetLoadError().find(c.why), std::string::npos) << loaded->GetLoadError();
     EXPECT_EQ(Bytes(WorkingPath()), before);
   }
+}
+
+// Struck down, an enemy is below 0 until its fall ends; a save at that moment (the periodic one, or the
+// one on quitting) keeps it as 0, and a save an earlier build wrote with it below 0 still loads.
+TEST_F(SaveFaultTest, AnEnemyInItsFallIsSavedAsNoneLeftAndOldSavesOfItLoad) {
+  struct FallingEnemy : IRunRules {
+    int CardPercent() override { return 0; }
+    bool SkillInEffect(int) override { return false; }
+    BigInteger SkillAtk(int) override { return BigInteger(0); }
+    std::optional<BigInteger> EnemyHp() override { return BigInteger("-44444614716"); }
+    void ResetCharactors() override {}
+    void ResetSkills() override {}
+  } falling;
+  Services::Get().rules = &falling;
+  db->SetSet();
+  EXPECT_EQ(MainValue("ENEMYHP"), "text:0");
+  db->SetCreateEnemy(false);
+  EXPECT_EQ(MainValue("ENEMYHP"), "text:0");
+  Services::Reset();
+
+  Raw("update Main set ENEMYHP = '-44444614716', FLOOR = 20");
+  Fresh();
+  StartDb();
+  DataManager* loaded = StartData();
+  ASSERT_TRUE(loaded->IsLoaded()) << loaded->GetLoadError();
+  EXPECT_EQ(loaded->GetFloor(), 20);
 }
 
 TEST_F(SaveFaultTest, ColumnNamesMatchInAnyLetterCase) {

@@ -97,8 +97,7 @@ class OptionsTest : public PlayFixture {
     ASSERT_TRUE(Engine::Init(config));
     RegisterGameComponents();
     InstallGameServices();
-    for (const char* scene : {"title", "play"})
-      SceneManager::RegisterScene(scene, [scene] { Templates::LoadScene(scene); });
+    RegisterGameScenes();
     SceneManager::LoadScene("title");
     ASSERT_TRUE(UntilPlay());
     CloseDialogs();

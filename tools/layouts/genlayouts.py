@@ -258,7 +258,10 @@ header_links={"type":"HeaderCounters",
  "text_dps":"UICanvas/CharaPanel/Dps",
  "image_gold":"UICanvas/Header/GoldIcon","image_dia":"UICanvas/Header/DiaIcon","image_floor":"UICanvas/Header/Floor"}
 trigger=N("TriggerTap", transform={"position":[10000,10000,0]}, tag="Tap", comps=[{"type":"CircleCollider2D","radius":0.35},{"type":"Rigidbody2D"}])
-play_managers=[N(m, transform={}, comps=[{"type":m}]) for m in ["CharactorManager","SkillManager","AbilityManager","TimeManager"]]
+play_managers=[N(m, transform={}, comps=[{"type":m}]) for m in ["CharactorManager","SkillManager","AbilityManager"]]
+# the clocks start the guide's overlay (tools/layouts/gentutorial.py), which moves onto the dialog layer
+play_managers.append(N("TimeManager", transform={}, comps=[{"type":"TimeManager","script_tutorial":"Tutorial"}],
+    children=[{"name":"Tutorial","template":"pool/Tutorial","active":False}]))
 ranges=N("Range", transform={}, comps=[{"type":"RangeManager","object_skill":"../UICanvas/SkillBar","object_header":"../UICanvas/Header",
     "object_gold":"../UICanvas/Header/GoldIcon","object_dia":"../UICanvas/Header/DiaIcon"}])
 # while the advert banner shows, what sits at the bottom rises over it
