@@ -5,6 +5,7 @@
 //
 //   BM_PlayFrameSteady  the characters strike the enemy and the numbers and coins of their hits come and go
 //   BM_PlayFrameHeavy   the same with the field kept at 150 coins, 15 bullets and 200 damage numbers
+//   BM_AllLevelUpCall   the all-level-up button's whole work on the 110 units: purchase, save, list redrawn
 //   BM_ColdStart        the engine started on that save, to the first play frame that takes taps
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -201,6 +202,32 @@ void BM_PlayFrameHeavy(benchmark::State& state) {
   state.SetLabel("goal <= 500 us");
 }
 BENCHMARK(BM_PlayFrameHeavy)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The all-level-up as the button calls it, with the gold for two levels of the dearest unit each (a
+// different sum every time, so the save writes new values): the purchase, the gold and levels saved, the character list
+// redrawn. The frames between calls let the counters' tweens run and are not timed.
+void BM_AllLevelUpCall(benchmark::State& state) {
+  Game game;
+  if (!game.ready()) {
+    state.SkipWithError("the play screen did not start with 110 units");
+    return;
+  }
+  CharactorManager* cm = CharactorManager::Instance();
+  DataManager* dm = DataManager::Instance();
+  int calls = 0, bought = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    LogicFrame();
+    BigInteger dearest = 0;
+    for (CharactorUnit* u : cm->GetTargetList()) dearest = std::max(dearest, BigInteger(cm->GetLevelUpGold(u->GetLevel(), 2)));
+    dm->gold = dearest * static_cast<long>(cm->GetTargetList().size()) + ++calls;
+    state.ResumeTiming();
+    if (cm->AllLevelUp()) ++bought;
+  }
+  if (bought != calls) state.SkipWithError("a call bought nothing");
+  state.SetLabel("goal <= 50 us");
+}
+BENCHMARK(BM_AllLevelUpCall)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(300);
 
 // Each start reads pictures from the files again (the picture cache forgotten), as a new process would.
 // Headless, the title's 0.5 s passes on the simulated clock and costs only its frames' logic; in the

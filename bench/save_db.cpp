@@ -3,7 +3,10 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <vector>
 
 #include "core/Services.h"
 #include "engine/core/Application.h"
@@ -39,27 +42,51 @@ struct TempSave {
   }
 };
 
+// The 3-second save as play makes it: the gold, the enemy's hit points and the play time differ every
+// time (a statement that writes the same values changes no page and costs far less). Prints the median
+// and the 90th percentile of one statement, wall time, against the goal.
 void BM_PeriodicSave(benchmark::State& state) {
   TempSave save;
   if (!save.db->IsReady()) {
     state.SkipWithError(save.db->GetErrorText().c_str());
     return;
   }
-  save.dm->gold = BigInteger("123456789012345678901234567890123456789");
+  const BigInteger gold("123456789012345678901234567890123456789");
   // The enemy's hit points go into the periodic save as they do in play.
   struct EnemyOnField : IRunRules {
+    BigInteger hp{"98765432109876543210"};
     int CardPercent() override { return 0; }
     bool SkillInEffect(int) override { return false; }
     BigInteger SkillAtk(int) override { return BigInteger(0); }
-    std::optional<BigInteger> EnemyHp() override { return BigInteger("98765432109876543210"); }
+    std::optional<BigInteger> EnemyHp() override { return hp; }
     void ResetCharactors() override {}
     void ResetSkills() override {}
   } rules;
   Services::Get().rules = &rules;
-  for (auto _ : state) save.db->SetSet();
+  std::vector<double> ms;
+  long n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ++n;
+    save.dm->gold = gold + BigInteger(n * 7919);
+    rules.hp -= 12345;
+    save.dm->play_time = static_cast<int>(n);
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    save.db->SetSet();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
   Services::Reset();
+  if (save.dm->gold != gold + BigInteger(n * 7919) || save.db->GetString("COIN") != BigToString(save.dm->gold))
+    state.SkipWithError("the last gold did not reach the save");
+  if (!ms.empty()) {
+    std::sort(ms.begin(), ms.end());
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
+  }
+  state.SetLabel("goal p50 <= 1.5 ms");
 }
-BENCHMARK(BM_PeriodicSave)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PeriodicSave)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_BatchLevelUp110(benchmark::State& state) {
   TempSave save;

@@ -52,7 +52,7 @@ void GridLayoutGroup::CalculateLayout(int axis, float& min, float& preferred, fl
 // Both axes are placed in the y pass, once the widths above are settled.
 void GridLayoutGroup::SetLayout(int axis) {
   if (axis != 1) return;
-  const auto children = RectChildren();
+  const auto& children = RectChildren();
   const int n = static_cast<int>(children.size());
   if (n == 0) return;
   int columns, rows;

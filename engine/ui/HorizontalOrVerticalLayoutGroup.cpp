@@ -13,18 +13,20 @@ void HorizontalOrVerticalLayoutGroup::ChildSizes(RectTransform* child, int axis,
     min = preferred = axis == 0 ? r.w : r.h;
     flexible = 0;
   } else {
-    min = LayoutSystem::GetMinSize(child, axis);
-    preferred = LayoutSystem::GetPreferredSize(child, axis);
-    flexible = LayoutSystem::GetFlexibleSize(child, axis);
+    LayoutSystem::GetSizes(child, axis, min, preferred, flexible);
   }
   if (expand) flexible = std::max(flexible, 1.0f);
 }
 
 void HorizontalOrVerticalLayoutGroup::CalculateLayout(int axis, float& min, float& preferred, float& flexible) {
+  Totals(RectChildren(), axis, min, preferred, flexible);
+}
+
+void HorizontalOrVerticalLayoutGroup::Totals(const std::vector<RectTransform*>& children, int axis, float& min,
+                                             float& preferred, float& flexible) const {
   const float pad = axis == 0 ? padding.horizontal() : padding.vertical();
   const bool across = vertical_ != (axis == 1);
   float total_min = pad, total_pref = pad, total_flex = 0;
-  const auto children = RectChildren();
   for (RectTransform* c : children) {
     float mn, pf, fx;
     ChildSizes(c, axis, mn, pf, fx);
@@ -48,7 +50,7 @@ void HorizontalOrVerticalLayoutGroup::CalculateLayout(int axis, float& min, floa
 }
 
 void HorizontalOrVerticalLayoutGroup::SetLayout(int axis) {
-  const auto children = RectChildren();
+  const auto& children = RectChildren();
   const float size = Size(axis);
   const bool control = axis == 0 ? childControlWidth : childControlHeight;
   const float align = AlignmentOnAxis(axis);
@@ -72,7 +74,7 @@ void HorizontalOrVerticalLayoutGroup::SetLayout(int axis) {
     return;
   }
   float min_total, pref_total, flex_total;
-  CalculateLayout(axis, min_total, pref_total, flex_total);
+  Totals(children, axis, min_total, pref_total, flex_total);
   float pos = axis == 0 ? padding.left : padding.top;
   float per_flexible = 0;
   const float surplus = size - pref_total;

@@ -22,5 +22,8 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 
  private:
   void ChildSizes(RectTransform* child, int axis, float& min, float& preferred, float& flexible) const;
+  // What these children ask of the group's parent together (CalculateLayout on a list already made).
+  void Totals(const std::vector<RectTransform*>& children, int axis, float& min, float& preferred,
+              float& flexible) const;
   bool vertical_;
 };

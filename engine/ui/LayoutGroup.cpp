@@ -9,8 +9,9 @@
 void LayoutGroup::OnEnable() { LayoutSystem::Add(this); }
 void LayoutGroup::OnDisable() { LayoutSystem::Remove(this); }
 
-std::vector<RectTransform*> LayoutGroup::RectChildren() const {
-  std::vector<RectTransform*> out;
+const std::vector<RectTransform*>& LayoutGroup::RectChildren() const {
+  std::vector<RectTransform*>& out = children_;
+  out.clear();
   if (!transform()) return out;
   for (Transform* t : transform()->children()) {
     GameObject* g = t->gameObject();

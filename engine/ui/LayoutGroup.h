@@ -28,8 +28,9 @@ class LayoutGroup : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  // The children that take part: active, with a UI rectangle, not marked ignoreLayout.
-  std::vector<RectTransform*> RectChildren() const;
+  // The children that take part: active, with a UI rectangle, not marked ignoreLayout. The list is the
+  // group's own and is filled again at the next call.
+  const std::vector<RectTransform*>& RectChildren() const;
   // Anchors the child to the parent's top-left on that axis and puts its edge `pos` pixels in from the
   // parent's left (x) or top (y) edge; `size` < 0 keeps its size.
   static void SetChildAlongAxis(RectTransform* child, int axis, float pos, float size = -1);
@@ -41,4 +42,7 @@ class LayoutGroup : public Component {
   float StartOffset(int axis, float required_without_padding) const;
   float Size(int axis) const;
   void CopyLayoutGroupTo(LayoutGroup* other) const;
+
+ private:
+  mutable std::vector<RectTransform*> children_;  // kept between calls so that a frame allocates nothing
 };

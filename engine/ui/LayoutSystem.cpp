@@ -14,8 +14,20 @@ namespace {
 struct Sizes {
   float min, preferred, flexible;
 };
+// A controller as the run meets it: its kind found once, when it joins.
+struct Controller {
+  Component* c;
+  ContentSizeFitter* fitter;  // or nullptr
+  LayoutGroup* group;         // or nullptr
+};
+struct Item {
+  Controller ctl;  // a copy: a controller switched on or off mid-run changes the list
+  int depth;
+  int order;  // a fitter sizes its object before that object's group places the children
+};
 struct State {
-  std::vector<Component*> controllers;  // enabled layout groups and fitters
+  std::vector<Controller> controllers;  // enabled layout groups and fitters
+  std::vector<Item> items;              // this frame's run order, kept to save its allocation
   // Sizes asked for during one axis pass of Run (a group's children are asked once, not once per parent).
   std::unordered_map<const RectTransform*, Sizes> memo[2];
   bool running = false;
@@ -74,29 +86,35 @@ int Depth(const Component* c) {
 float LayoutSystem::GetMinSize(RectTransform* rt, int axis) { return rt ? Compute(rt, axis).min : 0; }
 float LayoutSystem::GetPreferredSize(RectTransform* rt, int axis) { return rt ? Compute(rt, axis).preferred : 0; }
 float LayoutSystem::GetFlexibleSize(RectTransform* rt, int axis) { return rt ? Compute(rt, axis).flexible : 0; }
+void LayoutSystem::GetSizes(RectTransform* rt, int axis, float& min, float& preferred, float& flexible) {
+  const Sizes s = rt ? Compute(rt, axis) : Sizes{0, 0, 0};
+  min = s.min;
+  preferred = s.preferred;
+  flexible = s.flexible;
+}
 
 void LayoutSystem::Add(Component* c) {
   auto& v = S().controllers;
-  if (std::find(v.begin(), v.end(), c) == v.end()) v.push_back(c);
+  if (std::find_if(v.begin(), v.end(), [c](const Controller& x) { return x.c == c; }) != v.end()) return;
+  auto* fitter = dynamic_cast<ContentSizeFitter*>(c);
+  v.push_back({c, fitter, fitter ? nullptr : dynamic_cast<LayoutGroup*>(c)});
 }
 
-void LayoutSystem::Remove(Component* c) { std::erase(S().controllers, c); }
+void LayoutSystem::Remove(Component* c) {
+  std::erase_if(S().controllers, [c](const Controller& x) { return x.c == c; });
+}
 
 void LayoutSystem::Clear() { S().controllers.clear(); }
 
 void LayoutSystem::Run() {
   auto& s = S();
   if (s.running || s.controllers.empty()) return;
-  struct Item {
-    Component* c;
-    int depth;
-    int order;  // a fitter sizes its object before that object's group places the children
-  };
-  std::vector<Item> items;
-  items.reserve(s.controllers.size());
-  for (Component* c : s.controllers) {
+  std::vector<Item>& items = s.items;
+  items.clear();
+  for (const Controller& ctl : s.controllers) {
+    Component* c = ctl.c;
     if (c->destroyed() || !c->isActiveAndEnabled() || !c->rectTransform()) continue;
-    items.push_back({c, Depth(c), dynamic_cast<ContentSizeFitter*>(c) ? 0 : 1});
+    items.push_back({ctl, Depth(c), ctl.fitter ? 0 : 1});
   }
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
     return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
@@ -105,8 +123,8 @@ void LayoutSystem::Run() {
   for (int axis = 0; axis < 2; ++axis) {
     s.memo[axis].clear();
     for (const Item& it : items) {
-      if (auto* f = dynamic_cast<ContentSizeFitter*>(it.c)) f->SetLayout(axis);
-      else if (auto* g = dynamic_cast<LayoutGroup*>(it.c)) g->SetLayout(axis);
+      if (it.ctl.fitter) it.ctl.fitter->SetLayout(axis);
+      else if (it.ctl.group) it.ctl.group->SetLayout(axis);
     }
   }
   s.memo[0].clear();

@@ -17,6 +17,8 @@ class LayoutSystem {
   static float GetMinSize(RectTransform* rt, int axis);
   static float GetPreferredSize(RectTransform* rt, int axis);
   static float GetFlexibleSize(RectTransform* rt, int axis);
+  // The three at once (one look-up).
+  static void GetSizes(RectTransform* rt, int axis, float& min, float& preferred, float& flexible);
 
   // Layout groups and fitters enter and leave the run as they are enabled and disabled.
   static void Add(Component* c);

@@ -37,6 +37,7 @@ class NoAdConsent : public IAdConsent, public Once {
   NoAdConsent() : Once("advert consent") {}
   std::string Summary() const override { return ""; }
   void ResetAndAsk() override { Say(); }
+  bool Pending() const override { return false; }
 };
 class NoReview : public IReviewPrompt, public Once {
  public:

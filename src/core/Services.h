@@ -40,6 +40,9 @@ class IAdConsent {
   // One line for the options: "パーソナライズ広告: 同意" / "…: 同意しない" / "…: 未回答".
   virtual std::string Summary() const = 0;
   virtual void ResetAndAsk() = 0;
+  // True from the start until the player's answer is known (read from the device or given in the
+  // dialog); what opens at start waits for it rather than play unseen under the dialog.
+  virtual bool Pending() const = 0;
 };
 
 // The prompt asking the player to review the game.

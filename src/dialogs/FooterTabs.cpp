@@ -39,6 +39,7 @@
 #include "rules/CharactorManager.h"
 #include "rules/EnemyManager.h"
 #include "rules/SkillManager.h"
+#include "save/DataBaseManager.h"
 #include "save/DataManager.h"
 #include "play/HeaderCounters.h"
 
@@ -390,9 +391,13 @@ void FooterTabs::OnGachaStart() {
   ScriptGacha* g = gacha.get();
   if (!g) return;  // no result dialog (the log says why): nothing is spent
   TransformExtension::SetLocalPosY(g->transform(), 100);
-  g->SetData(USE_GACHA_DIA);
-  if (Image* face = button_gacha->gameObject()->GetComponent<Image>()) ImageExtension::Spread(face, 1.8f, 0.5f);
-  if (HeaderCounters* header = HeaderCounters::Current()) header->UpdateDia(-USE_GACHA_DIA, 0);
+  {
+    // The character drawn and the dia paid for it are saved in one commit.
+    DataBaseManager::Batch batch(DataBaseManager::HasInstance() ? DataBaseManager::Instance() : nullptr);
+    g->SetData(USE_GACHA_DIA);
+    if (Image* face = button_gacha->gameObject()->GetComponent<Image>()) ImageExtension::Spread(face, 1.8f, 0.5f);
+    if (HeaderCounters* header = HeaderCounters::Current()) header->UpdateDia(-USE_GACHA_DIA, 0);
+  }
   UpdateGacha();
 }
 

@@ -126,23 +126,27 @@ void ScriptChara::OnLevelUp(int val) {
   if (dm->GetGold() < cost) return;
   if (HeaderCounters* header = HeaderCounters::Current()) header->UpdateGold(-cost, 0);
   else dm->AddGold(-cost);
-  try {
-    unit->AddLevel(val, true);
-  } catch (const SqliteException& e) {
-    Log::Error("character " + std::to_string(no) + ": the new level could not be saved: " + e.what());
+  {
+    // The new level and the gold it cost are saved in one commit.
+    DataBaseManager* db = DataBaseManager::HasInstance() ? DataBaseManager::Instance() : nullptr;
+    DataBaseManager::Batch batch(db);
+    try {
+      unit->AddLevel(val, true);
+    } catch (const SqliteException& e) {
+      Log::Error("character " + std::to_string(no) + ": the new level could not be saved: " + e.what());
+    }
+    if (db) {
+      try {
+        db->SetData("COIN", dm->GetGold());
+      } catch (const SqliteException& e) {
+        Log::Error(std::string("character row: the gold could not be saved: ") + e.what());
+      }
+    }
   }
   UpdateData();
 
   if (Button* pressed = level_buttons.ButtonFor(val)) ButtonExtension::LevelUp(pressed);
   PoolExtensions::GetInstance(PoolItem::effect_levelup, image_chara->transform()->position(), 0.5f);
-
-  if (DataBaseManager* db = DataBaseManager::Instance()) {
-    try {
-      db->SetData("COIN", dm->GetGold());
-    } catch (const SqliteException& e) {
-      Log::Error(std::string("character row: the gold could not be saved: ") + e.what());
-    }
-  }
   if (FooterTabs* tabs = FooterTabs::Current()) tabs->UpdateChara(false);
 }
 

@@ -241,6 +241,8 @@ Routine ScriptTutorial::Prologue() {
     audio->StopBGM();
     audio->PlayBGM("bgm_tutorial");
   }
+  // The story waits for the player's advert answer on a first start, so it is not told under the dialog.
+  while (Services::Get().ad_consent && Services::Get().ad_consent->Pending()) co_await NextFrame();
   co_await Wait(1);
   DOFade(canvas_group_text.get(), 1, 0.5f);
   DOLocalMoveY(text_story->transform(), 1000, 6.5f)->SetRelative()->SetEase(Ease::Linear);

@@ -64,6 +64,10 @@ class GameConsent : public IAdConsent {
   void ResetAndAsk() override {
     if (AdmobManager* m = AdmobManager::Current()) m->ResetConsentAndAsk();
   }
+  bool Pending() const override {
+    AdmobManager* m = AdmobManager::Current();
+    return m && m->ConsentPending();
+  }
 };
 }  // namespace
 
@@ -138,8 +142,10 @@ void AdmobManager::ConsentStep() {
   std::string why;
   auto record = AdConsent::Load(&why);
   Ref<AdmobManager> self(this);
+  consent_reading_ = true;
   client_.Post([self, record, why] {
     if (!self) return;
+    self->consent_reading_ = false;
     if (record) self->consent_ = *record;
     else {
       // Unreadable: asked again, with a new record written over it.

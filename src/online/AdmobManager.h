@@ -69,6 +69,8 @@ class AdmobManager : public SingletonBehaviour<AdmobManager> {
   // Consent: forget the stored answer and ask again (the options' reset button).
   void ResetConsentAndAsk();
   std::string ConsentSummary() const;
+  // From the start until the answer is read from the device or given in the dialog.
+  bool ConsentPending() const { return consent_at_.has_value() || consent_reading_ || consent_view_; }
   const AdConsentRecord& Consent() const { return consent_; }
 
   // Seconds until the pending reload or banner retry (nullopt: none pending); tests and the inspector.
@@ -108,6 +110,7 @@ class AdmobManager : public SingletonBehaviour<AdmobManager> {
   AdClient& client_ = AdClient::Shared();
   AdConsentRecord consent_;
   std::optional<double> consent_at_;
+  bool consent_reading_ = false;  // the stored answer is on its way through the dispatcher
   std::optional<double> reload_at_;
   std::optional<double> banner_retry_at_;
   std::optional<std::int64_t> close_frame_;  // the frame the close routine finishes on

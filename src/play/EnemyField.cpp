@@ -171,6 +171,8 @@ void EnemyField::CreateEnemy(bool first, bool tensei) {
       saved_no = -1;
     }
   }
+  // The picture's number and the floor of the new enemy are saved in one commit.
+  DataBaseManager::Batch batch(db);
   if (floor % 10 != 0) {
     image_enemy_rare->gameObject()->SetActive(false);
     image_enemy_name->gameObject()->SetActive(false);

@@ -142,7 +142,9 @@ bool CharactorManager::AllLevelUp() {
     else
       dm->AddGold(-total);
   }
+  // The gold (saved also when nothing was bought) and the levels it paid for land in one commit.
   if (auto* db = DataBaseManager::Instance()) {
+    DataBaseManager::Batch batch(db);
     db->SetData("COIN", dm->GetGold());
     db->SetCharaLevels(raised);
   }

@@ -362,9 +362,20 @@ void SqliteDatabase::Open(const std::string& path) {
   db_ = db;
   if (!db_) throw SqliteException("SQLite database is not open.");
   sqlite3_busy_timeout(db_, 2000);
+  // The journal is emptied, not deleted, after each commit, and synced once rather than twice: a
+  // statement costs three flushes to the disk instead of four plus a file deletion, and a crash or a
+  // kill at any moment still leaves a whole file (the journal's pages carry checksums). Should the
+  // settings not take, the defaults are stricter, so the statement still runs.
+  sqlite3_exec(db_, "PRAGMA synchronous = NORMAL; PRAGMA journal_mode = TRUNCATE", nullptr, nullptr, nullptr);
+}
+
+void SqliteDatabase::ForgetCompiled() {
+  for (auto& [sql, stmt] : compiled_) sqlite3_finalize(stmt);
+  compiled_.clear();
 }
 
 void SqliteDatabase::Close() {
+  ForgetCompiled();
   if (!db_) return;
   if (!on_mirror_) sqlite3_close(db_);
   db_ = nullptr;
@@ -388,16 +399,26 @@ void SqliteDatabase::Finalize(sqlite3_stmt* stmt) {
   if (sqlite3_finalize(stmt) != SQLITE_OK) throw SqliteException("Could not finalize SQL statement.");
 }
 
-DataTable SqliteDatabase::Run(const std::string& sql, const std::vector<DbValue>& params) {
+sqlite3_stmt* SqliteDatabase::Compiled(const std::string& sql) {
+  for (auto& [text, stmt] : compiled_)
+    if (text == sql) return stmt;
   sqlite3_stmt* stmt = Prepare(sql);
+  if (stmt) compiled_.emplace_back(sql, stmt);
+  return stmt;
+}
+
+DataTable SqliteDatabase::Run(const std::string& sql, const std::vector<DbValue>& params) {
+  sqlite3_stmt* stmt = Compiled(sql);
   DataTable table;
   if (!stmt) return table;  // empty text or only a comment
+  // A failed statement is released at once (its error is read first), never run again.
+  auto fail = [&](const std::string& msg, int code) {
+    std::erase_if(compiled_, [stmt](const auto& c) { return c.second == stmt; });
+    sqlite3_finalize(stmt);
+    throw SqliteException(msg, code);
+  };
   for (std::size_t i = 0; i < params.size(); ++i)
-    if (Bind(stmt, static_cast<int>(i + 1), params[i]) != SQLITE_OK) {
-      std::string msg = sqlite3_errmsg(db_);
-      sqlite3_finalize(stmt);
-      throw SqliteException(msg);
-    }
+    if (Bind(stmt, static_cast<int>(i + 1), params[i]) != SQLITE_OK) fail(sqlite3_errmsg(db_), 0);
   const int columns = sqlite3_column_count(stmt);
   for (int i = 0; i < columns; ++i) {
     const char* name = sqlite3_column_name(stmt, i);
@@ -410,13 +431,9 @@ DataTable SqliteDatabase::Run(const std::string& sql, const std::vector<DbValue>
     for (int i = 0; i < columns; ++i) values.push_back(ReadColumn(stmt, i));
     table.AddRow(values);
   }
-  if (rc != SQLITE_DONE) {
-    std::string msg = sqlite3_errmsg(db_);
-    const int code = sqlite3_extended_errcode(db_);
-    sqlite3_finalize(stmt);
-    throw SqliteException(msg, code);
-  }
-  Finalize(stmt);
+  if (rc != SQLITE_DONE) fail(sqlite3_errmsg(db_), sqlite3_extended_errcode(db_));
+  if (sqlite3_reset(stmt) != SQLITE_OK || sqlite3_clear_bindings(stmt) != SQLITE_OK)
+    fail("Could not finalize SQL statement.", sqlite3_extended_errcode(db_));
   return table;
 }
 

@@ -54,7 +54,8 @@ class SqliteDatabase {
   // or the work was rolled back.
   bool ExecuteTransaction(const std::function<bool(SqliteDatabase&)>& body);
 
-  // Runs one statement on the connection already open.
+  // Runs one statement on the connection already open. A text run again on the same connection (the
+  // rows of one transaction) is compiled once; the compiled statements go when the connection closes.
   DataTable Run(const std::string& sql, const std::vector<DbValue>& params = {});
 
   sqlite3_stmt* Prepare(const std::string& sql);
@@ -75,6 +76,10 @@ class SqliteDatabase {
   void NoteFault(const class SqliteException& e);
   bool CopyMirrorTo(const std::string& path, int* code, std::string* why);
 
+  sqlite3_stmt* Compiled(const std::string& sql);
+  void ForgetCompiled();
+
+  std::vector<std::pair<std::string, sqlite3_stmt*>> compiled_;  // of the open connection
   bool can_ex_query_ = true;
   std::string path_db_;
   std::string error_text_;

@@ -20,6 +20,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
+#include "online/AdmobManager.h"
 #include "tests/play/PlayFixture.h"
 
 namespace {
@@ -383,6 +384,27 @@ TEST_F(TutorialTest, ARestartBeforeTheFirstCharacterStartsOverWithoutADoubleGift
   ASSERT_NO_FATAL_FAILURE(Play(0, 16));
   Seconds(6);
   EXPECT_EQ(DataManager::Instance()->GetDia(), 12);
+}
+
+// On a first start the advert consent dialog comes up over the prologue; the story waits under it and
+// is told once the player has answered.
+TEST_F(TutorialTest, TheStoryWaitsForTheAdvertAnswer) {
+  ASSERT_NO_FATAL_FAILURE(Restart("update Main set TUTORIAL = 0", START.AddSeconds(60)));
+  // Restart stores an answer; this start is a first one, with none.
+  ASSERT_NO_FATAL_FAILURE(Relaunch("select 1", START.AddSeconds(120), [this] {
+    Services::Get().adverts = &adverts_;
+    AdConsent::Reset();
+  }));
+  ASSERT_TRUE(Guide()->image_story->gameObject()->activeSelf());
+  const float story_y = Guide()->text_story->transform()->localPosition().y;
+  ASSERT_TRUE(FramesUntil([] { return AdmobManager::Current() && AdmobManager::Current()->ConsentDialog(); }, 60 * 2));
+  Seconds(10);
+  EXPECT_TRUE(Guide()->image_story->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(Guide()->text_story->transform()->localPosition().y, story_y) << "the story moved under the dialog";
+  TapWidget("AdConsent/Window/No");
+  Seconds(2);
+  EXPECT_GT(Guide()->text_story->transform()->localPosition().y, story_y);
+  ASSERT_TRUE(UntilFirstLine());
 }
 
 TEST_F(TutorialTest, AtStartTheSavedStepDecidesWhetherSheComes) {

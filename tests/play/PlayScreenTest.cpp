@@ -1,10 +1,14 @@
 // The play screen as the player meets it: started from the title scene on the simulated clock, then driven
 // by taps. Widgets are read by name, as the player reads them.
+#include <fstream>
+#include <functional>
+
 #include "tests/play/PlayFixture.h"
 
 #include "core/BigText.h"
 #include "core/PoolExtensions.h"
 #include "engine/render/Canvas.h"
+#include "play/ScriptPlayer.h"
 
 namespace {
 using PlayScreenTest = PlayFixture;
@@ -86,4 +90,58 @@ TEST_F(PlayScreenTest, FieldEffectsDrawUnderTheDialogsAndDialogEffectsWithThem) 
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->transform()->parent(), pm->GetFRCanvas());
   EXPECT_EQ(dialog->transform()->GetSiblingIndex(), static_cast<int>(pm->GetFRCanvas()->children().size()) - 1);
+}
+
+// What one moment of play changes reaches the save in one commit: the SQLite header's change counter
+// (bytes 24-27) moves by one per write transaction on the file.
+TEST_F(PlayScreenTest, EachMomentOfPlayIsSavedInOneCommit) {
+  ASSERT_TRUE(UntilPlay());
+  DataBaseManager* db = DataBaseManager::Instance();
+  DataManager* dm = DataManager::Instance();
+  CharactorManager* cm = CharactorManager::Instance();
+  // Two characters, as the gacha adds them.
+  for (int no : {2, 5}) {
+    db->AddChara(no);
+    cm->AddPlayer(ScriptPlayer::Create(no, 1, 1, 1, 0, 0));
+    Tabs()->AddChara(no);
+  }
+  ASSERT_EQ(cm->GetTargetList().size(), 2u);
+  const std::string path = db->GetSqlDB()->pathDB();
+  auto commits = [&] {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char b[28] = {};
+    in.read(reinterpret_cast<char*>(b), sizeof b);
+    return (b[24] << 24) | (b[25] << 16) | (b[26] << 8) | b[27];
+  };
+  struct Moment {
+    const char* name;
+    std::function<void()> run;
+  };
+  const Moment moments[] = {
+      {"a new enemy on an ordinary floor",
+       [&] {
+         dm->floor = 3;
+         PlayManager::Instance()->game_type = GAME_READY;
+         EnemyField::Current()->CreateEnemy(false, false);
+       }},
+      {"the all-level-up", [&] {
+         dm->gold = BigInteger(100000);
+         ASSERT_TRUE(cm->AllLevelUp());
+       }},
+      {"a gacha roll", [&] {
+         dm->dia = 50;
+         Tabs()->UpdateGacha();
+         Tabs()->OnGachaStart();
+         ASSERT_EQ(dm->GetDia(), 50 - FooterTabs::USE_GACHA_DIA);
+       }},
+  };
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.name);
+    const int before = commits();
+    m.run();
+    EXPECT_EQ(commits() - before, 1);
+    EXPECT_EQ(db->GetInt("FLOOR"), dm->floor);
+    EXPECT_EQ(db->GetString("COIN"), BigToString(dm->gold));
+    EXPECT_EQ(db->GetString("DIA"), std::to_string(dm->GetDia()));
+  }
 }

@@ -160,6 +160,34 @@ TEST_F(WorkingCopyTest, AccessLayerReadsValuesByStorageClassAndRaisesItsMessages
   EXPECT_EQ(MainValue("NAME"), "text:x'y\"z");
 }
 
+// Inside one transaction a text run again reuses its compiled statement: each run binds its own values,
+// reads see the rows written just before, and a run that fails leaves the next run of that text working.
+TEST_F(WorkingCopyTest, OneTransactionRunsTheSameTextAgainWithItsOwnValues) {
+  StartDb();
+  SqliteDatabase sql("clicker.db");
+  std::vector<int> counts;
+  std::string refused;
+  ASSERT_TRUE(sql.ExecuteTransaction([&](SqliteDatabase& db) {
+    const std::string insert = "insert into Enemy(NAME, COUNT, SUB1, SUB2) values( ?,?,0,0 )";
+    for (int i = 1; i <= 3; ++i) {
+      db.Run(insert, {std::string("e") + std::to_string(i), i * 10});
+      counts.push_back(db.Run("select count(*) AS N from Enemy").Rows.at(0).GetInt("N").value_or(-1));
+    }
+    try {
+      db.Run(insert, {DbValue{}, 1});  // NAME may not be empty
+    } catch (const SqliteException& e) {
+      refused = e.what();
+    }
+    db.Run(insert, {std::string("e4"), 40});
+    return true;
+  }));
+  EXPECT_EQ(counts, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(refused, "NOT NULL constraint failed: Enemy.NAME");
+  EXPECT_EQ(Raw("select NAME, COUNT from Enemy order by COUNT"),
+            (std::vector<std::string>{"text:e1|int:10", "text:e2|int:20", "text:e3|int:30", "text:e4|int:40"}));
+  EXPECT_FALSE(sql.IsConnectionOpen());
+}
+
 // A writer killed at a random moment must leave a file that opens, passes the integrity check and is
 // taken as the player's save on the next start.
 TEST_F(WorkingCopyTest, KilledWriterLeavesAnIntactDatabase) {
