@@ -66,11 +66,11 @@ void DesktopKeys::TapKeys() {
     tap_wait_ = std::max(tap_wait_, 0.0f);
     return;
   }
-  if (tap_wait_ > 0) return;
+  // A hair of slack for the frame times' rounding (six frames of 1/60 s make a tenth); nothing carries
+  // over, so two taps are never closer than a tenth of a second, whatever the frame rate or a stall.
+  if (tap_wait_ > 1e-4f) return;
   TapEnemy();
-  // The rest of the frame carries over, so a held key keeps to ten a second at any frame rate; after a long
-  // stall it starts afresh rather than catching up.
-  tap_wait_ = std::max(tap_wait_ + TAP_INTERVAL, 0.0f);
+  tap_wait_ = TAP_INTERVAL;
 }
 
 bool DesktopKeys::TapEnemy() {

@@ -58,6 +58,18 @@ TEST_F(DesktopKeysTest, HeldSpaceTapsTenTimesASecondAtAnyFrameRate) {
     EXPECT_LE(taps, 21) << "dt " << dt;
     Seconds(0.5f);
   }
+  // A stall of a whole second while held brings one tap, not a burst to catch up.
+  DataManager::Instance()->combo = 0;
+  Engine::SetInputHook([] { Input::InjectKeyDown(SDLK_SPACE); });
+  Frame();
+  Engine::SetInputHook(nullptr);
+  Engine::RunFrame(1);
+  for (int i = 0; i < 5; ++i) Frame();
+  Engine::SetInputHook([] { Input::InjectKeyUp(SDLK_SPACE); });
+  Frame();
+  Engine::SetInputHook(nullptr);
+  EXPECT_EQ(DataManager::Instance()->GetCombo(), 2);  // the press, then one after the stall
+  Seconds(0.5f);
   // Enter is the same key; and mashing it every frame is held to the same rate.
   DataManager::Instance()->combo = 0;
   for (int i = 0; i < 60; ++i) Press(SDLK_RETURN);
