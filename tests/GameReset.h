@@ -8,12 +8,15 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/render/Text.h"
 #include "engine/tween/DOTween.h"
 
 inline void ResetGameForTests() {
   World::Clear();
   SceneManager::Reset();
   DOTween::Clear();
+  DOTween::reduce_motion = false;
+  Text::SetGlobalScale(1);
   Time::Reset();
   Singletons::ForgetAll();
   Services::Reset();

@@ -49,6 +49,7 @@ struct State {
   SDL_Surface* target = nullptr;
   bool headless = false;
   bool video_started = false;
+  bool full_screen = false;
   std::uint64_t generation = 1;
   int logical_w = Renderer::LOGICAL_WIDTH, logical_h = Renderer::LOGICAL_HEIGHT;
   RenderContext ctx;
@@ -270,6 +271,7 @@ void Renderer::Shutdown() {
   s.renderer = nullptr;
   s.window = nullptr;
   s.target = nullptr;
+  s.full_screen = false;
   ++s.generation;
   if (s.video_started) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -381,6 +383,16 @@ Renderer::ViewRect Renderer::LetterboxRect(int window_w, int window_h, int logic
   const int h = static_cast<int>(std::floor(logical_h * scale + 0.5f));
   return {(window_w - w) / 2, (window_h - h) / 2, w, h};
 }
+
+void Renderer::SetFullScreen(bool on) {
+  auto& s = S();
+  if (s.window && SDL_SetWindowFullscreen(s.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Warning(std::string("full screen could not be switched: ") + SDL_GetError());
+    return;
+  }
+  s.full_screen = on;
+}
+bool Renderer::fullScreen() { return S().full_screen; }
 
 bool Renderer::initialized() { return S().renderer != nullptr; }
 bool Renderer::headless() { return S().headless; }

@@ -33,6 +33,10 @@ class Renderer {
   static void SetLogicalSize(int logical_w, int logical_h);
   // Clears and draws the whole scene (and, headless, finishes it into the surface).
   static void RenderFrame();
+  // Full screen on the window's display (the logical screen follows its shape), or back to the window.
+  // Headless there is no window: only the state is kept.
+  static void SetFullScreen(bool on);
+  static bool fullScreen();
   // Shows the frame in the window.
   static void Present();
   // Writes the current frame as PNG (call after RenderFrame, before Present). False with a logged reason.

@@ -35,16 +35,22 @@ Measured MetricFace(int size) {
   return {f, f ? static_cast<float>(std::max(size, 1)) / f->size : 1.0f};
 }
 
+float g_scale = 1;
+
 struct LineInfo {
   std::size_t begin, end;  // glyph range (end exclusive, trailing spaces dropped)
   float width, ascent, height;
 };
 }  // namespace
 
+void Text::SetGlobalScale(float scale) { g_scale = scale > 0 ? scale : 1; }
+float Text::GlobalScale() { return g_scale; }
+
 Text::Key Text::CurrentKey() const {
   Key k;
   k.text = text;
   k.font_size = fontSize;
+  k.scale = g_scale;
   if (RectTransform* rt = rectTransform()) {
     const Rect r = rt->rect();
     k.w = r.w, k.h = r.h;
@@ -69,6 +75,9 @@ void Text::Build(const Key& key, float wrap_width, std::vector<PlacedGlyph>& out
   thread_local std::vector<float> adv;
   thread_local std::vector<LineInfo> line_list;
   RichText::Parse(key.text, std::max(1, key.font_size), key.rich, chars);
+  if (key.scale != 1)
+    for (StyledChar& c : chars) c.size = std::max(1, static_cast<int>(std::lround(c.size * key.scale)));
+  const int font_size = std::max(1, static_cast<int>(std::lround(key.font_size * key.scale)));
   adv.resize(chars.size());
   // Advances: one face per distinct size, remembered across neighbours.
   int last_size = -1;
@@ -116,13 +125,13 @@ void Text::Build(const Key& key, float wrap_width, std::vector<PlacedGlyph>& out
   finish(start, chars.size());
 
   // Line heights from the biggest size on each line.
-  const Measured base = MetricFace(std::max(1, key.font_size));
+  const Measured base = MetricFace(font_size);
   for (LineInfo& li : line_list) {
     int biggest = 0;
     for (std::size_t k = li.begin; k < li.end; ++k) biggest = std::max(biggest, chars[k].size);
     const Measured m = biggest > 0 ? MetricFace(biggest) : base;
-    li.ascent = m.face ? m.face->ascent * m.scale : (biggest > 0 ? biggest : key.font_size) * 0.88f;
-    li.height = m.face ? m.face->line_skip * m.scale : (biggest > 0 ? biggest : key.font_size) * 1.1f;
+    li.ascent = m.face ? m.face->ascent * m.scale : (biggest > 0 ? biggest : font_size) * 0.88f;
+    li.height = m.face ? m.face->line_skip * m.scale : (biggest > 0 ? biggest : font_size) * 1.1f;
   }
   std::size_t keep = line_list.size();
   float block = 0;
@@ -162,12 +171,45 @@ void Text::Build(const Key& key, float wrap_width, std::vector<PlacedGlyph>& out
   lines = static_cast<int>(line_list.size());
 }
 
+float Text::FittedScale(const Key& key) const {
+  if (key.scale <= 1) return key.scale;
+  thread_local std::vector<PlacedGlyph> scratch;
+  const float wrap = key.wrap == HorizontalWrapMode::Wrap ? key.w : -1.0f;
+  // Measured whole (no line cut), so a text that would lose lines counts as too tall.
+  auto measure = [&](float scale, float& w, float& h) {
+    Key k = key;
+    k.scale = scale;
+    k.vwrap = VerticalWrapMode::Overflow;
+    int lines = 0;
+    Build(k, wrap, scratch, w, h, lines);
+  };
+  constexpr float SLACK = 0.5f;
+  float w = 0, h = 0;
+  measure(1, w, h);
+  const bool keep_w = w <= key.w + SLACK, keep_h = h <= key.h + SLACK;
+  if (!keep_w && !keep_h) return key.scale;  // it overflows anyway: nothing to keep
+  auto fits = [&](float scale) {
+    measure(scale, w, h);
+    return (!keep_w || w <= key.w + SLACK) && (!keep_h || h <= key.h + SLACK);
+  };
+  if (fits(key.scale)) return key.scale;
+  // The largest whole font size in between that still fits.
+  const int base = std::max(1, key.font_size);
+  int lo = base, hi = static_cast<int>(std::lround(base * key.scale));
+  while (hi - lo > 1) {
+    const int mid = (lo + hi) / 2;
+    (fits(static_cast<float>(mid) / base) ? lo : hi) = mid;
+  }
+  return static_cast<float>(lo) / base;
+}
+
 const std::vector<Text::PlacedGlyph>& Text::Layout() const {
   Key k = CurrentKey();
   if (!(k == key_)) {
-    float w = 0, h = 0;
     const float wrap = k.wrap == HorizontalWrapMode::Wrap ? k.w : -1.0f;
-    Build(k, wrap, glyphs_, w, h, line_count_);
+    Key fitted = k;
+    fitted.scale = FittedScale(k);
+    Build(fitted, wrap, glyphs_, layout_w_, layout_h_, line_count_);
     key_ = std::move(k);
   }
   return glyphs_;

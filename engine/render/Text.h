@@ -33,6 +33,12 @@ class Text : public Graphic {
   int GetFontSize() const { return fontSize; }
   void SetFontSize(int size) { fontSize = size; }
 
+  // Every label's sizes (its own and those of <size=N> markup) times this; 1 = the layouts' sizes. A label
+  // grows only as far as its box allows: where the text fits its box at the layout's size, it is made just
+  // small enough to fit at the larger one too. Labels lay themselves out again when it changes.
+  static void SetGlobalScale(float scale);
+  static float GlobalScale();
+
   // Width of the text on one line per hard break, and height of the text wrapped to the current width.
   float preferredWidth() const override;
   float preferredHeight() const override;
@@ -52,6 +58,15 @@ class Text : public Graphic {
     Layout();
     return line_count_;
   }
+  // The width of the widest drawn line and the height of the drawn lines, in the label's canvas pixels.
+  float layoutWidth() const {
+    Layout();
+    return layout_w_;
+  }
+  float layoutHeight() const {
+    Layout();
+    return layout_h_;
+  }
 
   void Draw(RenderContext& ctx, Color tint) override;
   Component* CloneTo(GameObject* target) const override;
@@ -67,15 +82,19 @@ class Text : public Graphic {
     HorizontalWrapMode wrap{};
     VerticalWrapMode vwrap{};
     float line_spacing = 0;
+    float scale = 1;  // the global scale when laid out
     bool operator==(const Key&) const = default;
   };
   Key CurrentKey() const;
+  // The scale to lay `key` out at: its own, or less where that would overflow a box the text fits at 1.
+  float FittedScale(const Key& key) const;
   // Lays the text out into `out`; wrap_width < 0 = no wrapping. Returns the width and height used.
   void Build(const Key& key, float wrap_width, std::vector<PlacedGlyph>& out, float& width, float& height, int& lines) const;
 
   mutable Key key_;
   mutable std::vector<PlacedGlyph> glyphs_;
   mutable int line_count_ = 0;
+  mutable float layout_w_ = 0, layout_h_ = 0;
   mutable Key pref_key_;
   mutable float pref_w_ = 0, pref_h_ = 0;
 };

@@ -17,6 +17,9 @@ class DOTween {
   // The easing of new tweeners (sequences start Linear); Clear() puts it back to OutQuad.
   static inline Ease default_ease = Ease::OutQuad;
   static inline bool default_auto_kill = true;
+  // Calm motion, for players who ask for it: shakes and punches leave their target where it is, and the
+  // curves that swing past their ends play as plain ones. Read while tweens play, so a change shows at once.
+  static inline bool reduce_motion = false;
   // Where the library's warnings go (capacity exceeded, refused edits). Empty: standard error.
   static inline std::function<void(const std::string&)> on_warning;
 

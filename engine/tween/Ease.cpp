@@ -93,6 +93,15 @@ float EaseEvaluate(Ease ease, float t, float overshoot) {
   return t;
 }
 
+Ease WithoutOvershoot(Ease ease) {
+  switch (ease) {
+    case Ease::InBack: case Ease::InElastic: case Ease::InBounce: return Ease::InQuad;
+    case Ease::OutBack: case Ease::OutElastic: case Ease::OutBounce: return Ease::OutQuad;
+    case Ease::InOutBack: case Ease::InOutElastic: case Ease::InOutBounce: return Ease::InOutQuad;
+    default: return ease;
+  }
+}
+
 const char* EaseName(Ease ease) {
   static const char* const NAMES[] = {
       "Linear",    "InSine",     "OutSine",    "InOutSine",    "InQuad",   "OutQuad",   "InOutQuad",

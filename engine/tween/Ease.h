@@ -37,5 +37,9 @@ inline constexpr float DEFAULT_OVERSHOOT = 1.70158f;
 // The eased fraction of `ease` at linear progress t; t is clamped to 0..1 first.
 float EaseEvaluate(Ease ease, float t, float overshoot = DEFAULT_OVERSHOOT);
 
+// The same curve without the swing past its ends: Back, Elastic and Bounce become the Quad curve of the same
+// direction; every other curve is returned unchanged.
+Ease WithoutOvershoot(Ease ease);
+
 // The curve's name as written in code ("OutBack"), for messages and test names.
 const char* EaseName(Ease ease);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/tween/DOTween.h"
+
 PunchTweener::PunchTweener(Getter getter, Setter setter, Vector3 punch, float duration, int vibrato,
                            float elasticity)
     : MotionTweener(std::move(getter), std::move(setter), duration),
@@ -11,7 +13,7 @@ PunchTweener::PunchTweener(Getter getter, Setter setter, Vector3 punch, float du
       elasticity(std::clamp(elasticity, 0.0f, 1.0f)) {}
 
 Vector3 PunchTweener::ValueAt(float t, int) const {
-  if (!(t > 0) || t >= 1) return start;
+  if (DOTween::reduce_motion || !(t > 0) || t >= 1) return start;
   // Half a sine wave per swing; each swing reaches a little less far than the one before.
   const float along = t * swings;
   const float reach = 1 - std::floor(along) / swings;

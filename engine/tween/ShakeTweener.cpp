@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/tween/DOTween.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenMath.h"
 
@@ -39,7 +40,7 @@ void ShakeTweener::Prepare() {
 }
 
 Vector3 ShakeTweener::ValueAt(float t, int) const {
-  if (!(t > 0) || t >= 1 || offsets.size() < 2) return start;
+  if (DOTween::reduce_motion || !(t > 0) || t >= 1 || offsets.size() < 2) return start;
   const float along = t * static_cast<float>(offsets.size() - 1);
   const size_t i = std::min(static_cast<size_t>(along), offsets.size() - 2);
   Vector3 value = start + TweenMath::Lerp(offsets[i], offsets[i + 1], along - static_cast<float>(i));

@@ -229,7 +229,8 @@ double Tween::Span() const { return delay + (loops < 0 ? duration : duration * l
 float Tween::EasedAt(int loop, double position) const {
   float t = duration > 0 ? static_cast<float>(position / duration) : 1.0f;
   if (loop_type == LoopType::Yoyo && loop % 2 == 1) t = 1 - t;
-  return custom_ease ? custom_ease(t) : EaseEvaluate(ease, t, overshoot);
+  if (custom_ease) return custom_ease(t);
+  return EaseEvaluate(DOTween::reduce_motion ? WithoutOvershoot(ease) : ease, t, overshoot);
 }
 
 void Tween::Fire(const TweenCallback& callback) {

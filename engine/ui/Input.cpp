@@ -24,6 +24,7 @@ struct State {
   Vector2 hover;
   Vector2 scroll;
   std::vector<SDL_Keycode> keys_down;
+  std::vector<SDL_Keycode> keys_held;
   bool replaying = false;
 };
 State& S() {
@@ -61,6 +62,7 @@ int MouseIndex(Uint8 sdl_button) {
 }
 
 void CancelAll() {
+  S().keys_held.clear();  // keys let go elsewhere never send their release here
   std::vector<long long> sources;
   for (auto& p : S().pointers)
     if (p.pressed) sources.push_back(p.source);
@@ -250,7 +252,10 @@ void Input::HandleEvent(const SDL_Event& e) {
       if (InputField* f = InputField::focused()) f->OnComposition(e.editExt.text);
       return;
     case SDL_KEYDOWN: {
-      s.keys_down.push_back(e.key.keysym.sym);
+      // A held key's repeats reach a text field, but count once as a press.
+      if (!e.key.repeat) s.keys_down.push_back(e.key.keysym.sym);
+      if (std::find(s.keys_held.begin(), s.keys_held.end(), e.key.keysym.sym) == s.keys_held.end())
+        s.keys_held.push_back(e.key.keysym.sym);
       InputField* f = InputField::focused();
       if (!f) return;
       const SDL_Keycode k = e.key.keysym.sym;
@@ -259,6 +264,9 @@ void Input::HandleEvent(const SDL_Event& e) {
       else if (k == SDLK_v && (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI))) f->Paste();
       return;
     }
+    case SDL_KEYUP:
+      std::erase(s.keys_held, e.key.keysym.sym);
+      return;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) CancelAll();
       return;
@@ -286,6 +294,10 @@ Touch Input::GetTouch(int index) {
 
 bool Input::GetKeyDown(SDL_Keycode key) {
   auto& k = S().keys_down;
+  return std::find(k.begin(), k.end(), key) != k.end();
+}
+bool Input::GetKey(SDL_Keycode key) {
+  auto& k = S().keys_held;
   return std::find(k.begin(), k.end(), key) != k.end();
 }
 
@@ -332,10 +344,18 @@ void Input::InjectText(const std::string& utf8) {
 }
 
 void Input::InjectKey(SDL_Keycode key) {
+  InjectKeyDown(key);
+  InjectKeyUp(key);
+}
+namespace {
+void KeyEvent(SDL_Keycode key, bool down) {
   SDL_Event e;
   std::memset(&e, 0, sizeof e);
-  e.type = SDL_KEYDOWN;
-  e.key.state = SDL_PRESSED;
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
   e.key.keysym.sym = key;
-  HandleEvent(e);
+  Input::HandleEvent(e);
 }
+}  // namespace
+void Input::InjectKeyDown(SDL_Keycode key) { KeyEvent(key, true); }
+void Input::InjectKeyUp(SDL_Keycode key) { KeyEvent(key, false); }

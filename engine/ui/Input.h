@@ -37,6 +37,7 @@ class Input {
   static Touch GetTouch(int index);  // index 0 .. touchCount()-1, in the order the fingers went down
 
   static bool GetKeyDown(SDL_Keycode key);  // pressed this frame (the phone's back key is SDLK_AC_BACK)
+  static bool GetKey(SDL_Keycode key);      // held down now (pressed this frame included)
 
   // Injection for headless runs: the pointer is finger 0 (the mouse).
   static void InjectPointerDown(Vector2 screen);
@@ -46,7 +47,10 @@ class Input {
   static void InjectTap(Vector2 screen);
   // Typed text and editing keys, through the same path as SDL_TEXTINPUT and SDL_KEYDOWN.
   static void InjectText(const std::string& utf8);
+  // A key pressed and let go (InjectKey), or its two halves for a held key.
   static void InjectKey(SDL_Keycode key);
+  static void InjectKeyDown(SDL_Keycode key);
+  static void InjectKeyUp(SDL_Keycode key);
 
   // Every pointer known this frame, including those that ended in it (the EventSystem reads these).
   struct PointerState {

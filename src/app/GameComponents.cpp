@@ -1,5 +1,6 @@
 #include "app/GameComponents.h"
 
+#include "app/DesktopKeys.h"
 #include "app/HeaderButtons.h"
 #include "core/AudioManager.h"
 #include "core/CommonManager.h"
@@ -117,6 +118,7 @@ void RegisterGameComponents() {
   Bound<ScriptDisplayOption>("ScriptDisplayOption");
   Bound<ScriptReview>("ScriptReview");
   Bound<HeaderButtons>("HeaderButtons");
+  Plain<DesktopKeys>("DesktopKeys");
   Bound<TimeManager>("TimeManager");
   Bound<ScriptLogin>("ScriptLogin");
   Bound<ScriptMovie>("ScriptMovie");

@@ -1,6 +1,7 @@
 #include "app/GameServices.h"
 
 #include "core/NotYet.h"
+#include "core/PlayerSettings.h"
 #include "core/PoolExtensions.h"
 #include "core/Services.h"
 #include "engine/core/Log.h"
@@ -128,4 +129,6 @@ void InstallGameServices() {
   s.take_over = &take_over;
   s.chara_stage = &chara_stage;
   s.skill_stage = &skill_stage;
+  // The player's text size and motion switches, which the engine reads itself.
+  PlayerSettings::Apply();
 }

@@ -3,6 +3,8 @@
 #include <map>
 
 #include "engine/device/PlayerPrefs.h"
+#include "engine/render/Text.h"
+#include "engine/tween/DOTween.h"
 
 namespace {
 std::map<int, std::function<void()>>& Listeners() {
@@ -12,6 +14,7 @@ std::map<int, std::function<void()>>& Listeners() {
 
 void Changed() {
   PlayerPrefs::Save();
+  PlayerSettings::Apply();
   // Copy first: a listener may remove itself.
   auto listeners = Listeners();
   for (auto& [id, listener] : listeners) listener();
@@ -50,6 +53,11 @@ bool PlayerSettings::RarityMarks() { return GetFlag(KEY_RARITY_MARKS); }
 void PlayerSettings::SetRarityMarks(bool on) { SetFlag(KEY_RARITY_MARKS, on); }
 bool PlayerSettings::BandPatterns() { return GetFlag(KEY_BAND_PATTERNS); }
 void PlayerSettings::SetBandPatterns(bool on) { SetFlag(KEY_BAND_PATTERNS, on); }
+
+void PlayerSettings::Apply() {
+  Text::SetGlobalScale(LargerText() ? LARGER_TEXT_SCALE : 1.0f);
+  DOTween::reduce_motion = ReduceMotion();
+}
 
 int PlayerSettings::AddListener(std::function<void()> listener) {
   static int next_id = 0;

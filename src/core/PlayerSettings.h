@@ -33,6 +33,12 @@ class PlayerSettings {
   static bool BandPatterns();
   static void SetBandPatterns(bool on);
 
+  // How much larger every text is with LargerText on.
+  static constexpr float LARGER_TEXT_SCALE = 1.25f;
+  // Hands the switches the engine reads itself (the text scale, calm tweens) to the engine; done at start
+  // and after every change.
+  static void Apply();
+
   // Called after any setting changes (screens that cache texts redraw them). Returns an id for Remove.
   static int AddListener(std::function<void()> listener);
   static void RemoveListener(int id);

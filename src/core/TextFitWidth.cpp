@@ -14,13 +14,14 @@ void TextFitWidth::Awake() {
 }
 
 void TextFitWidth::LateUpdate() {
-  if (text_ && (!done_ || text_->GetText() != fitted_)) Fit();
+  if (text_ && (!done_ || text_->GetText() != fitted_ || Text::GlobalScale() != fitted_scale_)) Fit();
 }
 
 void TextFitWidth::Fit() {
   RectTransform* rt = gameObject()->rectTransform();
   if (!text_ || !rt || base_size_ <= 0) return;
   fitted_ = text_->GetText();
+  fitted_scale_ = Text::GlobalScale();
   done_ = true;
   const float box = rt->rect().w;
   text_->SetFontSize(base_size_);

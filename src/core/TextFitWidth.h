@@ -22,5 +22,6 @@ class TextFitWidth : public Component {
   Text* text_ = nullptr;
   int base_size_ = 0;
   std::string fitted_;
+  float fitted_scale_ = 1;  // the labels' global scale it was fitted at
   bool done_ = false;
 };

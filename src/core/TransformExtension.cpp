@@ -1,5 +1,6 @@
 #include "core/TransformExtension.h"
 
+#include "core/PlayerSettings.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/DOShortcuts.h"
@@ -54,6 +55,8 @@ TweenPtr Bind(const SequencePtr& seq, Transform* t) { return seq->SetId(t)->SetL
 
 TweenPtr TransformExtension::DoScaleUpDown(Transform* t, float scale) {
   t->SetLocalScale({0, 0, 0});
+  // Calm motion: straight to full size, no swing past it.
+  if (PlayerSettings::ReduceMotion()) return DOScale(t, 1.0f, 0.4f);
   SequencePtr seq = DOTween::Sequence();
   seq->Append(DOScale(t, scale, 0.2f))->Append(DOScale(t, 1.0f, 0.2f));
   return Bind(seq, t);

@@ -10,6 +10,7 @@
 #include "core/GreyedNotice.h"
 #include "core/ImageExtension.h"
 #include "core/PoolItem.h"
+#include "core/RarityMark.h"
 #include "core/Services.h"
 #include "rules/StageManager.h"
 #include "core/TextExtension.h"
@@ -88,6 +89,7 @@ void FooterTabs::Bind(const nlohmann::json& p) {
       {"image_other_scale_rare", &FooterTabs::image_other_scale_rare},
       {"image_other_scale_back", &FooterTabs::image_other_scale_back},
       {"text_other_scale_rare", &FooterTabs::text_other_scale_rare},
+      {"text_other_scale_rare_mark", &FooterTabs::text_other_scale_rare_mark},
       {"text_other_scale_name", &FooterTabs::text_other_scale_name},
       {"button_other_scale_close", &FooterTabs::button_other_scale_close},
       {"button_other_scale_twitter", &FooterTabs::button_other_scale_twitter},
@@ -489,6 +491,7 @@ void FooterTabs::OtherScale(ScriptOther& row) {
   TransformExtension::DoScaleUpDown(image_other_scale->transform(), 1);
   image_other_scale_rare->SetSprite(card->GetRareFrame());
   text_other_scale_rare->SetText(card->GetRareString());
+  text_other_scale_rare_mark->SetText(RarityMark::Pips(card->GetRare()));
   image_other_scale_back->SetSprite(card->GetBack());
   image_other_scale_chara->SetSprite(card->GetSprite());
   text_other_scale_name->SetText(card->GetName());

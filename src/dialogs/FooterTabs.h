@@ -89,7 +89,7 @@ class FooterTabs : public SingletonBehaviour<FooterTabs>, public IPlayFooter {
       canvas_group_other;
   Ref<Transform> content_chara, content_other;
   Ref<Image> image_other_scale_chara, image_other_scale_rare, image_other_scale_back;
-  Ref<Text> text_other_scale_rare, text_other_scale_name;
+  Ref<Text> text_other_scale_rare, text_other_scale_rare_mark, text_other_scale_name;
   Ref<Button> button_other_scale_close, button_other_scale_twitter;
   Ref<RectTransform> scroll_skill, view_skill, scroll_chara, view_chara, image_gacha, image_tensei, image_other;
   Ref<Text> text_skill_updown, text_chara_updown, text_gacha_dia, text_gacha_count, text_tensei, text_tensei_tap,

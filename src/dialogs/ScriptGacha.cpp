@@ -5,6 +5,7 @@
 #include "core/AudioManager.h"
 #include "core/CommonManager.h"
 #include "core/ImageExtension.h"
+#include "core/PlayerSettings.h"
 #include "core/PoolExtensions.h"
 #include "core/PoolItem.h"
 #include "core/Services.h"
@@ -87,8 +88,9 @@ void ScriptGacha::Awake() {
 void ScriptGacha::Start() {
   DOScale(text_new->transform(), 1.1f, 0.6f)->SetLoops(-1, LoopType::Yoyo);
   TransformExtension::DoRotateLoop(image_chara->transform(), 2, 2);
-  // The rays behind a new character turn slowly.
-  DORotate(effect->transform(), {0, 0, -360}, 12)
+  // The rays behind a new character turn slowly (they stand still for calm motion).
+  if (!PlayerSettings::ReduceMotion())
+    DORotate(effect->transform(), {0, 0, -360}, 12)
       ->SetRelative()->SetEase(Ease::Linear)->SetLoops(-1, LoopType::Incremental);
 }
 
@@ -190,4 +192,10 @@ void ScriptGacha::DestroyAndReview() {
   const DataManager* dm = DataManager::Current();
   if (is_new && !tutorial && dm && dm->GetReview() == 0 && CommonManager::GetRandom(1, 4)) Services::Get().review->Open();
   Destroy(gameObject());
+}
+
+bool ScriptGacha::OnBackKey() {
+  if (closing_) return false;
+  OnClose();
+  return true;
 }

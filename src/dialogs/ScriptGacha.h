@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/BackKey.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -15,7 +16,7 @@ class GameObject;
 class Image;
 class Text;
 
-class ScriptGacha : public Component {
+class ScriptGacha : public Component, public IBackKey {
  public:
   static constexpr const char* TEMPLATE = "pool/Gacha";
   // While the player owns this many characters or fewer, every draw is a new one.
@@ -50,6 +51,9 @@ class ScriptGacha : public Component {
   // Shares the character won.
   void OnTwitter();
   void DestroyAndReview();
+
+  // Escape or the back key: what the close button does.
+  bool OnBackKey() override;
 
  private:
   void ShowNew();

@@ -164,3 +164,9 @@ void ScriptLogin::Login() {
   }
   Destroy(gameObject(), CLOSE_TIME);
 }
+
+bool ScriptLogin::OnBackKey() {
+  if (closing_) return false;
+  OnLoginOk();
+  return true;
+}

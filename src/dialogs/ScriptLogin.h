@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/BackKey.h"
 #include "engine/core/Component.h"
 #include "engine/ui/WidgetRef.h"
 
@@ -11,7 +12,7 @@ class Text;
 class Image;
 class Button;
 
-class ScriptLogin : public Component {
+class ScriptLogin : public Component, public IBackKey {
  public:
   static constexpr int LOGIN_DAY = 0;   // the daily bonus
   static constexpr int LOGIN_HOUR = 1;  // the offline earnings
@@ -44,6 +45,9 @@ class ScriptLogin : public Component {
   void OnLoginOk();
   // Pays: the coin shower, or the dia shower followed by the offline-earnings dialog when there is any.
   void Login();
+
+  // Escape or the back key: OK, the only way out (the bonus is paid as with the button).
+  bool OnBackKey() override;
 
  private:
   bool closing_ = false;

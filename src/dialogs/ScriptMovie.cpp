@@ -210,3 +210,9 @@ void ScriptMovie::SlideAwayAndFree() {
     }
   });
 }
+
+bool ScriptMovie::OnBackKey() {
+  if (freeing_ || !is_open) return false;
+  OnMovieClose();
+  return true;
+}

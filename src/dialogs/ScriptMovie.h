@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/BackKey.h"
 #include "core/Services.h"
 #include "engine/core/Component.h"
 #include "engine/ui/WidgetRef.h"
@@ -14,7 +15,7 @@ class Text;
 class Image;
 class Button;
 
-class ScriptMovie : public Component {
+class ScriptMovie : public Component, public IBackKey {
  public:
   static constexpr int MOVIE_SKILL = 0, MOVIE_COIN = 1, MOVIE_DIA = 2, MOVIE_MAX = 3;
   static constexpr const char* NO_VIDEO = "動画の在庫がありません\nしばらくお待ちください";
@@ -50,6 +51,8 @@ class ScriptMovie : public Component {
   void OnMovieOk();
   void GetReward();
   void OnMovieClose();
+  // Escape or the back key: what the close button does.
+  bool OnBackKey() override;
   void OnTwitter();
 
  private:

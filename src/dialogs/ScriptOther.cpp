@@ -1,5 +1,6 @@
 #include "dialogs/ScriptOther.h"
 
+#include "core/RarityMark.h"
 #include "dialogs/FooterTabs.h"
 #include "engine/render/Image.h"
 #include "engine/render/Text.h"
@@ -44,6 +45,7 @@ void ScriptOther::Bind(const nlohmann::json& p) {
       {"image_back", &ScriptOther::image_back},
       {"image_rare", &ScriptOther::image_rare},
       {"text_rare", &ScriptOther::text_rare},
+      {"text_rare_mark", &ScriptOther::text_rare_mark},
       {"image_count", &ScriptOther::image_count},
       {"text_new", &ScriptOther::text_new},
       {"button", &ScriptOther::button},
@@ -66,6 +68,7 @@ void ScriptOther::SetData(CardData& card) {
   image_back.Get(me)->SetSprite(card.GetBack());
   image_rare.Get(me)->SetSprite(card.GetRareFrame());
   text_rare.Get(me)->SetText(card.GetRareString());
+  text_rare_mark.Get(me)->SetText(RarityMark::Pips(card.GetRare()));
   Ref<ScriptOther> self(this);
   card.on_redraw = [self] {
     if (self) self->UpdateGUI();

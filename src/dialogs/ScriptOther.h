@@ -26,6 +26,7 @@ class ScriptOther : public Component {
   WidgetRef<Image> image_back;  // the rarity background (faded while not owned)
   WidgetRef<Image> image_rare;  // the rarity frame
   WidgetRef<Text> text_rare;    // the rarity letter
+  WidgetRef<Text> text_rare_mark;  // its diamonds, shown with rarity marks on
   WidgetRef<Image> image_count; // the badge behind the count, shown when owned
   WidgetRef<Text> text_new;     // the new mark
   WidgetRef<Button> button;

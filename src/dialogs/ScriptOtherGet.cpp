@@ -2,6 +2,8 @@
 
 #include "core/AudioManager.h"
 #include "core/CommonManager.h"
+#include "core/PlayerSettings.h"
+#include "core/RarityMark.h"
 #include "core/TransformExtension.h"
 #include "dialogs/FooterTabs.h"
 #include "dialogs/TimeManager.h"
@@ -66,6 +68,7 @@ void ScriptOtherGet::Bind(const nlohmann::json& p) {
       {"image_back", &ScriptOtherGet::image_back},
       {"image_rare", &ScriptOtherGet::image_rare},
       {"text_rare", &ScriptOtherGet::text_rare},
+      {"text_rare_mark", &ScriptOtherGet::text_rare_mark},
   });
   links.Bind(*this, p);
 }
@@ -87,7 +90,7 @@ void ScriptOtherGet::SetData(SpritePtr sprite, bool center, bool counted) {
   const GameObject* me = gameObject();
   Transform* t = transform();
   if (!center) t->SetPosition({-1.5f, 0, 0});  // where the boss stood
-  DOLocalRotate(t, {0, 0, 720}, 0.15f);
+  if (!PlayerSettings::ReduceMotion()) DOLocalRotate(t, {0, 0, 720}, 0.15f);
   TransformExtension::DoScaleUpDown(t, 1.2f);
   DOMove(t, Vector3{0, 0, 0}, 0.3f);
   image_chara.Get(me)->SetSprite(sprite);
@@ -99,6 +102,7 @@ void ScriptOtherGet::SetData(SpritePtr sprite, bool center, bool counted) {
     image_back.Get(me)->SetSprite(card->GetBack());
     image_rare.Get(me)->SetSprite(card->GetRareFrame());
     text_rare.Get(me)->SetText(card->GetRareString());
+    text_rare_mark.Get(me)->SetText(RarityMark::Pips(card->GetRare()));
     is_new = card->GetCount() == 1;
     text_new.Get(me)->SetText(is_new ? "NEW!" : std::to_string(card->GetCount()) + "枚目!");
     text_count.Get(me)->SetText("コイン増加量+" + std::to_string(card->GetPercent()) + "%");
@@ -109,6 +113,7 @@ void ScriptOtherGet::SetData(SpritePtr sprite, bool center, bool counted) {
     text_new.Get(me)->SetText("");
     text_count.Get(me)->SetText("");
     text_rare.Get(me)->SetText("");
+    text_rare_mark.Get(me)->SetText("");
   }
   PlaySE("se_enemy_get");
   for (Button* b : {button_ok.Get(me), button_twitter.Get(me)}) {
@@ -127,7 +132,7 @@ void ScriptOtherGet::OnClose() {
   Transform* t = transform();
   DOTween::Kill(t);
   DOScale(t, 0.1f, CLOSE_TIME);
-  DOLocalRotate(t, {0, 0, 3600}, CLOSE_TIME);
+  if (!PlayerSettings::ReduceMotion()) DOLocalRotate(t, {0, 0, 3600}, CLOSE_TIME);
   Ref<ScriptOtherGet> self(this);
   DOMove(t, FOOTER_CARD_ICON, CLOSE_TIME)->OnComplete([self] {
     if (self) self->DestroyAndReview();
@@ -149,4 +154,10 @@ void ScriptOtherGet::DestroyAndReview() {
 
 void ScriptOtherGet::OnTwitter() {
   Services::Get().sharing->Share(ISharing::TYPE_TWITTER_CARD, 0, text_name.Get(gameObject())->GetText());
+}
+
+bool ScriptOtherGet::OnBackKey() {
+  if (closing_) return false;
+  OnClose();
+  return true;
 }

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/BackKey.h"
 #include "core/Services.h"
 #include "engine/core/Component.h"
 #include "engine/ui/WidgetRef.h"
@@ -14,7 +15,7 @@ class Button;
 class Image;
 class Text;
 
-class ScriptOtherGet : public Component {
+class ScriptOtherGet : public Component, public IBackKey {
  public:
   static constexpr const char* TEMPLATE = "pool/OtherGet";
   static constexpr float CLOSE_TIME = 0.2f;
@@ -28,6 +29,7 @@ class ScriptOtherGet : public Component {
   WidgetRef<Image> image_back;
   WidgetRef<Image> image_rare;
   WidgetRef<Text> text_rare;
+  WidgetRef<Text> text_rare_mark;
   bool is_new = false;
 
   // The dialog as the game's card-get service.
@@ -43,6 +45,9 @@ class ScriptOtherGet : public Component {
   void DestroyAndReview();
   void OnTwitter();
   bool Closing() const { return closing_; }
+
+  // Escape or the back key: what the close button does.
+  bool OnBackKey() override;
 
  private:
   bool closing_ = false;

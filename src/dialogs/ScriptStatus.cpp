@@ -7,6 +7,7 @@
 #include "core/ButtonExtension.h"
 #include "core/GreyedNotice.h"
 #include "core/ImageExtension.h"
+#include "core/PlayerSettings.h"
 #include "core/PoolExtensions.h"
 #include "core/PoolItem.h"
 #include "core/TextExtension.h"
@@ -373,7 +374,7 @@ void ScriptStatus::RollFlourish(int slot, bool got_new) {
   if (Button* b = ability->GetButton())
     if (Image* face = b->gameObject()->GetComponent<Image>()) ImageExtension::Spread(face, 1.8f, 0.5f);
   if (got_new) {
-    PoolExtensions::GetInstance(PoolItem::flashA, {at.x, at.y, 0}, EFFECT_TIME);
+    if (!PlayerSettings::ReduceMotion()) PoolExtensions::GetInstance(PoolItem::flashA, {at.x, at.y, 0}, EFFECT_TIME);
     PlaySE("se_get_new");
   }
 }
@@ -494,4 +495,11 @@ void ScriptStatus::OnClose() {
   DOTween::DelayedCall(REMOVE_TIME, [obj] {
     if (obj) Destroy(obj.get());
   });
+}
+
+bool ScriptStatus::OnBackKey() {
+  if (closing_) return false;
+  if (RareOverShown()) OnRareOverCancel();
+  else OnClose();
+  return true;
 }

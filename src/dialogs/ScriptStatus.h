@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/BackKey.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -21,7 +22,7 @@ class ScriptPlayer;
 class Text;
 class Transform;
 
-class ScriptStatus : public Component {
+class ScriptStatus : public Component, public IBackKey {
  public:
   static constexpr const char* TEMPLATE = "pool/Status";
   static constexpr int TYPE_TWITTER_STATUS = 3;
@@ -79,6 +80,9 @@ class ScriptStatus : public Component {
   void OnClose();
 
   bool RareOverShown() const;
+
+  // Escape or the back key: the rarity window first if it is up, else the screen.
+  bool OnBackKey() override;
 
  private:
   ScriptPlayer* Unit() const;

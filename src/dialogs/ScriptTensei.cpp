@@ -6,6 +6,7 @@
 
 #include "core/AudioManager.h"
 #include "core/CommonManager.h"
+#include "core/PlayerSettings.h"
 #include "core/PoolExtensions.h"
 #include "core/PoolItem.h"
 #include "core/Services.h"
@@ -143,6 +144,7 @@ void ScriptTensei::OnOk2() {
 
 Routine ScriptTensei::TenseiRoutine() {
   // The flash rises over the whole screen.
+  running_ = true;
   SetReady();
   AudioManager::Se("se_charge");
   if (CharactorManager* cm = CharactorManager::Current()) cm->StopCharactor(true, false);
@@ -174,7 +176,7 @@ Routine ScriptTensei::TenseiRoutine() {
   co_await Wait(0.2f);
 
   // Behind the doors the dialog becomes the result.
-  PoolExtensions::GetInstanceOn(PoolItem::flashA, transform()->parent(), {0, 0, 0}, 2);
+  if (!PlayerSettings::ReduceMotion()) PoolExtensions::GetInstanceOn(PoolItem::flashA, transform()->parent(), {0, 0, 0}, 2);
   SetReady();
   if (RectTransform* rt = image_tensei->gameObject()->rectTransform()) rt->SetSizeDelta({550, 500});
   image_chara->SetSprite(
@@ -230,4 +232,11 @@ Routine ScriptTensei::TenseiRoutine() {
   // Gold picked up while the doors were shut goes too.
   if (DataManager* dm = DataManager::Current()) dm->ResetGold();
   if (HeaderCounters* header = HeaderCounters::Current()) header->UpdateGold();
+}
+
+bool ScriptTensei::OnBackKey() {
+  if (closing_) return false;
+  if (button_ok2 && button_ok2->gameObject()->activeInHierarchy()) OnOk2();
+  else if (!running_) OnCancel();
+  return true;
 }

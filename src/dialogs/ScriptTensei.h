@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/BackKey.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
@@ -16,7 +17,7 @@ class Image;
 class Text;
 class Transform;
 
-class ScriptTensei : public Component {
+class ScriptTensei : public Component, public IBackKey {
  public:
   static constexpr const char* TEMPLATE = "pool/Tensei";
 
@@ -48,8 +49,12 @@ class ScriptTensei : public Component {
   void OnCancel();
   void OnOk2();
 
+  // Escape or the back key: cancel before the tensei, OK on its result; nothing while it runs.
+  bool OnBackKey() override;
+
  private:
   Routine TenseiRoutine();
   bool closing_ = false;
+  bool running_ = false;  // the tensei has begun
   SpritePtr card_;  // the card given with the new run
 };

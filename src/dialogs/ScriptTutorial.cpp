@@ -740,3 +740,7 @@ Button* ScriptTutorial::FocusButton() const {
   GameObject* f = focus.get();
   return f ? f->GetComponent<Button>() : nullptr;
 }
+
+bool ScriptTutorial::OnBackKey() {
+  return (image_lock && image_lock->activeSelf()) || (image_story && image_story->gameObject()->activeSelf());
+}

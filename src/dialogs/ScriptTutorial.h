@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/BackKey.h"
 #include "core/BigInteger.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -24,7 +25,7 @@ class InputField;
 class Text;
 class Transform;
 
-class ScriptTutorial : public Component {
+class ScriptTutorial : public Component, public IBackKey {
  public:
   static constexpr int TUTORIAL_FIRST = 0;
   static constexpr int TUTORIAL_TAP = 4;
@@ -100,6 +101,9 @@ class ScriptTutorial : public Component {
   bool PageReady() const;
   bool WindowShown() const;
   bool NameShown() const;
+  // Escape or the back key while she holds the screen (the prologue, her lines): nothing, and nothing
+  // behind her closes either; once she lets go, the key passes on.
+  bool OnBackKey() override;
   Button* FocusButton() const;
 
  private:

@@ -85,6 +85,12 @@ void AdVideoView::Close() {
   Hand([](AdmobManager& m) { m.OnVideoClosed(); });
 }
 
+bool AdVideoView::OnBackKey() {
+  if (closed_) return false;
+  if (CloseShown()) button_close->Press();
+  return true;
+}
+
 void AdBannerView::Bind(const nlohmann::json& p) {
   static const LinkTable<AdBannerView> links("AdBannerView", {
       {"image_banner", &AdBannerView::image_banner},

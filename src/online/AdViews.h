@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/BackKey.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "online/AdClient.h"
@@ -18,7 +19,7 @@ class GameObject;
 
 // The rewarded "video": the advert's scene played over and over for its length on the unscaled clock, a
 // countdown, and a close button that comes up after CLOSE_AFTER seconds. Reaching the end reports the reward.
-class AdVideoView : public Component {
+class AdVideoView : public Component, public IBackKey {
  public:
   static constexpr const char* TEMPLATE = "ads/Video";
   static constexpr float CLOSE_AFTER = 5.0f;
@@ -36,6 +37,8 @@ class AdVideoView : public Component {
   double Elapsed() const { return elapsed_; }
   bool CloseShown() const;
   void Close();
+  // Escape or the back key: the close button once it has come up; until then nothing.
+  bool OnBackKey() override;
 
  private:
   HouseAdvert ad_;
@@ -56,7 +59,7 @@ class AdBannerView : public Component {
   static std::string CaptionFor(const std::string& banner);
 };
 
-class AdConsentView : public Component {
+class AdConsentView : public Component, public IBackKey {
  public:
   static constexpr const char* TEMPLATE = "ads/Consent";
   Ref<Text> text_body;
@@ -65,6 +68,8 @@ class AdConsentView : public Component {
   std::function<void(bool)> on_answer;
   void Bind(const nlohmann::json& props);
   void Awake() override;
+  // The question wants an answer: the back key neither gives one nor closes what lies behind.
+  bool OnBackKey() override { return true; }
 };
 
 class AdInspectorView : public Component {

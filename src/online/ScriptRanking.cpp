@@ -1,6 +1,7 @@
 #include "online/ScriptRanking.h"
 
 #include "core/AudioManager.h"
+#include "core/PlayerSettings.h"
 #include "core/Services.h"
 #include "core/TransformExtension.h"
 #include "engine/core/GameObject.h"
@@ -120,8 +121,9 @@ void ScriptRanking::Show() {
   if (Transform* layer = Services::Get().layers->FrontLayer()) transform()->SetParent(layer, false);
   AudioManager::Se("se_open");
   TransformExtension::DOLocalMoveFromToY(transform(), CLOSE_Y, 0, SLIDE_TIME, 0);
-  DOLocalRotate(image_loading.Get(gameObject())->transform(), {0, 0, -360}, LOADING_TURN)
-      ->SetRelative()->SetLoops(-1)->SetEase(Ease::Linear);
+  if (!PlayerSettings::ReduceMotion())
+    DOLocalRotate(image_loading.Get(gameObject())->transform(), {0, 0, -360}, LOADING_TURN)
+        ->SetRelative()->SetLoops(-1)->SetEase(Ease::Linear);
   if (RankingManager* rm = RankingManager::Current()) rm->RankingDataValidReset();
   UpdateData();
   UpdateButton();
@@ -202,4 +204,10 @@ void ScriptRanking::OnTwitter() {
   const int kind =
       ranking_type == RankingManager::TYPE_FLOOR ? TYPE_TWITTER_RANKING_FLOOR : TYPE_TWITTER_RANKING_TENSEI;
   Services::Get().sharing->Share(kind, 0, "");
+}
+
+bool ScriptRanking::OnBackKey() {
+  if (closing_) return false;
+  OnRankingClose();
+  return true;
 }

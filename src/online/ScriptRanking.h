@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/BackKey.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/WidgetRef.h"
@@ -19,7 +20,7 @@ class Image;
 class Button;
 class CanvasGroup;
 
-class ScriptRanking : public Component {
+class ScriptRanking : public Component, public IBackKey {
  public:
   static constexpr const char* TEMPLATE = "pool/Ranking";
   static constexpr int TYPE_TWITTER_RANKING_FLOOR = 5;
@@ -57,6 +58,9 @@ class ScriptRanking : public Component {
   void UpdateCallBack();
   void OnRankingClose();
   void OnTwitter();
+
+  // Escape or the back key: what the close button does.
+  bool OnBackKey() override;
 
  private:
   void Show();

@@ -46,3 +46,9 @@ void ScriptTakeOver::OnClose() {
   closing_ = true;
   TakeOverDialog::Close(this);
 }
+
+bool ScriptTakeOver::OnBackKey() {
+  if (closing_) return false;
+  OnClose();
+  return true;
+}

@@ -4,12 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/BackKey.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
 class Button;
 
-class ScriptTakeOver : public Component {
+class ScriptTakeOver : public Component, public IBackKey {
  public:
   static constexpr const char* TEMPLATE = "pool/TakeOver";
 
@@ -25,6 +26,9 @@ class ScriptTakeOver : public Component {
   void OnA();
   void OnB();
   void OnClose();
+
+  // Escape or the back key: what the close button does.
+  bool OnBackKey() override;
 
  private:
   bool closing_ = false;

@@ -95,3 +95,9 @@ void ScriptTakeOverA::OnClose() {
   closing_ = true;
   TakeOverDialog::Close(this);
 }
+
+bool ScriptTakeOverA::OnBackKey() {
+  if (closing_) return false;
+  OnClose();
+  return true;
+}

@@ -4,13 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/BackKey.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
 class Button;
 class Text;
 
-class ScriptTakeOverA : public Component {
+class ScriptTakeOverA : public Component, public IBackKey {
  public:
   static constexpr const char* TEMPLATE = "pool/TakeOverA";
 
@@ -27,6 +28,9 @@ class ScriptTakeOverA : public Component {
   void OnCopy();
   void OnCopyPsw();
   void OnClose();
+
+  // Escape or the back key: what the close button does.
+  bool OnBackKey() override;
 
  private:
   void Copy(const Ref<Button>& button, const Ref<Text>& text);

@@ -120,3 +120,9 @@ void ScriptTakeOverB::OnClose() {
   closing_ = true;
   TakeOverDialog::Close(this);
 }
+
+bool ScriptTakeOverB::OnBackKey() {
+  if (closing_) return false;
+  OnClose();
+  return true;
+}

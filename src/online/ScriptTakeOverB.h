@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/BackKey.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -14,7 +15,7 @@ class Button;
 class InputField;
 class Text;
 
-class ScriptTakeOverB : public Component {
+class ScriptTakeOverB : public Component, public IBackKey {
  public:
   static constexpr const char* TEMPLATE = "pool/TakeOverB";
   static constexpr const char* MESSAGE_SAME_DEVICE = "同じ端末から発行された引継ぎデータです。";
@@ -44,6 +45,9 @@ class ScriptTakeOverB : public Component {
   // What the two fields hold, as typed (surrounding blanks of a paste taken off).
   std::string GetCode() const;
   std::string GetPassword() const;
+
+  // Escape or the back key: what the close button does.
+  bool OnBackKey() override;
 
  private:
   void Paste(const Ref<Button>& button, const Ref<InputField>& field);

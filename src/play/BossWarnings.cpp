@@ -2,6 +2,7 @@
 
 #include "core/AudioManager.h"
 #include "core/ImageExtension.h"
+#include "core/PlayerSettings.h"
 #include "core/TransformExtension.h"
 #include "engine/render/Image.h"
 #include "engine/render/Text.h"
@@ -26,11 +27,19 @@ void BossWarnings::Bind(const nlohmann::json& p) {
       {"text_warning2", &BossWarnings::text_warning2},
       {"text_warning3", &BossWarnings::text_warning3},
       {"magic_circle", &BossWarnings::magic_circle},
+      {"band_patterns", &BossWarnings::band_patterns},
   });
   links.Bind(*this, p);
 }
 
 void BossWarnings::Awake() { KeepIfSingle(); }
+
+std::string BossWarnings::PatternRow(bool great) {
+  // Wide enough for the band's 1500 pixels at the rows' size.
+  std::string row;
+  for (int i = 0; i < 42; ++i) row += great ? "■□" : "▲△";
+  return row;
+}
 
 void BossWarnings::HideCircle(bool great) {
   const std::size_t circle = great ? 0 : 1;
@@ -53,7 +62,9 @@ void BossWarnings::ShowWarnings(bool great, const SpritePtr& boss) {
     image->color = band;
     text->SetText(words);
     group->alpha = 0;
-    DOFade(group.get(), 0.6f, 0.5f)->SetLoops(4, LoopType::Yoyo);
+    // The bands blink in and out; with calm motion they fade in once and stay.
+    if (PlayerSettings::ReduceMotion()) DOFade(group.get(), 0.6f, 0.5f);
+    else DOFade(group.get(), 0.6f, 0.5f)->SetLoops(4, LoopType::Yoyo);
     Ref<GameObject> obj(group->gameObject());
     TransformExtension::DOLocalMoveFromToX(group->transform(), from, -from, 2, 0)
         ->SetEase(Ease::Linear)
@@ -61,6 +72,10 @@ void BossWarnings::ShowWarnings(bool great, const SpritePtr& boss) {
           if (obj) obj->SetActive(false);
         });
   };
+  for (const Ref<Text>& row : band_patterns) {
+    row->gameObject()->SetActive(PlayerSettings::BandPatterns());
+    row->SetText(PatternRow(great));
+  }
   run_band(group_warning1, image_warning1, text_warning1, -300);
   run_band(group_warning2, image_warning2, text_warning2, 300);
   const std::size_t circle = great ? 0 : 1;
@@ -74,10 +89,14 @@ void BossWarnings::ShowWarnings(bool great, const SpritePtr& boss) {
   ImageExtension::DoFadeFromTo(warning_enemy.get(), 0, 1, 1);
   Transform* wt = warning_enemy->transform();
   wt->SetLocalScale({4, 4, 0});
-  auto seq = DOTween::Sequence();
-  seq->Append(DOScale(wt, Vector3{1.05f, 1.05f, 0}, 0.3f));
-  seq->Append(DOScale(wt, Vector3{1, 1, 0}, 1.5f));
-  seq->SetLink(warning_enemy->gameObject()->token());
+  if (PlayerSettings::ReduceMotion()) {
+    DOScale(wt, Vector3{1, 1, 0}, 0.5f);
+  } else {
+    auto seq = DOTween::Sequence();
+    seq->Append(DOScale(wt, Vector3{1.05f, 1.05f, 0}, 0.3f));
+    seq->Append(DOScale(wt, Vector3{1, 1, 0}, 1.5f));
+    seq->SetLink(warning_enemy->gameObject()->token());
+  }
   Transform* tt = text_warning3->transform();
   TransformExtension::DOScaleFromTo(tt, 4, 1, 0.2f, 0);
   DOShakePosition(tt, 1.8f, {30, 30, 0}, 100)->SetEase(Ease::Linear);

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string>
 #include <vector>
 
 #include "core/SingletonBehaviour.h"
@@ -21,6 +22,11 @@ class BossWarnings : public SingletonBehaviour<BossWarnings> {
   Ref<Text> text_warning1, text_warning2, text_warning3;
   // Element 0 stands under a great boss, element 1 under a boss.
   std::vector<Ref<GameObject>> magic_circle;
+  // Rows along the bands' edges, shown with band patterns on: triangles for a boss, a checker for a
+  // great boss, so the two read apart without their colours.
+  std::vector<Ref<Text>> band_patterns;
+
+  static std::string PatternRow(bool great);
 
   // Links the widget fields from the layout's properties (paths relative to this object).
   void Bind(const nlohmann::json& props);

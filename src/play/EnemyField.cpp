@@ -8,8 +8,10 @@
 #include "core/CommonManager.h"
 #include "core/GameRandom.h"
 #include "core/ImageExtension.h"
+#include "core/PlayerSettings.h"
 #include "core/PoolExtensions.h"
 #include "core/PoolItem.h"
+#include "core/RarityMark.h"
 #include "core/RichTextExtension.h"
 #include "core/Services.h"
 #include "core/TextExtension.h"
@@ -51,6 +53,7 @@ void EnemyField::Bind(const nlohmann::json& p) {
       {"canvas_group_enemy_hp", &EnemyField::canvas_group_enemy_hp},
       {"text_enemy_hp", &EnemyField::text_enemy_hp},
       {"text_enemy_rare", &EnemyField::text_enemy_rare},
+      {"text_enemy_rare_mark", &EnemyField::text_enemy_rare_mark},
       {"text_enemy_name", &EnemyField::text_enemy_name},
       {"enemy_hp_transform", &EnemyField::enemy_hp_transform},
       {"enemy_hp_back_transform", &EnemyField::enemy_hp_back_transform},
@@ -97,7 +100,9 @@ void EnemyField::DamageEnemy(const BigInteger& val, Vector2 pos, bool cri, bool 
   if (enemy_tween && enemy_tween->IsActive()) enemy_tween->Kill();
   TransformExtension::SetLocalPosX(image_enemy->transform(), enemy_pos.x);
   color_change->brightness = 1.5f;
-  enemy_tween = DOMoveX(image_enemy->transform(), GameRandom::Range(-0.2f, -0.05f), 0.1f)
+  // The enemy jolts back on the hit and lights up for a tenth of a second; for calm motion it only lights up.
+  const float recoil = PlayerSettings::ReduceMotion() ? 0.0f : GameRandom::Range(-0.2f, -0.05f);
+  enemy_tween = DOMoveX(image_enemy->transform(), recoil, 0.1f)
                     ->SetRelative()
                     ->OnComplete([this] { EnemyDamageEnd(); });
   em->Damage(val);
@@ -190,6 +195,7 @@ void EnemyField::CreateEnemy(bool first, bool tensei) {
       image_enemy_rare->gameObject()->SetActive(true);
       image_enemy_rare->SetSprite(boss->GetRareFrame());
       text_enemy_rare->SetText(boss->GetRareString());
+      text_enemy_rare_mark->SetText(RarityMark::Pips(boss->GetRare()));
       image_enemy_name->gameObject()->SetActive(true);
       text_enemy_name->SetText(boss->GetSprite() ? boss->GetSprite()->name : boss->GetName());
     }
@@ -240,7 +246,7 @@ void EnemyField::NextFloor(float delay) {
 
 namespace {
 void FlashBackground(Image* bg) {
-  if (bg) DOFade(bg, 0.2f, 0.1f)->SetLoops(2, LoopType::Yoyo);
+  if (bg && !PlayerSettings::ReduceMotion()) DOFade(bg, 0.2f, 0.1f)->SetLoops(2, LoopType::Yoyo);
 }
 void Stop(bool stop) {
   if (CharactorManager* cm = CharactorManager::Current()) cm->StopCharactor(stop, true);

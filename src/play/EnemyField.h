@@ -27,7 +27,7 @@ class EnemyField : public SingletonBehaviour<EnemyField> {
   Ref<Image> image_enemy, image_enemy_shadow, image_enemy_rare, image_enemy_name;
   Ref<BrightnessEffect> color_change;
   Ref<CanvasGroup> canvas_group_enemy_hp;
-  Ref<Text> text_enemy_hp, text_enemy_rare, text_enemy_name;
+  Ref<Text> text_enemy_hp, text_enemy_rare, text_enemy_rare_mark, text_enemy_name;
   Ref<Transform> enemy_hp_transform, enemy_hp_back_transform;
 
   // Links the widget fields from the layout's properties (paths relative to this object).

@@ -8,6 +8,7 @@
 #include "core/CommonManager.h"
 #include "core/GameRandom.h"
 #include "core/ImageExtension.h"
+#include "core/PlayerSettings.h"
 #include "core/PoolExtensions.h"
 #include "core/PoolItem.h"
 #include "core/TransformExtension.h"
@@ -83,7 +84,7 @@ Routine ScriptKnife::KnifeRoutine(int pos) {
   me->SetEulerZ(GetAngle(start, target));
   if (image_knife) ImageExtension::Spread(image_knife.get(), 2, 0.5f);
   const float spin = CommonManager::GetRandom(1, 2) ? 360.0f : -360.0f;
-  DORotate(me, {0, 0, spin}, 0.3f)->SetRelative();
+  if (!PlayerSettings::ReduceMotion()) DORotate(me, {0, 0, spin}, 0.3f)->SetRelative();
   AudioManager::Se("se_knife_pre");
   co_await Wait(0.5f);
 

@@ -208,3 +208,9 @@ void ScriptDisplayOption::OnClose() {
   AudioManager::Se("se_close");
   Destroy(gameObject(), CLOSE_TIME);
 }
+
+bool ScriptDisplayOption::OnBackKey() {
+  if (closing_) return false;
+  OnClose();
+  return true;
+}

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/BackKey.h"
 #include "core/BigInteger.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -18,7 +19,7 @@ class Image;
 class LineChart;
 class Text;
 
-class ScriptDisplayOption : public Component {
+class ScriptDisplayOption : public Component, public IBackKey {
  public:
   static constexpr const char* TEMPLATE = "pool/DisplayOption";
   static constexpr float CLOSE_Y = 1920;
@@ -56,6 +57,8 @@ class ScriptDisplayOption : public Component {
   void OnSwitch(Button* button);
   void OnClose();
   bool closing() const { return closing_; }
+  // Escape or the back key: what the close button does.
+  bool OnBackKey() override;
 
  private:
   bool closing_ = false;

@@ -73,3 +73,9 @@ void ScriptHelp::OnClose() {
   AudioManager::Se("se_close");
   Destroy(gameObject(), CLOSE_TIME);
 }
+
+bool ScriptHelp::OnBackKey() {
+  if (closing_) return false;
+  OnClose();
+  return true;
+}

@@ -4,13 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/BackKey.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
 class ScrollRect;
 class Button;
 
-class ScriptHelp : public Component {
+class ScriptHelp : public Component, public IBackKey {
  public:
   static constexpr const char* TEMPLATE = "pool/Help";
   static constexpr float CLOSE_Y = 1920;
@@ -28,6 +29,9 @@ class ScriptHelp : public Component {
   void Start() override;
   void OnDestroy() override;
   void OnClose();
+
+  // Escape or the back key: what the close button does.
+  bool OnBackKey() override;
 
  private:
   Routine Opening();

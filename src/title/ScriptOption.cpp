@@ -295,3 +295,9 @@ void ScriptOption::OnClose() {
   AudioManager::Se("se_close");
   Destroy(obj.get(), CLOSE_TIME);
 }
+
+bool ScriptOption::OnBackKey() {
+  if (closing_) return false;
+  OnClose();
+  return true;
+}

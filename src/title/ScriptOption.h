@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/BackKey.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -17,7 +18,7 @@ class Slider;
 class InputField;
 class Button;
 
-class ScriptOption : public Component {
+class ScriptOption : public Component, public IBackKey {
  public:
   static constexpr const char* TEMPLATE = "pool/Option";
   static constexpr float CLOSE_Y = 1920;
@@ -73,6 +74,9 @@ class ScriptOption : public Component {
   void OnDisplay();
   void OnClose();
   bool closing() const { return closing_; }
+
+  // Escape or the back key: what the close button does.
+  bool OnBackKey() override;
 
  private:
   Routine PlayTimeClock(long long seconds);

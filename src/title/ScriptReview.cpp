@@ -101,3 +101,9 @@ void ScriptReview::OnButton(int val) {
     if (obj) Destroy(obj.get());
   });
 }
+
+bool ScriptReview::OnBackKey() {
+  if (answered_) return false;
+  OnButton(ANSWER_LATER);
+  return true;
+}

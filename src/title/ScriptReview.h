@@ -5,13 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/BackKey.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
 class Image;
 class Button;
 
-class ScriptReview : public Component {
+class ScriptReview : public Component, public IBackKey {
  public:
   static constexpr const char* TEMPLATE = "pool/Review";
   static constexpr int ANSWER_RATE = 0, ANSWER_LATER = 1, ANSWER_NEVER = 2;
@@ -33,6 +34,9 @@ class ScriptReview : public Component {
   void Start() override;
   void OnDestroy() override;
   void OnButton(int val);
+
+  // Escape or the back key: what the close button does.
+  bool OnBackKey() override;
 
  private:
   bool answered_ = false;

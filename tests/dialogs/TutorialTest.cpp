@@ -321,6 +321,18 @@ TEST_F(TutorialTest, AFreshSaveIsLedFromThePrologueThroughTheFirstBossAndGreeted
   EXPECT_TRUE(FramesUntil([&] { return again->GetGold() > gold; }, 60 * 8));
 }
 
+TEST_F(TutorialTest, EscapeClosesNothingWhileSheHoldsTheScreen) {
+  ASSERT_TRUE(UntilFirstLine());
+  ASSERT_TRUE(Guide()->image_lock->activeSelf());
+  const int step = Step();
+  Tabs()->OnTab(FooterTabs::TAB_SKILL);
+  Engine::SetInputHook([] { Input::InjectKey(SDLK_ESCAPE); });
+  Frame();
+  Engine::SetInputHook(nullptr);
+  EXPECT_EQ(Tabs()->GetOpenTab(), FooterTabs::TAB_SKILL);
+  EXPECT_EQ(Step(), step);
+}
+
 TEST_F(TutorialTest, QuittingResumesFromTheLastSavedStepAndLosesNothing) {
   ASSERT_TRUE(UntilFirstLine());
   ASSERT_NO_FATAL_FAILURE(Play(0, 24));

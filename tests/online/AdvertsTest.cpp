@@ -21,6 +21,7 @@
 #include "online/AdViews.h"
 #include "online/AdmobManager.h"
 #include "rules/SkillManager.h"
+#include "title/ScriptOption.h"
 #include "play/ScriptSkill.h"
 
 namespace fs = std::filesystem;
@@ -240,6 +241,37 @@ TEST_F(AdvertsTest, AVideoEndsInExactlyOneOutcome) {
     EXPECT_EQ(again.rewards + again.fails, 0);
     log_.clear();
   }
+}
+
+TEST_F(AdvertsTest, EscapeUnderAVideoWaitsForItsCloseButtonAndSparesWhatIsBehind) {
+  ASSERT_NO_FATAL_FAILURE(BootReady());
+  Seconds(1.1f);
+  ScriptOption* options = ScriptOption::Open();
+  ASSERT_NE(options, nullptr);
+  Frame();
+  Outcomes out;
+  Admob()->ShowRewardAd(out.Reward(), out.Fail());
+  ASSERT_NE(Admob()->Video(), nullptr);
+  auto escape = [] {
+    Engine::SetInputHook([] { Input::InjectKey(SDLK_ESCAPE); });
+    Frame();
+    Engine::SetInputHook(nullptr);
+  };
+  // Before the close button: the key does nothing at all, not even to the options behind.
+  Seconds(1);
+  escape();
+  EXPECT_NE(Admob()->Video(), nullptr);
+  EXPECT_FALSE(options->closing());
+  // Once it is up, the key is the close button: the video ends unpaid, the options stay.
+  Seconds(AdVideoView::CLOSE_AFTER);
+  ASSERT_TRUE(Admob()->Video()->CloseShown());
+  escape();
+  Seconds(0.1f);
+  EXPECT_EQ(Admob()->Video(), nullptr);
+  EXPECT_EQ(out.fails + out.rewards, 1);
+  EXPECT_FALSE(options->closing());
+  escape();
+  EXPECT_TRUE(options->closing());
 }
 
 TEST_F(AdvertsTest, FailedLoadsBackOffOnTheGameClockUntilTheServerFillsAgain) {

@@ -203,6 +203,10 @@ def HELP_SECTION(i, title, pic, body):
     ]
 help_content=[]
 for i,(t,p,b) in enumerate(HELP): help_content+=HELP_SECTION(i,t,p,b)
+# the keyboard, last and without a picture
+KEYS="スペース・Enter：タップ（押したままで1秒に10回）\n1〜7：スキルを使う\nQ・W・E・R・T：スキル・キャラ・ガチャ・転生・カードのタブ\nEsc：いちばん上の画面やタブを閉じる\nF11：全画面にする・もどす"
+heading, _, lines, _ = HELP_SECTION(len(HELP),"キーボード",None,KEYS)
+help_content+=[heading, lines]
 help_window=N("Window", R((0,0),(1000,1760)), [IMG("Image/UI/panel", sliced=True, raycast=True)], [
     TITLE("あそびかた"),
     N("Scroll", TOP(840, 0, (940,1400)), [IMG("Image/UI/white", color=(1,1,1,0.3), raycast=True), {"type":"RectMask2D"},

@@ -66,7 +66,8 @@ field=CANVAS("Canvas",0,[
     N("EnemyName", R((-250,430),(440,76)), [IMG("Image/UI/plate_name",sliced=True)],[
         N("Text", STRETCH((16,0,16,0)), [TXT("",36), OUT()])], active=False),
     N("EnemyRare", R((-490,430),(96,96)), [IMG("Image/Card/rare_gray")],[
-        N("Text", STRETCH(), [TXT("",48), OUT()])], active=False),
+        N("Text", STRETCH(), [TXT("",48), OUT()]),
+        N("Mark", R((0,-64),(200,32)), [TXT("",24), OUT(), {"type":"RarityMark"}])], active=False),
 ])
 def HEADER_BTN(name, x, icon):
     return N(name, R((x,-182),(84,84),(0,1),(0.5,0.5)), [IMG("Image/UI/button_round",raycast=True), {"type":"Button"}],[
@@ -93,13 +94,17 @@ header=N("Header", R((0,0),(1080,270),(0.5,1),(0.5,1)), [IMG("Image/UI/plate_hea
         HEADER_BTN("Twitter", 742, "Image/twitter"),
     ]),
 ])
+def BAND(name, y):
+    # the pattern rows along the edges are shown for players who want the bands readable without colour
+    ink=(0.1,0.05,0.1,1)
+    return N(name, R((0,y),(1500,96)), [{"type":"CanvasGroup","alpha":0}],[
+        N("Band", STRETCH(), [IMG("Image/UI/warning_band",color=YEL)]),
+        N("Text", STRETCH(), [TXT("WARNING",56,ink)]),
+        N("PatternTop", R((0,0),(1500,22),(0.5,1),(0.5,1)), [TXT("",18,ink)], active=False),
+        N("PatternBottom", R((0,0),(1500,22),(0.5,0),(0.5,0)), [TXT("",18,ink)], active=False)], active=False)
 warnings=[
-    N("Warning1", R((0,520),(1500,96)), [{"type":"CanvasGroup","alpha":0}],[
-        N("Band", STRETCH(), [IMG("Image/UI/warning_band",color=YEL)]),
-        N("Text", STRETCH(), [TXT("WARNING",56,(0.1,0.05,0.1,1))])], active=False),
-    N("Warning2", R((0,-430),(1500,96)), [{"type":"CanvasGroup","alpha":0}],[
-        N("Band", STRETCH(), [IMG("Image/UI/warning_band",color=YEL)]),
-        N("Text", STRETCH(), [TXT("WARNING",56,(0.1,0.05,0.1,1))])], active=False),
+    BAND("Warning1", 520),
+    BAND("Warning2", -430),
     N("Warning3", STRETCH(), [{"type":"CanvasGroup","alpha":0}],[
         N("Shade", STRETCH(), [IMG("Image/UI/white",color=[0,0,0,0.45])]),
         N("Boss", R((0,60),(700,700)), [IMG()]),
@@ -147,6 +152,7 @@ other=PANEL("OtherPanel",[],[
         N("Chara", R((0,110),(480,480)), [IMG(preserveAspect=True)]),
         N("Rare", R((0,80),(600,800)), [IMG()]),
         N("RareText", R((-230,410),(110,110)), [TXT("",64), OUT()]),
+        N("RareMark", R((-170,340),(230,40)), [TXT("",30,align="MiddleLeft"), OUT(), {"type":"RarityMark"}]),
         N("Name", R((0,-230),(800,70)), [TXT("",48), OUT()]),
         N("Share", R((0,-410),(420,120)), [IMG("Image/UI/button_blue",sliced=True,raycast=True),{"type":"Button"}],[
             N("Text", STRETCH(), [TXT("シェア",44), OUT()])]),
@@ -224,7 +230,7 @@ play_links={"type":"PlayManager",
 enemy_links={"type":"EnemyField",
  "image_enemy":"Canvas/Enemy","image_enemy_shadow":"Canvas/EnemyShadow","image_enemy_rare":"Canvas/EnemyRare","image_enemy_name":"Canvas/EnemyName",
  "color_change":"Canvas/Enemy","canvas_group_enemy_hp":"Canvas/EnemyHp","text_enemy_hp":"Canvas/EnemyHp/Text",
- "text_enemy_rare":"Canvas/EnemyRare/Text","text_enemy_name":"Canvas/EnemyName/Text",
+ "text_enemy_rare":"Canvas/EnemyRare/Text","text_enemy_rare_mark":"Canvas/EnemyRare/Mark","text_enemy_name":"Canvas/EnemyName/Text",
  "enemy_hp_transform":"Canvas/EnemyHp/Front","enemy_hp_back_transform":"Canvas/EnemyHp/Trail"}
 drops_links={"type":"Drops"}
 attack_links={"type":"BossAttack"}
@@ -232,14 +238,15 @@ warning_links={"type":"BossWarnings",
  "group_warning1":"UICanvas/Warning1","group_warning2":"UICanvas/Warning2","group_warning3":"UICanvas/Warning3",
  "image_warning1":"UICanvas/Warning1/Band","image_warning2":"UICanvas/Warning2/Band","warning_enemy":"UICanvas/Warning3/Boss",
  "text_warning1":"UICanvas/Warning1/Text","text_warning2":"UICanvas/Warning2/Text","text_warning3":"UICanvas/Warning3/Text",
- "magic_circle":["Canvas/MagicCircleGreat","Canvas/MagicCircle"]}
+ "magic_circle":["Canvas/MagicCircleGreat","Canvas/MagicCircle"],
+ "band_patterns":["UICanvas/Warning%d/Pattern%s"%(w,e) for w in (1,2) for e in ("Top","Bottom")]}
 footer_links={"type":"FooterTabs",
  "canvas_group_skill":"UICanvas/SkillPanel","canvas_group_chara":"UICanvas/CharaPanel","canvas_group_gacha":"UICanvas/GachaPanel",
  "canvas_group_tensei":"UICanvas/TenseiPanel","canvas_group_other":"UICanvas/OtherPanel",
  "content_chara":"UICanvas/CharaPanel/View/Content","content_other":"UICanvas/OtherPanel/Scroll/Content",
  "image_other_scale_chara":"UICanvas/OtherPanel/Zoom/Chara",
  "image_other_scale_back":"UICanvas/OtherPanel/Zoom/Back","image_other_scale_rare":"UICanvas/OtherPanel/Zoom/Rare",
- "text_other_scale_rare":"UICanvas/OtherPanel/Zoom/RareText","text_other_scale_name":"UICanvas/OtherPanel/Zoom/Name",
+ "text_other_scale_rare":"UICanvas/OtherPanel/Zoom/RareText","text_other_scale_rare_mark":"UICanvas/OtherPanel/Zoom/RareMark","text_other_scale_name":"UICanvas/OtherPanel/Zoom/Name",
  "button_other_scale_close":"UICanvas/OtherPanel/Zoom","button_other_scale_twitter":"UICanvas/OtherPanel/Zoom/Share",
  "footer_list":["UICanvas/Footer/TabSkill","UICanvas/Footer/TabChara","UICanvas/Footer/TabGacha","UICanvas/Footer/TabTensei","UICanvas/Footer/TabOther"],
  "scroll_skill":"UICanvas/SkillPanel","view_skill":"UICanvas/SkillPanel/View","scroll_chara":"UICanvas/CharaPanel",
@@ -266,7 +273,7 @@ ranges=N("Range", transform={}, comps=[{"type":"RangeManager","object_skill":"..
     "object_gold":"../UICanvas/Header/GoldIcon","object_dia":"../UICanvas/Header/DiaIcon"}])
 # while the advert banner shows, what sits at the bottom rises over it
 room_links={"type":"BannerRoom","lift":["UICanvas/Footer","UICanvas/SkillBar"]+["UICanvas/%sPanel"%p for p in ("Skill","Chara","Gacha","Tensei","Other")]}
-screen=N("PlayScreen", transform={}, comps=[play_links, enemy_links, drops_links, warning_links, attack_links, footer_links, header_links, room_links], children=[bg, field, drop, ui, fw, fr, trigger, ranges])
+screen=N("PlayScreen", transform={}, comps=[play_links, enemy_links, drops_links, warning_links, attack_links, footer_links, header_links, room_links, {"type":"DesktopKeys"}], children=[bg, field, drop, ui, fw, fr, trigger, ranges])
 play=play_managers+[screen]
 json.dump(title, open(os.path.join(ROOT,"assets/layouts/title.json"),"w"), ensure_ascii=False, indent=1)
 json.dump(play, open(os.path.join(ROOT,"assets/layouts/play.json"),"w"), ensure_ascii=False, indent=1)

@@ -197,3 +197,49 @@ TEST_F(TextLayoutTest, TextColourAndAlphaReachThePixels) {
   EXPECT_GT(red.r, 200) << red;
   EXPECT_LT(red.g, 40) << red;
 }
+
+// The larger-text scale: every size grows (markup included) where the box has room; a label that fits its
+// box at its own size is made just small enough to keep fitting, one that never fitted grows freely.
+TEST_F(TextLayoutTest, GlobalScaleGrowsLabelsOnlyAsFarAsTheirBoxesAllow) {
+  ASSERT_TRUE(GlyphCache::available()) << "the game font is missing: " << Application::fontFile();
+  struct Case {
+    const char* what;
+    std::string text;
+    Vector2 box;
+    HorizontalWrapMode wrap;
+    int first_size;  // the first glyph's size at scale 1.25
+  };
+  Text* probe = MakeLabel("あいう", {2000, 200}, TextAnchor::UpperLeft, 40);
+  probe->horizontalOverflow = HorizontalWrapMode::Overflow;
+  const float tight = probe->layoutWidth();  // "あいう" at 40, one line
+  const Case cases[] = {
+      {"room to grow", "あいう", {1000, 200}, HorizontalWrapMode::Overflow, 50},
+      {"markup grows too", "<size=20>あ</size>いう", {1000, 200}, HorizontalWrapMode::Overflow, 25},
+      {"a box it just fits", "あいう", {tight + 1, 200}, HorizontalWrapMode::Overflow, 40},
+      {"never fitted: grows", "あいう", {10, 200}, HorizontalWrapMode::Overflow, 50},
+      {"wrapped in a short box", "あいうえおかきくけこ", {210, 100}, HorizontalWrapMode::Wrap, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Text* t = MakeLabel(c.text, c.box, TextAnchor::UpperLeft, 40);
+    t->horizontalOverflow = c.wrap;
+    t->verticalOverflow = VerticalWrapMode::Overflow;
+    const float w1 = t->layoutWidth(), h1 = t->layoutHeight();
+    const int lines1 = t->lineCount();
+    Text::SetGlobalScale(1.25f);
+    if (c.first_size > 0) {
+      EXPECT_EQ(t->Layout().front().size, c.first_size);
+    }
+    if (w1 <= c.box.x + 0.5f) {
+      EXPECT_LE(t->layoutWidth(), c.box.x + 0.5f);
+    }
+    if (h1 <= c.box.y + 0.5f) {
+      EXPECT_LE(t->layoutHeight(), c.box.y + 0.5f);
+    }
+    EXPECT_GE(t->lineCount(), lines1);
+    // Back to the layout's own sizes at once.
+    Text::SetGlobalScale(1);
+    EXPECT_EQ(t->Layout().front().size, c.text.rfind("<size=20>", 0) == 0 ? 20 : 40);
+    EXPECT_FLOAT_EQ(t->layoutWidth(), w1);
+  }
+}

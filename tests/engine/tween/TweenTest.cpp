@@ -579,6 +579,39 @@ TEST_F(TweenTest, ShakeAndPunchStayNearAndComeBackExactly) {
   }
 }
 
+// Calm motion: shakes and punches hold their target where it is, and a curve that swings past its end
+// plays as the plain one, also on a tween already running when the switch changes.
+TEST_F(TweenTest, ReduceMotionStillsShakesAndOvershoot) {
+  const Vector3 home{1, 2, 0};
+  DOTween::reduce_motion = true;
+  pos = home;
+  DOTween::Shake(GetPos(), SetPos(), 1, Vector3{0.3f, 0.3f, 0}, 30);
+  DOTween::Punch(GetPos(), SetPos(), Vector3{0.2f, 0, 0}, 0.5f);
+  for (int i = 0; i < 120; ++i) {
+    DOTween::Update(0.01f, 0.01f);
+    ASSERT_EQ(pos, home) << "frame " << i;
+  }
+  for (Ease e : ALL_EASES) {
+    const Ease calm = WithoutOvershoot(e);
+    for (float t = 0; t <= 1; t += 0.05f) {
+      const float v = EaseEvaluate(calm, t);
+      EXPECT_GE(v, -1e-6f) << EaseName(e) << " at " << t;
+      EXPECT_LE(v, 1 + 1e-6f) << EaseName(e) << " at " << t;
+    }
+  }
+  DOTween::reduce_motion = false;
+  ValueTo(1, 1)->SetEase(Ease::OutBack);
+  float highest = 0;
+  for (int i = 0; i < 100; ++i) {
+    if (i == 50) DOTween::reduce_motion = true;  // switched on halfway: the rest stays under the end
+    Step(1);
+    if (i >= 50) EXPECT_LE(value, 1 + 1e-6f) << "frame " << i;
+    highest = std::max(highest, value);
+  }
+  EXPECT_GT(highest, 1.05f);  // before the switch it did swing past
+  DOTween::reduce_motion = false;
+}
+
 TEST_F(TweenTest, ShakeRepeatsUnderTheSameSeed) {
   std::vector<Vector3> runs[2];
   for (auto& run : runs) {

@@ -228,3 +228,32 @@ TEST_F(PointerEventsTest, DraggingAScrollViewCancelsTheClickOfARowButton) {
   Drag(row, row + Vector2{0, 4}, 2);
   EXPECT_EQ(clicks, 1);
 }
+
+// Keys: a press is seen for one frame and the key stays held until its release; a held key's repeats do not
+// count as new presses; losing the window's focus lets every key go.
+TEST(InputKeys, PressHoldRepeatAndRelease) {
+  Input::Reset();
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_SPACE;
+  Input::HandleEvent(e);
+  EXPECT_TRUE(Input::GetKeyDown(SDLK_SPACE));
+  EXPECT_TRUE(Input::GetKey(SDLK_SPACE));
+  Input::BeginFrame();
+  e.key.repeat = 1;
+  Input::HandleEvent(e);
+  EXPECT_FALSE(Input::GetKeyDown(SDLK_SPACE)) << "a repeat is not a new press";
+  EXPECT_TRUE(Input::GetKey(SDLK_SPACE));
+  Input::BeginFrame();
+  Input::InjectKeyUp(SDLK_SPACE);
+  EXPECT_FALSE(Input::GetKey(SDLK_SPACE));
+
+  Input::InjectKeyDown(SDLK_1);
+  Input::BeginFrame();
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  Input::HandleEvent(focus);
+  EXPECT_FALSE(Input::GetKey(SDLK_1)) << "its release goes to another window";
+  Input::Reset();
+}
