@@ -130,7 +130,7 @@ void KeyCursor::Show(Transform* layer) {
   const struct {
     Color color;
     float width;
-  } strokes[] = {{{0.1f, 0.1f, 0.15f, 0.85f}, 18}, {{1, 0.95f, 0.6f, 1}, 8}};
+  } strokes[] = {{{0.1f, 0.1f, 0.15f, 0.85f}, 12}, {{1, 0.95f, 0.6f, 1}, 6}};
   for (const auto& stroke : strokes) {
     GameObject* line = GameObject::Create("Stroke", ring->transform(), true);
     line->rectTransform()->SetSize(RADIUS * 2, RADIUS * 2);

@@ -18,7 +18,7 @@ class KeyCursor {
  public:
   static constexpr float SPEED = 700;  // logical pixels a second
   static constexpr float FAST = 3;     // times faster with Shift
-  static constexpr float RADIUS = 44;  // the ring, in logical pixels
+  static constexpr float RADIUS = 56;  // the ring, in logical pixels
 
   ~KeyCursor();
   // Once a frame before the widgets see the pointers; `layer` holds the ring (drawn over everything there).
