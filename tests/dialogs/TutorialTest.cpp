@@ -184,7 +184,9 @@ class TutorialTest : public PlayFixture {
         {33, PAGE}, {34, PAGE}, {35, PAGE}, {36, PAGE}, {37, PAGE}, {38, PAGE},
     };
     for (const Case& c : script)
-      if (c.step >= from && c.step <= to) ASSERT_NO_FATAL_FAILURE(Answer(c.step, c.act));
+      if (c.step >= from && c.step <= to) {
+        ASSERT_NO_FATAL_FAILURE(Answer(c.step, c.act));
+      }
   }
   // Until the prologue has made way for the first line.
   static bool UntilFirstLine() {
