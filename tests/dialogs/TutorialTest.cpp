@@ -12,6 +12,7 @@
 #include "app/Autoplay.h"
 #include "dialogs/ScriptGacha.h"
 #include "dialogs/ScriptLogin.h"
+#include "tests/dialogs/LoginDialogs.h"
 #include "dialogs/ScriptTutorial.h"
 #include "dialogs/TimeManager.h"
 #include "engine/device/AppLifecycle.h"
@@ -197,15 +198,8 @@ class TutorialTest : public PlayFixture {
   void Restart(const std::string& sql, DateTime now) {
     ASSERT_NO_FATAL_FAILURE(Relaunch(sql, now, [this] { Services::Get().adverts = &adverts_; }));
   }
-  static std::vector<ScriptLogin*> LoginDialogs() {
-    std::vector<ScriptLogin*> out;
-    World::ForEachObject([&](GameObject* g) {
-      if (g->destroyed() || !g->activeInHierarchy()) return;
-      if (auto* s = g->GetComponent<ScriptLogin>()) out.push_back(s);
-    });
-    return out;
-  }
-  static std::string Title(ScriptLogin* s) { return s->text_title.Get(s->gameObject())->GetText(); }
+  static std::vector<ScriptLogin*> LoginDialogs() { return LoginDialogsOnScreen(); }
+  static std::string Title(ScriptLogin* s) { return LoginTitle(s); }
   // The dialog's OK, once it has popped in.
   static GameObject* Ok(ScriptLogin* s) {
     Seconds(0.6f);
