@@ -22,7 +22,7 @@ void Hand(std::function<void(AdmobManager&)> event) {
 }
 std::string FrameName(const std::string& sheet, int i) {
   const std::string base = sheet.substr(sheet.rfind('/') + 1);
-  char buf[8];
+  char buf[16];
   std::snprintf(buf, sizeof buf, "_%02d", i);
   return base + buf;
 }

@@ -53,9 +53,8 @@ std::string ScriptOption::PlayTimeText(long long seconds) {
 }
 
 std::string ScriptOption::PaddedName(const std::string& typed) {
-  std::string name = typed;
-  while (InputField::CountCharacters(name) < NAME_LENGTH) name.insert(0, " ");
-  return name;
+  const int have = InputField::CountCharacters(typed);
+  return have < NAME_LENGTH ? std::string(static_cast<std::size_t>(NAME_LENGTH - have), ' ') + typed : typed;
 }
 
 void ScriptOption::Bind(const nlohmann::json& p) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialogs/ScriptLogin.h"
+#include "tests/dialogs/LoginDialogs.h"
 #include "dialogs/ScriptTreasure.h"
 #include "dialogs/TimeManager.h"
 #include "engine/device/AppLifecycle.h"
@@ -44,16 +45,8 @@ class TimersTest : public PlayFixture {
     Frame();
     return true;
   }
-  // The login dialogs on screen (not yet closing).
-  static std::vector<ScriptLogin*> Dialogs() {
-    std::vector<ScriptLogin*> out;
-    World::ForEachObject([&](GameObject* g) {
-      if (g->destroyed() || !g->activeInHierarchy()) return;
-      if (auto* s = g->GetComponent<ScriptLogin>()) out.push_back(s);
-    });
-    return out;
-  }
-  static std::string Title(ScriptLogin* s) { return s->text_title.Get(s->gameObject())->GetText(); }
+  static std::vector<ScriptLogin*> Dialogs() { return LoginDialogsOnScreen(); }
+  static std::string Title(ScriptLogin* s) { return LoginTitle(s); }
   static std::string Amount(ScriptLogin* s) { return s->text_gold.Get(s->gameObject())->GetText(); }
   static void PressOk(ScriptLogin* s) { s->button_ok.Get(s->gameObject())->Press(); }
   // Presses OK on the one dialog on screen and waits until it is gone.

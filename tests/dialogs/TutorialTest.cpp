@@ -12,6 +12,7 @@
 #include "app/Autoplay.h"
 #include "dialogs/ScriptGacha.h"
 #include "dialogs/ScriptLogin.h"
+#include "tests/dialogs/LoginDialogs.h"
 #include "dialogs/ScriptTutorial.h"
 #include "dialogs/TimeManager.h"
 #include "engine/device/AppLifecycle.h"
@@ -184,7 +185,9 @@ class TutorialTest : public PlayFixture {
         {33, PAGE}, {34, PAGE}, {35, PAGE}, {36, PAGE}, {37, PAGE}, {38, PAGE},
     };
     for (const Case& c : script)
-      if (c.step >= from && c.step <= to) ASSERT_NO_FATAL_FAILURE(Answer(c.step, c.act));
+      if (c.step >= from && c.step <= to) {
+        ASSERT_NO_FATAL_FAILURE(Answer(c.step, c.act));
+      }
   }
   // Until the prologue has made way for the first line.
   static bool UntilFirstLine() {
@@ -195,15 +198,8 @@ class TutorialTest : public PlayFixture {
   void Restart(const std::string& sql, DateTime now) {
     ASSERT_NO_FATAL_FAILURE(Relaunch(sql, now, [this] { Services::Get().adverts = &adverts_; }));
   }
-  static std::vector<ScriptLogin*> LoginDialogs() {
-    std::vector<ScriptLogin*> out;
-    World::ForEachObject([&](GameObject* g) {
-      if (g->destroyed() || !g->activeInHierarchy()) return;
-      if (auto* s = g->GetComponent<ScriptLogin>()) out.push_back(s);
-    });
-    return out;
-  }
-  static std::string Title(ScriptLogin* s) { return s->text_title.Get(s->gameObject())->GetText(); }
+  static std::vector<ScriptLogin*> LoginDialogs() { return LoginDialogsOnScreen(); }
+  static std::string Title(ScriptLogin* s) { return LoginTitle(s); }
   // The dialog's OK, once it has popped in.
   static GameObject* Ok(ScriptLogin* s) {
     Seconds(0.6f);

@@ -230,7 +230,9 @@ TEST_F(AdvertsTest, AVideoEndsInExactlyOneOutcome) {
     Seconds(c.watch - AdVideoView::CLOSE_AFTER + 0.5f);
     ASSERT_TRUE(Admob()->Video()->CloseShown());
     EXPECT_EQ(out.rewards, c.rewards) << "the reward comes before the close";
-    if (c.rewards) EXPECT_TRUE(out.covered_at_reward);
+    if (c.rewards) {
+      EXPECT_TRUE(out.covered_at_reward);
+    }
     TapWidget("AdVideo/Close");
     Seconds(0.1f);
     EXPECT_EQ(Admob()->Video(), nullptr);
@@ -282,7 +284,9 @@ TEST_F(AdvertsTest, FailedLoadsBackOffOnTheGameClockUntilTheServerFillsAgain) {
   const double waits[] = {1, 1, 1, 4, 8, 16, 30, 30};
   for (int n = 1; n <= 8; ++n) {
     SCOPED_TRACE("failure " + std::to_string(n));
-    if (n == 6) ASSERT_NO_FATAL_FAILURE(Switch({"--ad-fill", "on", "--ad-failure", "on"}));  // a failing server counts too
+    if (n == 6) {  // a failing server counts too
+      ASSERT_NO_FATAL_FAILURE(Switch({"--ad-fill", "on", "--ad-failure", "on"}));
+    }
     ASSERT_TRUE(Until([&] { return Admob() && Admob()->rewardRetryCount == n; }, 60 * 40)) << log_;
     ASSERT_TRUE(Admob()->ReloadIn().has_value());
     const double wait = *Admob()->ReloadIn();
@@ -456,7 +460,9 @@ TEST_F(OfferTest, TheBonusIsPaidOnceForAVideoWatchedToTheEnd) {
   };
   for (const Case& c : {Case{ScriptMovie::MOVIE_DIA, 40}, Case{ScriptMovie::MOVIE_SKILL, 0}}) {
     SCOPED_TRACE(c.type);
-    if (c.type == ScriptMovie::MOVIE_SKILL) ASSERT_NO_FATAL_FAILURE(UseASkill());
+    if (c.type == ScriptMovie::MOVIE_SKILL) {
+      ASSERT_NO_FATAL_FAILURE(UseASkill());
+    }
     ASSERT_TRUE(Until([] { return Admob()->rewardedAd.has_value(); })) << log_;
     Seconds(1.1f);
     ScriptMovie* m = Open(true);

@@ -2,7 +2,6 @@
 // from the title on the simulated clock, gold given, rows and buttons read and pressed by their place in
 // the play layout.
 #include <gtest/gtest.h>
-#include "online/AdConsent.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -44,19 +43,8 @@ class SkillsTest : public PlayFixture {
 
   // Quits and starts again on the same save, the wall clock at `at`.
   void Restart(const DateTime& at) {
-    Engine::Shutdown();
-    Forget();
     DeviceClock::SetFixed(at);
-    Application::SetPersistentDataPath(dir_);
-    AdConsent::Save({AdConsentRecord::Answer::NON_PERSONALIZED, 1, AdConsent::NewDeviceId()}, nullptr);  // answered before
-    GameRandom::Seed(SEED);
-    EngineConfig config;
-    config.headless = true;
-    ASSERT_TRUE(Engine::Init(config));
-    RegisterGameComponents();
-    InstallGameServices();
-    RegisterGameScenes();
-    SceneManager::LoadScene("title");
+    ASSERT_NO_FATAL_FAILURE(Reboot());
     ASSERT_TRUE(UntilPlay());
     CloseLogin();
   }

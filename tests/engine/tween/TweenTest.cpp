@@ -605,7 +605,9 @@ TEST_F(TweenTest, ReduceMotionStillsShakesAndOvershoot) {
   for (int i = 0; i < 100; ++i) {
     if (i == 50) DOTween::reduce_motion = true;  // switched on halfway: the rest stays under the end
     Step(1);
-    if (i >= 50) EXPECT_LE(value, 1 + 1e-6f) << "frame " << i;
+    if (i >= 50) {
+      EXPECT_LE(value, 1 + 1e-6f) << "frame " << i;
+    }
     highest = std::max(highest, value);
   }
   EXPECT_GT(highest, 1.05f);  // before the switch it did swing past
