@@ -43,13 +43,22 @@ bool PressLikeFinger(Button* button) {
 }
 }  // namespace
 
+namespace {
+DesktopKeys* g_feeding = nullptr;  // whose keyboard finger the engine feeds (a new play screen takes over)
+}  // namespace
+
 void DesktopKeys::OnEnable() {
+  g_feeding = this;
   Engine::SetPointerFeeder([this] {
     if (!InputField::focused()) cursor_.Feed(Services::Get().layers->FrontLayer());
   });
 }
 
-void DesktopKeys::OnDisable() { Engine::SetPointerFeeder(nullptr); }
+void DesktopKeys::OnDisable() {
+  if (g_feeding != this) return;
+  g_feeding = nullptr;
+  Engine::SetPointerFeeder(nullptr);
+}
 
 void DesktopKeys::Update() {
   if (Input::GetKeyDown(SDLK_F11)) Renderer::SetFullScreen(!Renderer::fullScreen());
