@@ -10,6 +10,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Canvas.h"
 #include "engine/render/LineChart.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
@@ -120,6 +121,10 @@ void KeyCursor::Show(Transform* layer) {
   if (ring_ || !layer) return;
   GameObject* ring = GameObject::Create("KeyCursor", layer, true);
   ring->rectTransform()->SetSize(RADIUS * 2, RADIUS * 2);
+  // Drawn over every screen, those over the play screen too (the advert's consent and video).
+  auto* canvas = ring->AddComponent<Canvas>();
+  canvas->overrideSorting = true;
+  canvas->sortingOrder = SORTING_ORDER;
   // A light ring over a wider dark one, so it shows on pale and dark screens alike.
   LineChart::Series circle;
   for (int i = 0; i <= 32; ++i) {

@@ -19,6 +19,7 @@ class KeyCursor {
   static constexpr float SPEED = 700;  // logical pixels a second
   static constexpr float FAST = 3;     // times faster with Shift
   static constexpr float RADIUS = 56;  // the ring, in logical pixels
+  static constexpr int SORTING_ORDER = 1000;  // over every other canvas
 
   ~KeyCursor();
   // Once a frame before the widgets see the pointers; `layer` holds the ring (drawn over everything there).
