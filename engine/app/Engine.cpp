@@ -27,11 +27,13 @@ namespace {
 EngineConfig g_config;
 bool g_ready = false;
 std::function<void()> g_input_hook;
+std::function<void()> g_pointer_feeder;
 bool g_frame_drawn = false;  // the picture shows the last finished frame
 }  // namespace
 
 const EngineConfig& Engine::config() { return g_config; }
 void Engine::SetInputHook(std::function<void()> hook) { g_input_hook = std::move(hook); }
+void Engine::SetPointerFeeder(std::function<void()> feeder) { g_pointer_feeder = std::move(feeder); }
 
 bool Engine::Init(const EngineConfig& config) {
   g_config = config;
@@ -68,6 +70,7 @@ void Engine::RunFrame(float dt) {
   if (g_input_hook) g_input_hook();
   Time::Advance(dt);
   Canvas::FitAllToScreen();  // pointer hits see this frame's canvas sizes
+  if (g_pointer_feeder) g_pointer_feeder();
   EventSystem::Process();
   Physics2D::Step();
   World::RunUpdate();

@@ -30,4 +30,7 @@ class Engine {
   static const EngineConfig& config();
   // Called once per frame right after input is read (the autoplay bot injects its taps here).
   static void SetInputHook(std::function<void()> hook);
+  // Called once per frame after the input hook and the clock step, before pointers reach the widgets: a
+  // pointer the game makes up itself (the keyboard's cursor) goes in here and is seen in the same frame.
+  static void SetPointerFeeder(std::function<void()> feeder);
 };

@@ -7,6 +7,7 @@
 #include "core/Services.h"
 #include "dialogs/FooterTabs.h"
 #include "engine/core/GameObject.h"
+#include "engine/app/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/Image.h"
@@ -42,6 +43,23 @@ bool PressLikeFinger(Button* button) {
 }
 }  // namespace
 
+namespace {
+DesktopKeys* g_feeding = nullptr;  // whose keyboard finger the engine feeds (a new play screen takes over)
+}  // namespace
+
+void DesktopKeys::OnEnable() {
+  g_feeding = this;
+  Engine::SetPointerFeeder([this] {
+    if (!InputField::focused()) cursor_.Feed(Services::Get().layers->FrontLayer());
+  });
+}
+
+void DesktopKeys::OnDisable() {
+  if (g_feeding != this) return;
+  g_feeding = nullptr;
+  Engine::SetPointerFeeder(nullptr);
+}
+
 void DesktopKeys::Update() {
   if (Input::GetKeyDown(SDLK_F11)) Renderer::SetFullScreen(!Renderer::fullScreen());
   if (Input::GetKeyDown(SDLK_ESCAPE) || Input::GetKeyDown(SDLK_AC_BACK)) Back();
@@ -58,9 +76,12 @@ void DesktopKeys::Update() {
 }
 
 void DesktopKeys::TapKeys() {
-  const std::initializer_list<SDL_Keycode> keys = {SDLK_SPACE, SDLK_RETURN, SDLK_KP_ENTER};
-  // A press and release inside one frame still counts once.
-  const bool down = AnyKey(keys, &Input::GetKey) || AnyKey(keys, &Input::GetKeyDown);
+  const std::initializer_list<SDL_Keycode> space = {SDLK_SPACE}, enter = {SDLK_RETURN, SDLK_KP_ENTER};
+  // A press and release inside one frame still counts once. Enter is the keyboard finger while it shows.
+  const auto held = [](std::initializer_list<SDL_Keycode> keys) {
+    return AnyKey(keys, &Input::GetKey) || AnyKey(keys, &Input::GetKeyDown);
+  };
+  const bool down = held(space) || (!cursor_.shown() && held(enter));
   tap_wait_ -= Time::unscaledDeltaTime;
   if (!down) {
     tap_wait_ = std::max(tap_wait_, 0.0f);

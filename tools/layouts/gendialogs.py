@@ -204,7 +204,7 @@ def HELP_SECTION(i, title, pic, body):
 help_content=[]
 for i,(t,p,b) in enumerate(HELP): help_content+=HELP_SECTION(i,t,p,b)
 # the keyboard, last and without a picture
-KEYS="スペース・Enter：タップ（押したままで1秒に10回）\n1〜7：スキルを使う\nQ・W・E・R・T：スキル・キャラ・ガチャ・転生・カードのタブ\nEsc：いちばん上の画面やタブを閉じる\nF11：全画面にする・もどす"
+KEYS="スペース・Enter：タップ（押したままで1秒に10回）\n矢印：指カーソルを動かす（Shiftで速く）\nEnter（カーソルがあるとき）：カーソルの場所をタッチ（押したままで長押し・なぞる）\nTab・Shift+Tab：次・前のボタンへカーソルを移す\n1〜7：スキルを使う\nQ・W・E・R・T：スキル・キャラ・ガチャ・転生・カードのタブ\nEsc：いちばん上の画面やタブを閉じる\nF11：全画面にする・もどす"
 heading, _, lines, _ = HELP_SECTION(len(HELP),"キーボード",None,KEYS)
 help_content+=[heading, lines]
 help_window=N("Window", R((0,0),(1000,1760)), [IMG("Image/UI/panel", sliced=True, raycast=True)], [
