@@ -9,19 +9,17 @@
 #include "engine/core/World.h"
 #include "engine/device/PlayerPrefs.h"
 #include "engine/render/Text.h"
-#include "tests/engine/device/DeviceFixture.h"
+#include "tests/engine/device/PrefsFixture.h"
 
 namespace {
-struct NumberLabelTest : DeviceFixture {
+struct NumberLabelTest : PrefsFixture {
   void SetUp() override {
-    DeviceFixture::SetUp();
-    PlayerPrefs::Reload();
+    PrefsFixture::SetUp();
     World::Clear();
   }
   void TearDown() override {
     World::Clear();
-    PlayerPrefs::Reload();
-    DeviceFixture::TearDown();
+    PrefsFixture::TearDown();
   }
   static Text* Label(const char* name) { return GameObject::Create(name)->AddComponent<Text>(); }
 };

@@ -5,18 +5,10 @@
 
 #include "engine/device/PlayerPrefs.h"
 #include "save/ProgressHistory.h"
-#include "tests/engine/device/DeviceFixture.h"
+#include "tests/engine/device/PrefsFixture.h"
 
 namespace {
-struct ProgressHistoryTest : DeviceFixture {
-  void SetUp() override {
-    DeviceFixture::SetUp();
-    PlayerPrefs::Reload();
-  }
-  void TearDown() override {
-    PlayerPrefs::Reload();
-    DeviceFixture::TearDown();
-  }
+struct ProgressHistoryTest : PrefsFixture {
   static BigInteger Pow10(unsigned long n) {
     BigInteger v;
     mpz_ui_pow_ui(v.get_mpz_t(), 10, n);

@@ -3,18 +3,10 @@
 #include <sstream>
 
 #include "engine/device/PlayerPrefs.h"
-#include "tests/engine/device/DeviceFixture.h"
+#include "tests/engine/device/PrefsFixture.h"
 
 namespace {
-struct PlayerPrefsTest : DeviceFixture {
-  void SetUp() override {
-    DeviceFixture::SetUp();
-    PlayerPrefs::Reload();
-  }
-  void TearDown() override {
-    PlayerPrefs::Reload();
-    DeviceFixture::TearDown();
-  }
+struct PlayerPrefsTest : PrefsFixture {
   void WriteFile(const std::string& text) { std::ofstream(PlayerPrefs::FilePath()) << text; }
   std::string ReadFile(const std::string& path) {
     std::stringstream ss;
