@@ -49,7 +49,60 @@ float RenderContext::ScreenScale(const Affine2D& m) const {
   return std::sqrt(std::fabs(m.a * m.d - m.b * m.c)) * ppu_;
 }
 
+namespace {
+// The area of a triangle inside a clip rectangle (the triangle cut by each edge in turn).
+double ClippedArea(const float* a, const float* b, const float* c, const RenderContext::ScreenRect& clip) {
+  float poly[2][18];
+  int n = 3;
+  poly[0][0] = a[0], poly[0][1] = a[1], poly[0][2] = b[0], poly[0][3] = b[1], poly[0][4] = c[0], poly[0][5] = c[1];
+  int cur = 0;
+  for (int edge = 0; edge < 4 && n > 0; ++edge) {
+    const float* in = poly[cur];
+    float* out = poly[cur ^ 1];
+    int m = 0;
+    auto inside = [&](const float* p) {
+      switch (edge) {
+        case 0: return p[0] >= clip.x0;
+        case 1: return p[0] <= clip.x1;
+        case 2: return p[1] >= clip.y0;
+        default: return p[1] <= clip.y1;
+      }
+    };
+    auto cross = [&](const float* p, const float* q, float* o) {
+      const float bound = edge == 0 ? clip.x0 : edge == 1 ? clip.x1 : edge == 2 ? clip.y0 : clip.y1;
+      const int axis = edge < 2 ? 0 : 1;
+      const float t = (bound - p[axis]) / (q[axis] - p[axis]);
+      o[0] = p[0] + (q[0] - p[0]) * t, o[1] = p[1] + (q[1] - p[1]) * t;
+    };
+    for (int i = 0; i < n && m < 8; ++i) {
+      const float* p = in + i * 2;
+      const float* q = in + ((i + 1) % n) * 2;
+      const bool ip = inside(p), iq = inside(q);
+      if (ip) out[m * 2] = p[0], out[m * 2 + 1] = p[1], ++m;
+      if (ip != iq && m < 9) cross(p, q, out + m * 2), ++m;
+    }
+    n = m;
+    cur ^= 1;
+  }
+  double area = 0;
+  const float* p = poly[cur];
+  for (int i = 0; i < n; ++i) {
+    const int j = (i + 1) % n;
+    area += static_cast<double>(p[i * 2]) * p[j * 2 + 1] - static_cast<double>(p[j * 2]) * p[i * 2 + 1];
+  }
+  return std::fabs(area) * 0.5;
+}
+}  // namespace
+
 void RenderContext::Flush() {
+  if (measuring_ && !vertices_.empty()) {
+    const ScreenRect c = currentClip();
+    for (std::size_t i = 0; i + 2 < indices_.size(); i += 3) {
+      const Out &a = vertices_[indices_[i]], &b = vertices_[indices_[i + 1]], &d = vertices_[indices_[i + 2]];
+      const float pa[2] = {a.x, a.y}, pb[2] = {b.x, b.y}, pd[2] = {d.x, d.y};
+      stats_.pixels += ClippedArea(pa, pb, pd, c);
+    }
+  }
   if (!vertices_.empty() && soft_) {
     const ScreenRect c = currentClip();
     const SoftRasterizer::Clip clip{static_cast<int>(std::floor(c.x0)), static_cast<int>(std::floor(c.y0)),

@@ -35,7 +35,12 @@ class RenderContext {
   struct Stats {
     int draw_calls = 0;
     int triangles = 0;
+    // Logical screen pixels covered by what was sent (each triangle's area inside its clip, counted as
+    // often as it is drawn over); only counted while measuring is on.
+    double pixels = 0;
   };
+  // Counting the pixels costs a little per triangle: only benchmarks switch it on.
+  void SetMeasuring(bool on) { measuring_ = on; }
 
   // --- frame set-up (the Renderer calls these) ---
   // With `software` set, batches go to that rasteriser instead of SDL (headless frames).
@@ -138,4 +143,5 @@ class RenderContext {
   float brightness_ = 1;
   float additive_ = 0;
   Stats stats_;
+  bool measuring_ = false;
 };
