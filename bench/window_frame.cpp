@@ -19,6 +19,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -241,11 +242,28 @@ void BM_HeadlessFrame(benchmark::State& state) {
   }
   SetField(field);
   for (int i = 0; i < 30; ++i) Engine::RunFrame(STEP);
-  // HK_BENCH_SHOT=prefix writes the first frame as prefix<Field>.png, to compare pictures across changes.
+  // HK_BENCH_SHOT=prefix writes the first frame as prefix<Field>.png, to look at, and checks that it
+  // is the same, pixel for pixel, with nothing left out as covered.
   if (const char* shot = std::getenv("HK_BENCH_SHOT"); shot && *shot) {
     SetField(field);
     Engine::RunFrame(STEP);
     Engine::SaveScreenshot(std::string(shot) + name + ".png");
+    const int hidden = Renderer::lastHiddenPieces();
+    SDL_Surface* with = Renderer::CaptureFrame();
+    Renderer::SetHideCovered(false);
+    Renderer::RenderFrame();
+    Renderer::SetHideCovered(true);
+    SDL_Surface* without = Renderer::CaptureFrame();
+    long differ = 0;
+    if (with && without)
+      for (int y = 0; y < with->h; ++y)
+        for (int x = 0; x < with->w; ++x)
+          differ += static_cast<const Uint32*>(with->pixels)[y * with->pitch / 4 + x] !=
+                    static_cast<const Uint32*>(without->pixels)[y * without->pitch / 4 + x];
+    std::fprintf(stderr, "%s: %d pieces hidden, %ld pixels differ from the frame drawn whole\n", name.c_str(), hidden,
+                 differ);
+    SDL_FreeSurface(with);
+    SDL_FreeSurface(without);
   }
   Renderer::SetMeasuring(true);
   Totals t;

@@ -25,24 +25,29 @@ void RenderContext::Begin(SDL_Renderer* renderer, float screen_w, float screen_h
   cam_y_ = Camera::position.y;
   ppu_ = screen_h / Camera::worldHeight();
   bound_ = nullptr;
-  bound_sdl_ = nullptr;
   bound_additive_ = false;
-  batch_open_ = false;
   vertices_.clear();
   indices_.clear();
+  pieces_.clear();
   clips_.clear();
+  clip_ids_.clear();
+  clip_list_.clear();
   ResetEffects();
   stats_ = {};
+  hidden_ = 0;
   if (renderer_) SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 void RenderContext::End() {
-  Flush();
+  HideCovered();
+  Submit();
+  vertices_.clear();
+  indices_.clear();
+  pieces_.clear();
   clips_.clear();
+  clip_ids_.clear();
   if (renderer_ && !soft_) SDL_RenderSetClipRect(renderer_, nullptr);
-  batch_open_ = false;
   bound_ = nullptr;
-  bound_sdl_ = nullptr;
 }
 
 float RenderContext::ScreenScale(const Affine2D& m) const {
@@ -94,63 +99,136 @@ double ClippedArea(const float* a, const float* b, const float* c, const RenderC
 }
 }  // namespace
 
-void RenderContext::Flush() {
-  if (measuring_ && !vertices_.empty()) {
-    const ScreenRect c = currentClip();
-    for (std::size_t i = 0; i + 2 < indices_.size(); i += 3) {
-      const Out &a = vertices_[indices_[i]], &b = vertices_[indices_[i + 1]], &d = vertices_[indices_[i + 2]];
+void RenderContext::HideCovered() {
+  if (!hide_covered_) return;
+  // From the last piece back: a piece inside an occluder drawn after it cannot show. The few largest
+  // occluders are kept; a piece partly under several of them is drawn.
+  constexpr std::size_t MAX_OCCLUDERS = 8;
+  auto area = [](const ScreenRect& r) { return (r.x1 - r.x0) * (r.y1 - r.y0); };
+  occluders_.clear();
+  for (std::size_t i = pieces_.size(); i-- > 0;) {
+    Piece& p = pieces_[i];
+    // The renderers round a clip to whole pixels (of the window's size too): a pixel the piece paints
+    // lies less than a pixel and a half outside its box.
+    constexpr float M = 1.5f;
+    const ScreenRect b{p.box.x0 - M, p.box.y0 - M, p.box.x1 + M, p.box.y1 + M};
+    for (int o : occluders_) {
+      const ScreenRect& c = pieces_[o].cover;
+      if (b.x0 >= c.x0 && b.y0 >= c.y0 && b.x1 <= c.x1 && b.y1 <= c.y1) {
+        p.hidden = true;
+        ++hidden_;
+        break;
+      }
+    }
+    if (p.hidden || !p.occluder) continue;
+    const float a = area(p.cover);
+    if (occluders_.size() < MAX_OCCLUDERS) {
+      occluders_.push_back(static_cast<int>(i));
+    } else {
+      auto smallest = std::min_element(occluders_.begin(), occluders_.end(),
+                                        [&](int x, int y) { return area(pieces_[x].cover) < area(pieces_[y].cover); });
+      if (area(pieces_[*smallest].cover) < a) *smallest = static_cast<int>(i);
+    }
+  }
+}
+
+void RenderContext::Submit() {
+  batch_vertices_.clear();
+  batch_indices_.clear();
+  Texture* texture = nullptr;
+  bool additive = false;
+  int clip = -1;
+  for (const Piece& p : pieces_) {
+    if (p.hidden) continue;
+    if (!batch_vertices_.empty() && (p.texture != texture || p.additive != additive || p.clip != clip)) Send(clip);
+    texture = p.texture, additive = p.additive, clip = p.clip;
+    const int base = static_cast<int>(batch_vertices_.size()) - p.first_vertex;
+    batch_vertices_.insert(batch_vertices_.end(), vertices_.begin() + p.first_vertex,
+                           vertices_.begin() + p.first_vertex + p.vertex_count);
+    for (int k = 0; k < p.index_count; ++k) batch_indices_.push_back(indices_[p.first_index + k] + base);
+    bound_ = texture;
+    bound_additive_ = additive;
+  }
+  if (!batch_vertices_.empty()) Send(clip);
+}
+
+void RenderContext::Send(int clip_id) {
+  const ScreenRect c = clip_id < 0 ? ScreenRect{0, 0, screen_w_, screen_h_} : clip_list_[clip_id];
+  const auto& vertices = batch_vertices_;
+  const auto& indices = batch_indices_;
+  if (measuring_) {
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+      const Out &a = vertices[indices[i]], &b = vertices[indices[i + 1]], &d = vertices[indices[i + 2]];
       const float pa[2] = {a.x, a.y}, pb[2] = {b.x, b.y}, pd[2] = {d.x, d.y};
       stats_.pixels += ClippedArea(pa, pb, pd, c);
     }
   }
-  if (!vertices_.empty() && soft_) {
-    const ScreenRect c = currentClip();
+  if (soft_) {
     const SoftRasterizer::Clip clip{static_cast<int>(std::floor(c.x0)), static_cast<int>(std::floor(c.y0)),
                                     static_cast<int>(std::ceil(c.x1)), static_cast<int>(std::ceil(c.y1))};
-    soft_->Submit(reinterpret_cast<const SDL_Vertex*>(vertices_.data()), static_cast<int>(vertices_.size()),
-                  indices_.data(), static_cast<int>(indices_.size()), bound_ ? bound_->surface() : nullptr,
+    soft_->Submit(reinterpret_cast<const SDL_Vertex*>(vertices.data()), static_cast<int>(vertices.size()),
+                  indices.data(), static_cast<int>(indices.size()), bound_ ? bound_->surface() : nullptr,
                   bound_additive_, clip);
     ++stats_.draw_calls;
-    stats_.triangles += static_cast<int>(indices_.size() / 3);
-  } else if (!vertices_.empty() && renderer_) {
+    stats_.triangles += static_cast<int>(indices.size() / 3);
+  } else if (renderer_) {
+    ApplyClip(clip_id);
+    SDL_Texture* sdl = nullptr;
     if (bound_) {
-      bound_sdl_ = bound_->Get(renderer_);  // uploads glyphs added to an atlas page since it was bound
-      if (bound_sdl_) SDL_SetTextureBlendMode(bound_sdl_, bound_additive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+      sdl = bound_->Get(renderer_);  // uploads glyphs added to an atlas page since it was last sent
+      if (sdl) SDL_SetTextureBlendMode(sdl, bound_additive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     } else {
       SDL_SetRenderDrawBlendMode(renderer_, bound_additive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     }
-    if (!bound_ || bound_sdl_) {
-      SDL_RenderGeometry(renderer_, bound_sdl_, reinterpret_cast<const SDL_Vertex*>(vertices_.data()),
-                         static_cast<int>(vertices_.size()), indices_.data(), static_cast<int>(indices_.size()));
+    if (!bound_ || sdl) {
+      SDL_RenderGeometry(renderer_, sdl, reinterpret_cast<const SDL_Vertex*>(vertices.data()),
+                         static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()));
       ++stats_.draw_calls;
-      stats_.triangles += static_cast<int>(indices_.size() / 3);
+      stats_.triangles += static_cast<int>(indices.size() / 3);
     }
   }
-  vertices_.clear();
-  indices_.clear();
+  batch_vertices_.clear();
+  batch_indices_.clear();
 }
 
 bool RenderContext::Bind(Texture* texture) {
-  const bool additive = additive_ > 0;
-  if (batch_open_ && texture == bound_ && additive == bound_additive_) return true;
-  Flush();
   bound_ = texture;
-  bound_additive_ = additive;
-  batch_open_ = true;
-  bound_sdl_ = nullptr;
-  if (texture && soft_) {
-    if (!texture->surface()) {
-      batch_open_ = false;
-      return false;
-    }
-  } else if (texture && renderer_) {
-    bound_sdl_ = texture->Get(renderer_);
-    if (!bound_sdl_) {
-      batch_open_ = false;
-      return false;
+  bound_additive_ = additive_ > 0;
+  if (texture && soft_) return texture->surface() != nullptr;
+  if (texture && renderer_) return texture->Get(renderer_) != nullptr;
+  return true;
+}
+
+void RenderContext::AddPiece(int first_vertex, int first_index, ScreenRect box, bool occluder, ScreenRect cover) {
+  Piece p;
+  p.first_vertex = first_vertex;
+  p.vertex_count = static_cast<int>(vertices_.size()) - first_vertex;
+  p.first_index = first_index;
+  p.index_count = static_cast<int>(indices_.size()) - first_index;
+  if (p.vertex_count <= 0 || p.index_count <= 0) return;
+  p.texture = bound_;
+  p.additive = bound_additive_;
+  p.clip = clip_ids_.empty() ? -1 : clip_ids_.back();
+  const ScreenRect c = currentClip();
+  p.box = {std::max(box.x0, c.x0), std::max(box.y0, c.y0), std::min(box.x1, c.x1), std::min(box.y1, c.y1)};
+  p.hidden = false;
+  p.occluder = false;
+  if (occluder) {
+    // Under a clip only what lies well inside it is sure to be painted (it is rounded to whole pixels).
+    const float in = clip_ids_.empty() ? 0.0f : 2.0f;
+    ScreenRect r{std::max(cover.x0, c.x0 + in), std::max(cover.y0, c.y0 + in), std::min(cover.x1, c.x1 - in),
+                 std::min(cover.y1, c.y1 - in)};
+    // Beyond the screen's edge there is nothing to hide: an edge on it reaches out.
+    if (r.x0 <= 0) r.x0 = -1e30f;
+    if (r.y0 <= 0) r.y0 = -1e30f;
+    if (r.x1 >= screen_w_) r.x1 = 1e30f;
+    if (r.y1 >= screen_h_) r.y1 = 1e30f;
+    if (r.x1 > r.x0 && r.y1 > r.y0) {
+      p.occluder = true;
+      p.cover = r;
     }
   }
-  return true;
+  pieces_.push_back(p);
 }
 
 void RenderContext::ResolveColor(Color c, std::uint8_t out[4]) const {
@@ -170,7 +248,7 @@ void RenderContext::ResolveColor(Color c, std::uint8_t out[4]) const {
   out[0] = q(r), out[1] = q(g), out[2] = q(b), out[3] = q(a);
 }
 
-void RenderContext::PushQuad(const Vector3 corners[4], const float uv[8], Color color) {
+void RenderContext::PushQuad(const Vector3 corners[4], const float uv[8], Color color, bool opaque) {
   Out o[4];
   for (int i = 0; i < 4; ++i) {
     const Vector2 s = WorldToScreen(corners[i]);
@@ -184,19 +262,26 @@ void RenderContext::PushQuad(const Vector3 corners[4], const float uv[8], Color 
       (o[0].y < clip.y0 && o[1].y < clip.y0 && o[2].y < clip.y0 && o[3].y < clip.y0) ||
       (o[0].y > clip.y1 && o[1].y > clip.y1 && o[2].y > clip.y1 && o[3].y > clip.y1))
     return;
-  // SDL's software renderer copies a screen-aligned quad as a plain rectangle and would lose a quarter
-  // turn of the picture inside it: a tiny nudge sends such quads down its triangle path instead.
-  if (o[0].y == o[1].y && o[0].x == o[3].x && o[1].x == o[2].x && o[2].y == o[3].y) o[1].x += 0.001f;
   std::uint8_t rgba[4];
   ResolveColor(color, rgba);
   if (rgba[3] == 0 && additive_ <= 0) return;
+  const ScreenRect box{std::min({o[0].x, o[1].x, o[2].x, o[3].x}), std::min({o[0].y, o[1].y, o[2].y, o[3].y}),
+                       std::max({o[0].x, o[1].x, o[2].x, o[3].x}), std::max({o[0].y, o[1].y, o[2].y, o[3].y})};
+  // An upright rectangle of opaque colour paints every pixel inside it.
+  const bool upright = o[0].y == o[3].y && o[1].y == o[2].y && o[0].x == o[1].x && o[2].x == o[3].x;
+  const bool occluder = opaque && upright && rgba[3] == 255 && additive_ <= 0;
+  // SDL's software renderer copies a screen-aligned quad as a plain rectangle and would lose a quarter
+  // turn of the picture inside it: a tiny nudge sends such quads down its triangle path instead.
+  if (o[0].y == o[1].y && o[0].x == o[3].x && o[1].x == o[2].x && o[2].y == o[3].y) o[1].x += 0.001f;
   const int base = static_cast<int>(vertices_.size());
+  const int first_index = static_cast<int>(indices_.size());
   for (auto& v : o) {
     v.r = rgba[0], v.g = rgba[1], v.b = rgba[2], v.a = rgba[3];
     vertices_.push_back(v);
   }
   const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
   indices_.insert(indices_.end(), idx, idx + 6);
+  AddPiece(base, first_index, box, occluder, box);
 }
 
 void RenderContext::DrawSprite(const Sprite& sprite, const Vector3 corners[4], Color color) {
@@ -212,20 +297,52 @@ void RenderContext::DrawSpriteRegion(const Sprite& sprite, const Vector3 corners
   const float tu0 = (sprite.x + u0 * sprite.w) * iw, tu1 = (sprite.x + u1 * sprite.w) * iw;
   const float tv_bottom = (sprite.y + (1 - v0) * sprite.h) * ih, tv_top = (sprite.y + (1 - v1) * sprite.h) * ih;
   const float uv[8] = {tu0, tv_bottom, tu0, tv_top, tu1, tv_top, tu1, tv_bottom};
-  PushQuad(corners, uv, color);
+  // The texels it shows, and one more round them that a smoothly scaled picture also reads.
+  const int x0 = static_cast<int>(std::floor(std::min(tu0, tu1) * tex->width())) - 1;
+  const int x1 = static_cast<int>(std::ceil(std::max(tu0, tu1) * tex->width())) + 1;
+  const int y0 = static_cast<int>(std::floor(std::min(tv_bottom, tv_top) * tex->height())) - 1;
+  const int y1 = static_cast<int>(std::ceil(std::max(tv_bottom, tv_top) * tex->height())) + 1;
+  PushQuad(corners, uv, color, sprite.RegionOpaque(x0, y0, x1, y1));
+}
+
+bool Sprite::RegionOpaque(int x0, int y0, int x1, int y1) const {
+  if (!texture) return false;
+  if (opaque_texture_.lock() != texture) {
+    opaque_texture_ = texture;
+    opaque_regions_.clear();
+  }
+  for (const OpaqueRegion& r : opaque_regions_)
+    if (r.x0 == x0 && r.y0 == y0 && r.x1 == x1 && r.y1 == y1) return r.opaque;
+  const SDL_Surface* surface = texture->surface();
+  if (!surface) return false;
+  bool opaque = true;
+  const int cx0 = std::max(x0, 0), cy0 = std::max(y0, 0);
+  const int cx1 = std::min(x1, surface->w), cy1 = std::min(y1, surface->h);
+  if (cx1 <= cx0 || cy1 <= cy0) opaque = false;
+  for (int y = cy0; y < cy1 && opaque; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+    for (int x = cx0; x < cx1; ++x)
+      if ((row[x] >> 24) != 0xFF) {
+        opaque = false;
+        break;
+      }
+  }
+  if (opaque_regions_.size() >= 16) opaque_regions_.clear();  // a picture drawn in ever new pieces
+  opaque_regions_.push_back({x0, y0, x1, y1, opaque});
+  return opaque;
 }
 
 void RenderContext::DrawRect(const Vector3 corners[4], Color color) {
   if (!Bind(nullptr)) return;
   const float uv[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-  PushQuad(corners, uv, color);
+  PushQuad(corners, uv, color, true);
 }
 
 void RenderContext::DrawTextureQuad(Texture* texture, const Vector3 corners[4], float u0, float v0, float u1, float v1,
                                     Color color) {
   if (!Bind(texture)) return;
   const float uv[8] = {u0, v1, u0, v0, u1, v0, u1, v1};
-  PushQuad(corners, uv, color);
+  PushQuad(corners, uv, color, false);
 }
 
 void RenderContext::DrawTriangles(Texture* texture, const RenderVertex* vertices, int vertex_count, const int* indices,
@@ -233,6 +350,9 @@ void RenderContext::DrawTriangles(Texture* texture, const RenderVertex* vertices
   if (vertex_count <= 0 || index_count <= 0) return;
   if (!Bind(texture)) return;
   const int base = static_cast<int>(vertices_.size());
+  const int first_index = static_cast<int>(indices_.size());
+  ScreenRect box{1e30f, 1e30f, -1e30f, -1e30f};
+  bool seen = additive_ > 0;
   for (int i = 0; i < vertex_count; ++i) {
     const Vector2 s = WorldToScreen(vertices[i].position);
     Out o;
@@ -241,12 +361,21 @@ void RenderContext::DrawTriangles(Texture* texture, const RenderVertex* vertices
     std::uint8_t rgba[4];
     ResolveColor(vertices[i].color, rgba);
     o.r = rgba[0], o.g = rgba[1], o.b = rgba[2], o.a = rgba[3];
+    seen = seen || o.a > 0;
     vertices_.push_back(o);
+    box.x0 = std::min(box.x0, s.x), box.y0 = std::min(box.y0, s.y);
+    box.x1 = std::max(box.x1, s.x), box.y1 = std::max(box.y1, s.y);
+  }
+  const ScreenRect clip = currentClip();
+  if (!seen || box.x1 < clip.x0 || box.x0 > clip.x1 || box.y1 < clip.y0 || box.y0 > clip.y1) {
+    vertices_.resize(static_cast<std::size_t>(base));  // nothing of it shows
+    return;
   }
   for (int i = 0; i < index_count; ++i)
     if (indices[i] >= 0 && indices[i] < vertex_count) indices_.push_back(base + indices[i]);
   // A bad index list must not leave a broken triangle in the batch.
-  indices_.resize(indices_.size() - (indices_.size() % 3));
+  indices_.resize(indices_.size() - ((indices_.size() - static_cast<std::size_t>(first_index)) % 3));
+  AddPiece(base, first_index, box, false, box);
 }
 
 void RenderContext::DrawSimple(const Sprite* sprite, const Affine2D& m, Rect r, Color color) {
@@ -394,13 +523,13 @@ void RenderContext::DrawFilled(const Sprite* sprite, const Affine2D& m, Rect r, 
                 static_cast<int>(idx.size()));
 }
 
-void RenderContext::ApplyClip() {
+void RenderContext::ApplyClip(int clip_id) {
   if (!renderer_ || soft_) return;  // the rasteriser takes the clip with each batch
-  if (clips_.empty()) {
+  if (clip_id < 0) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     return;
   }
-  const ScreenRect& c = clips_.back();
+  const ScreenRect& c = clip_list_[clip_id];
   SDL_Rect r;
   r.x = static_cast<int>(std::floor(c.x0));
   r.y = static_cast<int>(std::floor(c.y0));
@@ -411,14 +540,14 @@ void RenderContext::ApplyClip() {
 }
 
 void RenderContext::PushClip(ScreenRect rect) {
-  Flush();
   const ScreenRect cur = currentClip();
   rect.x0 = std::max(rect.x0, cur.x0), rect.y0 = std::max(rect.y0, cur.y0);
   rect.x1 = std::min(rect.x1, cur.x1), rect.y1 = std::min(rect.y1, cur.y1);
   if (rect.x1 < rect.x0) rect.x1 = rect.x0;
   if (rect.y1 < rect.y0) rect.y1 = rect.y0;
   clips_.push_back(rect);
-  ApplyClip();
+  clip_ids_.push_back(static_cast<int>(clip_list_.size()));
+  clip_list_.push_back(rect);
 }
 
 void RenderContext::PushClipWorld(const Vector3 corners[4]) {
@@ -433,7 +562,6 @@ void RenderContext::PushClipWorld(const Vector3 corners[4]) {
 
 void RenderContext::PopClip() {
   if (clips_.empty()) return;
-  Flush();
   clips_.pop_back();
-  ApplyClip();
+  clip_ids_.pop_back();
 }

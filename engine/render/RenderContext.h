@@ -1,7 +1,9 @@
 // What a drawable receives while the frame is drawn: world-to-screen mapping, quad and triangle
-// helpers that batch into SDL_RenderGeometry calls (consecutive quads of one texture go out as one call),
-// nine-slice and fill helpers for UI pictures, a clip-rectangle stack for masks, and the effect state the
-// renderer sets around a widget (outline colour and offset, brightness).
+// helpers, nine-slice and fill helpers for UI pictures, a clip-rectangle stack for masks, and the effect
+// state the renderer sets around a widget (outline colour and offset, brightness).
+// The frame's geometry is kept until End: then whatever an opaque rectangle drawn later hides completely
+// (a panel, a full-screen picture) is left out, and the rest goes out in drawing order, consecutive
+// pieces of one texture, blend mode and clip as one SDL_RenderGeometry call.
 #pragma once
 
 #include <cstdint>
@@ -108,7 +110,10 @@ class RenderContext {
     additive_ = 0;
   }
 
-  void Flush();
+  // Pieces of the frame left out because something opaque drawn later covers them (last frame's count).
+  int hiddenPieces() const { return hidden_; }
+  // On by default; off draws everything, covered or not (the same picture, for comparing).
+  void SetHideCovered(bool on) { hide_covered_ = on; }
 
  private:
   struct Out {
@@ -116,10 +121,26 @@ class RenderContext {
     std::uint8_t r, g, b, a;
     float u, v;
   };
-  bool Bind(Texture* texture);  // flushes when the texture or blend mode changes; false = skip drawing
+  // One quad or one triangle list as drawn, with where it lands on the screen.
+  struct Piece {
+    int first_vertex, vertex_count, first_index, index_count;  // indices count from the frame's first vertex
+    Texture* texture;
+    bool additive;
+    bool occluder;  // paints every pixel of `cover` with an opaque colour
+    bool hidden;
+    int clip;         // into clip_list_, -1 = the whole screen
+    ScreenRect box;   // its bounds inside its clip
+    ScreenRect cover;
+  };
+  bool Bind(Texture* texture);  // chooses the texture of the next pieces; false = skip drawing
   void ResolveColor(Color c, std::uint8_t out[4]) const;
-  void PushQuad(const Vector3 corners[4], const float uv[8], Color color);
-  void ApplyClip();
+  // `opaque`: the picture under the quad has no see-through texel.
+  void PushQuad(const Vector3 corners[4], const float uv[8], Color color, bool opaque);
+  void AddPiece(int first_vertex, int first_index, ScreenRect box, bool occluder, ScreenRect cover);
+  void HideCovered();
+  void Submit();
+  void Send(int clip);  // the batch out to the renderer, under a clip of clip_list_
+  void ApplyClip(int clip);
 
   SDL_Renderer* renderer_ = nullptr;
   SoftRasterizer* soft_ = nullptr;
@@ -127,12 +148,18 @@ class RenderContext {
   float cam_x_ = 0, cam_y_ = 0, ppu_ = 1;
 
   Texture* bound_ = nullptr;
-  SDL_Texture* bound_sdl_ = nullptr;
   bool bound_additive_ = false;
-  bool batch_open_ = false;
-  std::vector<Out> vertices_;
+  std::vector<Out> vertices_;  // the frame's, in drawing order
   std::vector<int> indices_;
-  std::vector<ScreenRect> clips_;
+  std::vector<Piece> pieces_;
+  std::vector<ScreenRect> clips_;  // the stack of clips in force
+  std::vector<int> clip_ids_;      // the same stack as indices into clip_list_
+  std::vector<ScreenRect> clip_list_;  // every clip pushed this frame
+  std::vector<Out> batch_vertices_;
+  std::vector<int> batch_indices_;
+  std::vector<int> occluders_;
+  int hidden_ = 0;
+  bool hide_covered_ = true;
   std::vector<RenderVertex> scratch_;
   std::vector<int> scratch_idx_;
 

@@ -368,6 +368,8 @@ void Renderer::SetMeasuring(bool on) {
   S().ctx.SetMeasuring(on);
 }
 Renderer::Timing Renderer::lastTiming() { return S().timing; }
+void Renderer::SetHideCovered(bool on) { S().ctx.SetHideCovered(on); }
+int Renderer::lastHiddenPieces() { return S().ctx.hiddenPieces(); }
 
 SDL_Surface* Renderer::CaptureFrame() {
   auto& s = S();

@@ -69,5 +69,9 @@ class Renderer {
     double present_seconds = 0; // wall time of the last Present
   };
   static void SetMeasuring(bool on);
+  // What opaque pictures hide completely is left out of the frame (on by default; off for comparing).
+  static void SetHideCovered(bool on);
+  // Pieces left out of the last frame as hidden.
+  static int lastHiddenPieces();
   static Timing lastTiming();
 };
