@@ -29,12 +29,14 @@ void RenderContext::Begin(SDL_Renderer* renderer, float screen_w, float screen_h
   vertices_.clear();
   indices_.clear();
   pieces_.clear();
+  runs_.clear();
   clips_.clear();
   clip_ids_.clear();
   clip_list_.clear();
   ResetEffects();
   stats_ = {};
   hidden_ = 0;
+  any_occluder_ = false;
   if (renderer_) SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
@@ -44,6 +46,7 @@ void RenderContext::End() {
   vertices_.clear();
   indices_.clear();
   pieces_.clear();
+  runs_.clear();
   clips_.clear();
   clip_ids_.clear();
   if (renderer_ && !soft_) SDL_RenderSetClipRect(renderer_, nullptr);
@@ -100,7 +103,7 @@ double ClippedArea(const float* a, const float* b, const float* c, const RenderC
 }  // namespace
 
 void RenderContext::HideCovered() {
-  if (!hide_covered_) return;
+  if (!hide_covered_ || !any_occluder_) return;
   // From the last piece back: a piece inside an occluder drawn after it cannot show. The few largest
   // occluders are kept; a piece partly under several of them is drawn.
   constexpr std::size_t MAX_OCCLUDERS = 8;
@@ -116,6 +119,7 @@ void RenderContext::HideCovered() {
       const ScreenRect& c = pieces_[o].cover;
       if (b.x0 >= c.x0 && b.y0 >= c.y0 && b.x1 <= c.x1 && b.y1 <= c.y1) {
         p.hidden = true;
+        ++runs_[p.run].hidden;
         ++hidden_;
         break;
       }
@@ -133,31 +137,51 @@ void RenderContext::HideCovered() {
 }
 
 void RenderContext::Submit() {
+  // Runs with nothing hidden go out as they were drawn; the visible pieces of the others are gathered,
+  // together with what follows in the same state.
   batch_vertices_.clear();
   batch_indices_.clear();
-  Texture* texture = nullptr;
-  bool additive = false;
-  int clip = -1;
-  for (const Piece& p : pieces_) {
-    if (p.hidden) continue;
-    if (!batch_vertices_.empty() && (p.texture != texture || p.additive != additive || p.clip != clip)) Send(clip);
-    texture = p.texture, additive = p.additive, clip = p.clip;
-    const int base = static_cast<int>(batch_vertices_.size()) - p.first_vertex;
-    batch_vertices_.insert(batch_vertices_.end(), vertices_.begin() + p.first_vertex,
-                           vertices_.begin() + p.first_vertex + p.vertex_count);
-    for (int k = 0; k < p.index_count; ++k) batch_indices_.push_back(indices_[p.first_index + k] + base);
-    bound_ = texture;
-    bound_additive_ = additive;
+  const Run* pending = nullptr;
+  auto send_pending = [&] {
+    if (pending && !batch_vertices_.empty())
+      Send(batch_vertices_.data(), static_cast<int>(batch_vertices_.size()), batch_indices_.data(),
+           static_cast<int>(batch_indices_.size()), pending->texture, pending->additive, pending->clip);
+    batch_vertices_.clear();
+    batch_indices_.clear();
+    pending = nullptr;
+  };
+  for (const Run& r : runs_) {
+    if (pending && (r.texture != pending->texture || r.additive != pending->additive || r.clip != pending->clip))
+      send_pending();
+    if (!pending && r.hidden == 0) {
+      Send(vertices_.data() + r.first_vertex, r.vertex_count, indices_.data() + r.first_index, r.index_count, r.texture,
+           r.additive, r.clip);
+      continue;
+    }
+    if (r.hidden == r.piece_count && !pending) continue;
+    pending = &r;
+    for (int k = 0; k < r.piece_count; ++k) {
+      const Piece& p = pieces_[r.first_piece + k];
+      if (p.hidden) continue;
+      const std::size_t v = batch_vertices_.size(), i = batch_indices_.size();
+      batch_vertices_.resize(v + static_cast<std::size_t>(p.vertex_count));
+      std::copy_n(vertices_.data() + p.first_vertex, p.vertex_count, batch_vertices_.data() + v);
+      batch_indices_.resize(i + static_cast<std::size_t>(p.index_count));
+      const int shift = static_cast<int>(v) + r.first_vertex - p.first_vertex;
+      const int* from = indices_.data() + p.first_index;
+      int* to = batch_indices_.data() + i;
+      for (int n = 0; n < p.index_count; ++n) to[n] = from[n] + shift;
+    }
   }
-  if (!batch_vertices_.empty()) Send(clip);
+  send_pending();
 }
 
-void RenderContext::Send(int clip_id) {
+void RenderContext::Send(const Out* vertices, int vertex_count, const int* indices, int index_count, Texture* texture,
+                         bool additive, int clip_id) {
+  if (vertex_count <= 0 || index_count <= 0) return;
   const ScreenRect c = clip_id < 0 ? ScreenRect{0, 0, screen_w_, screen_h_} : clip_list_[clip_id];
-  const auto& vertices = batch_vertices_;
-  const auto& indices = batch_indices_;
   if (measuring_) {
-    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+    for (int i = 0; i + 2 < index_count; i += 3) {
       const Out &a = vertices[indices[i]], &b = vertices[indices[i + 1]], &d = vertices[indices[i + 2]];
       const float pa[2] = {a.x, a.y}, pb[2] = {b.x, b.y}, pd[2] = {d.x, d.y};
       stats_.pixels += ClippedArea(pa, pb, pd, c);
@@ -166,29 +190,26 @@ void RenderContext::Send(int clip_id) {
   if (soft_) {
     const SoftRasterizer::Clip clip{static_cast<int>(std::floor(c.x0)), static_cast<int>(std::floor(c.y0)),
                                     static_cast<int>(std::ceil(c.x1)), static_cast<int>(std::ceil(c.y1))};
-    soft_->Submit(reinterpret_cast<const SDL_Vertex*>(vertices.data()), static_cast<int>(vertices.size()),
-                  indices.data(), static_cast<int>(indices.size()), bound_ ? bound_->surface() : nullptr,
-                  bound_additive_, clip);
+    soft_->Submit(reinterpret_cast<const SDL_Vertex*>(vertices), vertex_count, indices, index_count,
+                  texture ? texture->surface() : nullptr, additive, clip);
     ++stats_.draw_calls;
-    stats_.triangles += static_cast<int>(indices.size() / 3);
+    stats_.triangles += index_count / 3;
   } else if (renderer_) {
     ApplyClip(clip_id);
     SDL_Texture* sdl = nullptr;
-    if (bound_) {
-      sdl = bound_->Get(renderer_);  // uploads glyphs added to an atlas page since it was last sent
-      if (sdl) SDL_SetTextureBlendMode(sdl, bound_additive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    if (texture) {
+      sdl = texture->Get(renderer_);  // uploads glyphs added to an atlas page since it was last sent
+      if (sdl) SDL_SetTextureBlendMode(sdl, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     } else {
-      SDL_SetRenderDrawBlendMode(renderer_, bound_additive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawBlendMode(renderer_, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     }
-    if (!bound_ || sdl) {
-      SDL_RenderGeometry(renderer_, sdl, reinterpret_cast<const SDL_Vertex*>(vertices.data()),
-                         static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()));
+    if (!texture || sdl) {
+      SDL_RenderGeometry(renderer_, sdl, reinterpret_cast<const SDL_Vertex*>(vertices), vertex_count, indices,
+                         index_count);
       ++stats_.draw_calls;
-      stats_.triangles += static_cast<int>(indices.size() / 3);
+      stats_.triangles += index_count / 3;
     }
   }
-  batch_vertices_.clear();
-  batch_indices_.clear();
 }
 
 bool RenderContext::Bind(Texture* texture) {
@@ -199,6 +220,22 @@ bool RenderContext::Bind(Texture* texture) {
   return true;
 }
 
+int RenderContext::RunFor(int first_vertex) {
+  const int clip = clip_ids_.empty() ? -1 : clip_ids_.back();
+  if (runs_.empty() || runs_.back().texture != bound_ || runs_.back().additive != bound_additive_ ||
+      runs_.back().clip != clip) {
+    Run r;
+    r.first_vertex = first_vertex;
+    r.first_index = static_cast<int>(indices_.size());
+    r.first_piece = static_cast<int>(pieces_.size());
+    r.texture = bound_;
+    r.additive = bound_additive_;
+    r.clip = clip;
+    runs_.push_back(r);
+  }
+  return runs_.back().first_vertex;
+}
+
 void RenderContext::AddPiece(int first_vertex, int first_index, ScreenRect box, bool occluder, ScreenRect cover) {
   Piece p;
   p.first_vertex = first_vertex;
@@ -206,9 +243,11 @@ void RenderContext::AddPiece(int first_vertex, int first_index, ScreenRect box, 
   p.first_index = first_index;
   p.index_count = static_cast<int>(indices_.size()) - first_index;
   if (p.vertex_count <= 0 || p.index_count <= 0) return;
-  p.texture = bound_;
-  p.additive = bound_additive_;
-  p.clip = clip_ids_.empty() ? -1 : clip_ids_.back();
+  p.run = static_cast<int>(runs_.size()) - 1;
+  Run& run = runs_.back();
+  run.vertex_count = first_vertex + p.vertex_count - run.first_vertex;  // to its last piece's end
+  run.index_count += p.index_count;
+  ++run.piece_count;
   const ScreenRect c = currentClip();
   p.box = {std::max(box.x0, c.x0), std::max(box.y0, c.y0), std::min(box.x1, c.x1), std::min(box.y1, c.y1)};
   p.hidden = false;
@@ -226,6 +265,7 @@ void RenderContext::AddPiece(int first_vertex, int first_index, ScreenRect box, 
     if (r.x1 > r.x0 && r.y1 > r.y0) {
       p.occluder = true;
       p.cover = r;
+      any_occluder_ = true;
     }
   }
   pieces_.push_back(p);
@@ -248,7 +288,7 @@ void RenderContext::ResolveColor(Color c, std::uint8_t out[4]) const {
   out[0] = q(r), out[1] = q(g), out[2] = q(b), out[3] = q(a);
 }
 
-void RenderContext::PushQuad(const Vector3 corners[4], const float uv[8], Color color, bool opaque) {
+void RenderContext::PushQuad(const Vector3 corners[4], const float uv[8], Color color, const Shows& shows) {
   Out o[4];
   for (int i = 0; i < 4; ++i) {
     const Vector2 s = WorldToScreen(corners[i]);
@@ -269,11 +309,13 @@ void RenderContext::PushQuad(const Vector3 corners[4], const float uv[8], Color 
                        std::max({o[0].x, o[1].x, o[2].x, o[3].x}), std::max({o[0].y, o[1].y, o[2].y, o[3].y})};
   // An upright rectangle of opaque colour paints every pixel inside it.
   const bool upright = o[0].y == o[3].y && o[1].y == o[2].y && o[0].x == o[1].x && o[2].x == o[3].x;
-  const bool occluder = opaque && upright && rgba[3] == 255 && additive_ <= 0;
+  const bool occluder = upright && rgba[3] == 255 && additive_ <= 0 && !shows.unknown &&
+                        (!shows.sprite || shows.sprite->RegionOpaque(shows.x0, shows.y0, shows.x1, shows.y1));
   // SDL's software renderer copies a screen-aligned quad as a plain rectangle and would lose a quarter
   // turn of the picture inside it: a tiny nudge sends such quads down its triangle path instead.
   if (o[0].y == o[1].y && o[0].x == o[3].x && o[1].x == o[2].x && o[2].y == o[3].y) o[1].x += 0.001f;
-  const int base = static_cast<int>(vertices_.size());
+  const int first_vertex = static_cast<int>(vertices_.size());
+  const int base = first_vertex - RunFor(first_vertex);
   const int first_index = static_cast<int>(indices_.size());
   for (auto& v : o) {
     v.r = rgba[0], v.g = rgba[1], v.b = rgba[2], v.a = rgba[3];
@@ -281,7 +323,7 @@ void RenderContext::PushQuad(const Vector3 corners[4], const float uv[8], Color 
   }
   const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
   indices_.insert(indices_.end(), idx, idx + 6);
-  AddPiece(base, first_index, box, occluder, box);
+  AddPiece(first_vertex, first_index, box, occluder, box);
 }
 
 void RenderContext::DrawSprite(const Sprite& sprite, const Vector3 corners[4], Color color) {
@@ -298,16 +340,19 @@ void RenderContext::DrawSpriteRegion(const Sprite& sprite, const Vector3 corners
   const float tv_bottom = (sprite.y + (1 - v0) * sprite.h) * ih, tv_top = (sprite.y + (1 - v1) * sprite.h) * ih;
   const float uv[8] = {tu0, tv_bottom, tu0, tv_top, tu1, tv_top, tu1, tv_bottom};
   // The texels it shows, and one more round them that a smoothly scaled picture also reads.
-  const int x0 = static_cast<int>(std::floor(std::min(tu0, tu1) * tex->width())) - 1;
-  const int x1 = static_cast<int>(std::ceil(std::max(tu0, tu1) * tex->width())) + 1;
-  const int y0 = static_cast<int>(std::floor(std::min(tv_bottom, tv_top) * tex->height())) - 1;
-  const int y1 = static_cast<int>(std::ceil(std::max(tv_bottom, tv_top) * tex->height())) + 1;
-  PushQuad(corners, uv, color, sprite.RegionOpaque(x0, y0, x1, y1));
+  Shows shows;
+  shows.sprite = &sprite;
+  shows.x0 = static_cast<int>(std::floor(std::min(tu0, tu1) * tex->width())) - 1;
+  shows.x1 = static_cast<int>(std::ceil(std::max(tu0, tu1) * tex->width())) + 1;
+  shows.y0 = static_cast<int>(std::floor(std::min(tv_bottom, tv_top) * tex->height())) - 1;
+  shows.y1 = static_cast<int>(std::ceil(std::max(tv_bottom, tv_top) * tex->height())) + 1;
+  PushQuad(corners, uv, color, shows);
 }
 
 bool Sprite::RegionOpaque(int x0, int y0, int x1, int y1) const {
   if (!texture) return false;
-  if (opaque_texture_.lock() != texture) {
+  // The same texture object (a new one at the old one's address has another owner): no reference taken.
+  if (opaque_texture_.owner_before(texture) || texture.owner_before(opaque_texture_) || opaque_texture_.expired()) {
     opaque_texture_ = texture;
     opaque_regions_.clear();
   }
@@ -335,14 +380,16 @@ bool Sprite::RegionOpaque(int x0, int y0, int x1, int y1) const {
 void RenderContext::DrawRect(const Vector3 corners[4], Color color) {
   if (!Bind(nullptr)) return;
   const float uv[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-  PushQuad(corners, uv, color, true);
+  PushQuad(corners, uv, color, Shows{});
 }
 
 void RenderContext::DrawTextureQuad(Texture* texture, const Vector3 corners[4], float u0, float v0, float u1, float v1,
                                     Color color) {
   if (!Bind(texture)) return;
   const float uv[8] = {u0, v1, u0, v0, u1, v0, u1, v1};
-  PushQuad(corners, uv, color, false);
+  Shows unknown;
+  unknown.unknown = true;
+  PushQuad(corners, uv, color, unknown);
 }
 
 void RenderContext::DrawTriangles(Texture* texture, const RenderVertex* vertices, int vertex_count, const int* indices,
@@ -350,7 +397,6 @@ void RenderContext::DrawTriangles(Texture* texture, const RenderVertex* vertices
   if (vertex_count <= 0 || index_count <= 0) return;
   if (!Bind(texture)) return;
   const int base = static_cast<int>(vertices_.size());
-  const int first_index = static_cast<int>(indices_.size());
   ScreenRect box{1e30f, 1e30f, -1e30f, -1e30f};
   bool seen = additive_ > 0;
   for (int i = 0; i < vertex_count; ++i) {
@@ -371,8 +417,10 @@ void RenderContext::DrawTriangles(Texture* texture, const RenderVertex* vertices
     vertices_.resize(static_cast<std::size_t>(base));  // nothing of it shows
     return;
   }
+  const int first_index = static_cast<int>(indices_.size());
+  const int shift = base - RunFor(base);
   for (int i = 0; i < index_count; ++i)
-    if (indices[i] >= 0 && indices[i] < vertex_count) indices_.push_back(base + indices[i]);
+    if (indices[i] >= 0 && indices[i] < vertex_count) indices_.push_back(shift + indices[i]);
   // A bad index list must not leave a broken triangle in the batch.
   indices_.resize(indices_.size() - ((indices_.size() - static_cast<std::size_t>(first_index)) % 3));
   AddPiece(base, first_index, box, false, box);

@@ -121,25 +121,43 @@ class RenderContext {
     std::uint8_t r, g, b, a;
     float u, v;
   };
-  // One quad or one triangle list as drawn, with where it lands on the screen.
-  struct Piece {
-    int first_vertex, vertex_count, first_index, index_count;  // indices count from the frame's first vertex
+  // Pieces drawn one after another with one texture, blend and clip: a batch as it was drawn, sent
+  // as it is unless something of it is hidden.
+  struct Run {
+    int first_vertex, first_index, first_piece;
+    int vertex_count = 0, index_count = 0, piece_count = 0, hidden = 0;  // vertices up to the last piece's end
     Texture* texture;
     bool additive;
+    int clip;  // into clip_list_, -1 = the whole screen
+  };
+  // One quad or one triangle list as drawn, with where it lands on the screen.
+  struct Piece {
+    int first_vertex, vertex_count, first_index, index_count;  // indices count from its run's first vertex
+    int run;
     bool occluder;  // paints every pixel of `cover` with an opaque colour
     bool hidden;
-    int clip;         // into clip_list_, -1 = the whole screen
     ScreenRect box;   // its bounds inside its clip
     ScreenRect cover;
   };
   bool Bind(Texture* texture);  // chooses the texture of the next pieces; false = skip drawing
   void ResolveColor(Color c, std::uint8_t out[4]) const;
-  // `opaque`: the picture under the quad has no see-through texel.
-  void PushQuad(const Vector3 corners[4], const float uv[8], Color color, bool opaque);
+  // What the quad shows, for telling whether it hides what lies under it: nothing (a plain colour),
+  // a texture not looked into (glyphs, atlas pieces) or a part of a sprite (opaque where none of its
+  // texels is see-through).
+  struct Shows {
+    const Sprite* sprite = nullptr;
+    bool unknown = false;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // texels read
+  };
+  void PushQuad(const Vector3 corners[4], const float uv[8], Color color, const Shows& shows);
+  // The first vertex of the run a piece starting at `first_vertex` joins (a new run when the state changed).
+  int RunFor(int first_vertex);
   void AddPiece(int first_vertex, int first_index, ScreenRect box, bool occluder, ScreenRect cover);
   void HideCovered();
   void Submit();
-  void Send(int clip);  // the batch out to the renderer, under a clip of clip_list_
+  // One batch out to the renderer, under a clip of clip_list_.
+  void Send(const Out* vertices, int vertex_count, const int* indices, int index_count, Texture* texture, bool additive,
+            int clip);
   void ApplyClip(int clip);
 
   SDL_Renderer* renderer_ = nullptr;
@@ -152,6 +170,7 @@ class RenderContext {
   std::vector<Out> vertices_;  // the frame's, in drawing order
   std::vector<int> indices_;
   std::vector<Piece> pieces_;
+  std::vector<Run> runs_;
   std::vector<ScreenRect> clips_;  // the stack of clips in force
   std::vector<int> clip_ids_;      // the same stack as indices into clip_list_
   std::vector<ScreenRect> clip_list_;  // every clip pushed this frame
@@ -160,6 +179,7 @@ class RenderContext {
   std::vector<int> occluders_;
   int hidden_ = 0;
   bool hide_covered_ = true;
+  bool any_occluder_ = false;
   std::vector<RenderVertex> scratch_;
   std::vector<int> scratch_idx_;
 
