@@ -89,6 +89,7 @@ void ScriptChara::SetNo(int no_) {
 void ScriptChara::UpdateData() {
   ScriptPlayer* unit = data.get();
   CharactorManager* cm = CharactorManager::Current();
+  stale_ = false;
   if (!unit || !cm) return;
   image_chara->SetSprite(cm->GetSprite(no));
   level = unit->GetLevel();

@@ -38,7 +38,14 @@ class ScriptChara : public Component {
 
   void SetNo(int no);
   int GetNo() const { return no; }
+  // Draws the row for the character's numbers and the gold at hand.
   void UpdateData();
+  // A row out of view is only marked; it is drawn when it comes into view or is read.
+  void MarkStale() { stale_ = true; }
+  bool IsStale() const { return stale_; }
   void OnLevelUp(int val);
   void OnStatus();
+
+ private:
+  bool stale_ = false;
 };
