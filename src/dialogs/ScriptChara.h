@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
+
 #include "core/LevelButtons.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -48,4 +50,11 @@ class ScriptChara : public Component {
 
  private:
   bool stale_ = false;
+  // What the rarity, critical, copies and speed labels were last written from.
+  struct Plain {
+    int rare, cri_scale, cri_percent, count;
+    float speed;
+    bool operator==(const Plain&) const = default;
+  };
+  std::optional<Plain> plain_;
 };

@@ -35,6 +35,8 @@ class ScriptPlayer : public Component, public CharactorUnit {
   static Numbers Calc(int level, int count, const AbilityTotalData& total);
   // The attack before criticals: level curve, then abilities' percent, then 1 % per extra copy.
   static BigInteger CalcAtk(int level, int count, const AbilityTotalData& total);
+  // The same in big integers throughout (CalcAtk takes it when the numbers outgrow 64 bits).
+  static BigInteger WideAtk(int level, int count, const AbilityTotalData& total);
 
   // A unit made from the character-unit template under the play screen's field layer and filled from a
   // saved row (the start-up load) or from fresh numbers (the gacha). Nothing when the template is missing.
