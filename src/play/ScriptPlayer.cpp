@@ -92,8 +92,14 @@ BigInteger ScriptPlayer::WideAtk(int level, int count, const AbilityTotalData& t
 
 ScriptPlayer::Numbers ScriptPlayer::Calc(int level, int count, const AbilityTotalData& total) {
   Numbers n;
+  Calc(level, count, total, n);
+  return n;
+}
+
+void ScriptPlayer::Calc(int level, int count, const AbilityTotalData& total, Numbers& n) {
   const std::optional<Wide> fast_atk = FastAtk(level, count, total);
-  n.atk = fast_atk ? BigInteger(static_cast<long>(*fast_atk)) : WideAtk(level, count, total);
+  if (fast_atk) n.atk = static_cast<long>(*fast_atk);  // into the number's own room: nothing allocated
+  else n.atk = WideAtk(level, count, total);
   n.rare = total.rare;
   n.cri_scale = total.cri_scale + 3;
   n.cri_percent = std::min(total.cri_percent + 3, 100);
@@ -106,19 +112,20 @@ ScriptPlayer::Numbers ScriptPlayer::Calc(int level, int count, const AbilityTota
     dps = dps * 10 / static_cast<std::int64_t>(divisor);
     if (dps == 0) dps = 1;
     if (FitsInt64(dps)) {
-      n.dps = BigInteger(static_cast<long>(dps));
-      return n;
+      n.dps = static_cast<long>(dps);
+      return;
     }
   }
   n.dps = n.atk * (100 - n.cri_percent) / 100 + n.atk * n.cri_scale * n.cri_percent / 100;
   // The speed never falls below 1, so this never divides by less than 10.
   n.dps = n.dps * 10 / BigFromDouble(n.speed * 10.0f);
   if (n.dps == 0) n.dps = 1;
-  return n;
 }
 
 void ScriptPlayer::UpdateData() {
-  Numbers n = Calc(level, count, ability_total_data);
+  // Worked out in numbers kept from the last time: an all-level-up recomputes every unit.
+  static Numbers n;
+  Calc(level, count, ability_total_data, n);
   atk = n.atk;
   if (CharactorManager* cm = CharactorManager::Instance()) cm->SetAtk(atk);
   rare = n.rare;
