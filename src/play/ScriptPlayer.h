@@ -39,6 +39,7 @@ class ScriptPlayer : public Component, public CharactorUnit {
   static BigInteger CalcAtk(int level, int count, const AbilityTotalData& total);
   // The same in big integers throughout (CalcAtk takes it when the numbers outgrow 64 bits).
   static BigInteger WideAtk(int level, int count, const AbilityTotalData& total);
+  static void WideAtkInto(int level, int count, const AbilityTotalData& total, BigInteger& out);
 
   // A unit made from the character-unit template under the play screen's field layer and filled from a
   // saved row (the start-up load) or from fresh numbers (the gacha). Nothing when the template is missing.
