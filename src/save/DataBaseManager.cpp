@@ -260,19 +260,31 @@ std::vector<DataBaseManager::PendingWrite> DataBaseManager::TakeFrameWrites() {
   // The moments write into a batch of their own, apart from any batch open now.
   std::vector<PendingWrite> open;
   open.swap(batch_);
-  running_moments_ = true;
-  ++batch_depth_;
-  for (const auto& moment : moments) {
-    try {
-      moment();
-    } catch (const SqliteException& e) {
-      Log::Error(std::string("a moment of play could not be saved: ") + e.what());
+  struct Running {  // put back as it was however the moments end
+    DataBaseManager& db;
+    std::vector<PendingWrite>& open;
+    std::vector<PendingWrite>& out;
+    Running(DataBaseManager& d, std::vector<PendingWrite>& o, std::vector<PendingWrite>& w) : db(d), open(o), out(w) {
+      db.running_moments_ = true;
+      ++db.batch_depth_;
+    }
+    ~Running() {
+      --db.batch_depth_;
+      db.running_moments_ = false;
+      out.swap(db.batch_);
+      db.batch_.swap(open);
+    }
+  };
+  {
+    Running running(*this, open, out);
+    for (const auto& moment : moments) {
+      try {
+        moment();
+      } catch (const SqliteException& e) {
+        Log::Error(std::string("a moment of play could not be saved: ") + e.what());
+      }
     }
   }
-  --batch_depth_;
-  running_moments_ = false;
-  out.swap(batch_);
-  batch_.swap(open);
   return out;
 }
 
