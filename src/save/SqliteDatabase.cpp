@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
@@ -90,6 +91,34 @@ int CopyDatabase(sqlite3* from, sqlite3* to) {
 }
 
 constexpr double RETRY_SECONDS = 1.0;  // least time between two tries to copy the memory copy back
+
+// Every connection of the save is used by the main thread alone, from its open to its close.
+constexpr int OWN_THREAD = SQLITE_OPEN_NOMUTEX;
+
+// SQLite's process-wide settings, made once before its first use anywhere in the program (they can
+// only be made then; should something have started SQLite earlier, its defaults stay and all works
+// as before, only slower). Other threads of the process (the test server) may use SQLite too: nothing
+// here makes it less safe for them.
+//  - No allocation statistics: the library this game links has no lookaside memory, so every object
+//    a statement compiles (the schema's tables, columns and default values among them, read afresh
+//    at each connection) is one call to malloc, and the statistics add a global lock and a size
+//    query to each. The game reads no memory figures from SQLite.
+//  - A page slab: a connection otherwise allocates its first twenty pages in one block and frees
+//    them at its close; a statement of the save touches a handful. Pages past the slab, or larger
+//    than 4 KB, come from malloc as before.
+constexpr int SLAB_PAGE = 4096;
+constexpr int SLAB_PAGES = 32;
+bool SetUpSqlite() {
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  int header = 0;
+  if (sqlite3_config(SQLITE_CONFIG_PCACHE_HDRSZ, &header) == SQLITE_OK && header > 0) {
+    const int slot = SLAB_PAGE + header;
+    static void* slab = std::malloc(static_cast<std::size_t>(slot) * SLAB_PAGES);
+    if (slab) sqlite3_config(SQLITE_CONFIG_PAGECACHE, slab, slot, SLAB_PAGES);
+  }
+  return sqlite3_initialize() == SQLITE_OK;
+}
+[[maybe_unused]] const bool sqlite_set_up = SetUpSqlite();
 }  // namespace
 
 bool SqliteException::IsDiskCode(int code) {
@@ -121,7 +150,7 @@ SqliteDatabase::~SqliteDatabase() {
 }
 
 void SqliteDatabase::LoadMirror() {
-  if (sqlite3_open(":memory:", &mirror_) != SQLITE_OK) {
+  if (sqlite3_open_v2(":memory:", &mirror_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | OWN_THREAD, nullptr) != SQLITE_OK) {
     sqlite3_close(mirror_);
     mirror_ = nullptr;
     Log::Warning("no memory copy of the save: a failed write is lost");
@@ -169,7 +198,8 @@ bool SqliteDatabase::CopyMirrorTo(const std::string& path, int* code, std::strin
   // a vanished file is built beside its place and moved in.
   const bool exists = Exists(path);
   const std::string target = exists ? path : path + ".tmp";
-  int rc = sqlite3_open_v2(target.c_str(), &disk, SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE), nullptr);
+  int rc = sqlite3_open_v2(target.c_str(), &disk, SQLITE_OPEN_READWRITE | OWN_THREAD | (exists ? 0 : SQLITE_OPEN_CREATE),
+                           nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_busy_timeout(disk, 200);
     rc = CopyDatabase(mirror_, disk);
@@ -308,7 +338,7 @@ bool SqliteDatabase::IsGoodSave(const std::string& path, bool* broken, std::stri
     return false;
   };
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | OWN_THREAD, nullptr);
   if (rc != SQLITE_OK) {
     std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     sqlite3_close(db);
@@ -355,7 +385,7 @@ void SqliteDatabase::Open(const std::string& path) {
   if (db_) throw SqliteException("There is already an open connection");
   sqlite3* db = nullptr;
   // Never creates: a working copy that vanished must not come back as an empty file.
-  if (const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr); rc != SQLITE_OK) {
+  if (const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | OWN_THREAD, nullptr); rc != SQLITE_OK) {
     sqlite3_close(db);
     throw SqliteException("Could not open database file: " + path, rc);
   }
