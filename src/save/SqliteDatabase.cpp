@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -25,7 +27,7 @@ bool Exists(const std::string& path) {
   return fs::exists(path, ec);
 }
 
-std::string Stamp() {
+std::string DateStamp() {
   std::time_t t = std::time(nullptr);
   std::tm tm{};
   localtime_r(&t, &tm);
@@ -306,9 +308,9 @@ void SqliteDatabase::PrepareWorkingCopy(const std::string& file_name) {
 }
 
 void SqliteDatabase::KeepAside(const std::string& why) {
-  std::string aside = path_db_ + ".broken-" + Stamp();
+  std::string aside = path_db_ + ".broken-" + DateStamp();
   for (int n = 2; Exists(aside) || Exists(aside + "-journal"); ++n)
-    aside = path_db_ + ".broken-" + Stamp() + "-" + std::to_string(n);
+    aside = path_db_ + ".broken-" + DateStamp() + "-" + std::to_string(n);
   std::error_code ec;
   if (Exists(path_db_)) {
     fs::rename(path_db_, aside, ec);
@@ -377,6 +379,28 @@ bool SqliteDatabase::IsGoodSave(const std::string& path, bool* broken, std::stri
   if (broken) *broken = false;
   if (why) why->clear();
   return true;
+}
+
+std::optional<SqliteDatabase::FileStamp> SqliteDatabase::Stamp() const {
+  if (behind_ || db_ || !can_ex_query_) return std::nullopt;
+  const int fd = ::open(path_db_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st{};
+  unsigned char header[100];
+  const bool read = ::fstat(fd, &st) == 0 && ::pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
+  ::close(fd);
+  // Bytes 18 and 19 are 1 in the rollback-journal modes, where every commit rewrites page 1 and its
+  // counter (bytes 24..27) before any other page.
+  if (!read || std::memcmp(header, "SQLite format 3", 16) != 0 || header[18] != 1 || header[19] != 1)
+    return std::nullopt;
+  FileStamp stamp;
+  stamp.dev = st.st_dev;
+  stamp.ino = st.st_ino;
+  stamp.size = st.st_size;
+  stamp.mtime_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  stamp.change_counter = (std::uint32_t{header[24]} << 24) | (std::uint32_t{header[25]} << 16) |
+                         (std::uint32_t{header[26]} << 8) | header[27];
+  return stamp;
 }
 
 void SqliteDatabase::Open() { Open(path_db_); }
