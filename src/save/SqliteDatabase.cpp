@@ -5,12 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -108,10 +111,128 @@ constexpr int OWN_THREAD = SQLITE_OPEN_NOMUTEX;
 //  - A page slab: a connection otherwise allocates its first twenty pages in one block and frees
 //    them at its close; a statement of the save touches a handful. Pages past the slab, or larger
 //    than 4 KB, come from malloc as before.
+//  - Small blocks of the main thread from free lists (SmallBlocks below).
 constexpr int SLAB_PAGE = 4096;
 constexpr int SLAB_PAGES = 32;
+
+// SQLite's memory for the thread that plays (the one that starts the program and runs every statement
+// of the save). A connection's life is hundreds of small blocks (the schema read at each open is most
+// of them) all freed again at its close; malloc serves such bursts slowly, folding its free lists at
+// every larger request. Here each size of up to 1 KB, in steps of 16 bytes, has a free list of its
+// own: a block goes back on its list when freed and is handed out again as it is. Blocks come from
+// 64 KB chunks that are kept for the life of the program, so the memory held is the most SQLite
+// ever had in small blocks at once on that thread (a few hundred KB for the save).
+// Other threads, and larger blocks, get plain malloc. A block of the list freed by another thread
+// waits on a locked list of its own until the playing thread next runs short.
+// Every block carries 16 bytes before it: its size class (0 .. CLASSES-1) for a block of the lists,
+// or minus its size for one from malloc.
+namespace SmallBlocks {
+constexpr int GRAIN = 16;
+constexpr int CLASSES = 64;  // up to 1 KB
+constexpr int HEADER = 16;   // keeps every block on a 16-byte boundary, as malloc's are
+constexpr std::size_t CHUNK = 64 * 1024;
+struct FreeBlock {
+  FreeBlock* next;
+};
+thread_local bool t_playing = false;
+FreeBlock* own[CLASSES];        // the playing thread's alone
+char* chunk_at = nullptr;       // the rest of the newest chunk
+char* chunk_end = nullptr;
+std::mutex others_mutex;        // guards `others`
+FreeBlock* others[CLASSES];     // freed by other threads
+std::atomic<bool> any_others{false};
+
+int ClassOf(int n) { return (n + GRAIN - 1) / GRAIN - 1; }
+std::int64_t& Header(void* p) { return *reinterpret_cast<std::int64_t*>(static_cast<char*>(p) - HEADER); }
+
+void* FromMalloc(int n) {
+  auto* base = static_cast<char*>(std::malloc(static_cast<std::size_t>(n) + HEADER));
+  if (!base) return nullptr;
+  void* p = base + HEADER;
+  Header(p) = -static_cast<std::int64_t>(n);
+  return p;
+}
+
+void* Allocate(int n) {
+  if (n <= 0) return nullptr;
+  const int c = ClassOf(n);
+  if (!t_playing || c >= CLASSES) return FromMalloc(n);
+  if (!own[c] && any_others.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> lock(others_mutex);
+    for (int k = 0; k < CLASSES; ++k)
+      while (FreeBlock* f = others[k]) {
+        others[k] = f->next;
+        f->next = own[k];
+        own[k] = f;
+      }
+    any_others.store(false, std::memory_order_release);
+  }
+  if (FreeBlock* f = own[c]) {
+    own[c] = f->next;
+    return f;
+  }
+  const std::size_t size = static_cast<std::size_t>(c + 1) * GRAIN + HEADER;
+  if (!chunk_at || static_cast<std::size_t>(chunk_end - chunk_at) < size) {
+    chunk_at = static_cast<char*>(std::malloc(CHUNK));  // the rest of the old one stays unused
+    if (!chunk_at) {
+      chunk_end = nullptr;
+      return FromMalloc(n);
+    }
+    chunk_end = chunk_at + CHUNK;
+  }
+  void* p = chunk_at + HEADER;
+  chunk_at += size;
+  Header(p) = c;
+  return p;
+}
+
+void Release(void* p) {
+  if (!p) return;
+  const std::int64_t h = Header(p);
+  if (h < 0) {
+    std::free(static_cast<char*>(p) - HEADER);
+    return;
+  }
+  auto* f = static_cast<FreeBlock*>(p);
+  if (t_playing) {
+    f->next = own[h];
+    own[h] = f;
+    return;
+  }
+  std::lock_guard<std::mutex> lock(others_mutex);
+  f->next = others[h];
+  others[h] = f;
+  any_others.store(true, std::memory_order_release);
+}
+
+int SizeOf(void* p) {
+  const std::int64_t h = Header(p);
+  return h < 0 ? static_cast<int>(-h) : static_cast<int>((h + 1) * GRAIN);
+}
+
+void* Resize(void* p, int n) {
+  const int old = SizeOf(p);
+  if (Header(p) >= 0 && n <= old && ClassOf(n) == ClassOf(old)) return p;
+  void* q = Allocate(n);
+  if (!q) return nullptr;
+  std::memcpy(q, p, static_cast<std::size_t>(std::min(old, n)));
+  Release(p);
+  return q;
+}
+
+int RoundUp(int n) { return ClassOf(n) < CLASSES ? (ClassOf(n) + 1) * GRAIN : (n + 7) & ~7; }
+int Start(void*) { return SQLITE_OK; }
+void Stop(void*) {}
+
+const sqlite3_mem_methods METHODS = {Allocate, Release, Resize, SizeOf, RoundUp, Start, Stop, nullptr};
+}  // namespace SmallBlocks
+
 bool SetUpSqlite() {
   sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+#if !defined(__SANITIZE_ADDRESS__)
+  // (The address sanitizer build keeps malloc for SQLite too, so that it watches its blocks.)
+  if (sqlite3_config(SQLITE_CONFIG_MALLOC, &SmallBlocks::METHODS) == SQLITE_OK) SmallBlocks::t_playing = true;
+#endif
   int header = 0;
   if (sqlite3_config(SQLITE_CONFIG_PCACHE_HDRSZ, &header) == SQLITE_OK && header > 0) {
     const int slot = SLAB_PAGE + header;
