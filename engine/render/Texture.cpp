@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -12,6 +13,7 @@
 
 namespace {
 std::atomic<long> g_decoded{0};
+std::atomic<long long> g_decode_ns{0};
 
 SDL_Surface* ToArgb(SDL_Surface* surface) {
   if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
@@ -24,6 +26,7 @@ SDL_Surface* ToArgb(SDL_Surface* surface) {
 }  // namespace
 
 long Texture::decodeCount() { return g_decoded.load(); }
+double Texture::decodeSeconds() { return static_cast<double>(g_decode_ns.load()) * 1e-9; }
 
 Texture::Texture(SDL_Surface* surface) {
   surface_ = ToArgb(surface);
@@ -43,6 +46,11 @@ SDL_Surface* Texture::surface() const {
 
 bool Texture::Decode() const {
   ++g_decoded;
+  const auto started = std::chrono::steady_clock::now();
+  struct Clock {
+    std::chrono::steady_clock::time_point t0;
+    ~Clock() { g_decode_ns += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count(); }
+  } clock{started};
   std::vector<unsigned char> bytes = std::move(encoded_);  // no longer needed, whatever comes of them
   encoded_ = {};
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));

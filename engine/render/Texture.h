@@ -43,6 +43,8 @@ class Texture {
   // Picture files decoded (or tried) so far in this process: each file's texture counts once. Pictures
   // are decoded on the main thread only.
   static long decodeCount();
+  // Seconds spent decoding them (wall time).
+  static double decodeSeconds();
 
  private:
   bool Decode() const;
