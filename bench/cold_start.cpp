@@ -7,6 +7,8 @@
 //                          and the longest gap between two frames' starts (a frame over the 60 Hz pace)
 //   BM_FirstDrawOfPicture  a stage background drawn for the first time: its pixels read from the file and,
 //                          in the window, handed to the renderer; what a picture first shown mid-play costs
+//   BM_CardGridFirstShown  the card tab opened for the first time: the slowest frame while its cards come
+//                          into view and are unpacked, beside the slowest of a later opening
 // The window needs a display: run it under  xvfb-run -a -s "-screen 0 1080x1920x24"  (without one the
 // window benchmark skips and says so; the picture one then measures the decode alone).
 #include <benchmark/benchmark.h>
@@ -32,6 +34,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Resources.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiDump.h"
 #include "engine/tween/DOTween.h"
 #include "play/PlayManager.h"
 #include "rules/CharactorManager.h"
@@ -221,4 +225,65 @@ void BM_FirstDrawOfPicture(benchmark::State& state) {
   state.SetLabel(window ? "decode and hand to the window's renderer" : "decode only (no display)");
 }
 BENCHMARK(BM_FirstDrawOfPicture)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(30);
+// The card tab opened for the first time after a start: the frames that bring the grid in unpack the
+// cards as they come into view. Timed is the slowest of those frames (logic and drawing); the slowest
+// frame of the same opening once every card is unpacked is the yardstick beside it.
+void BM_CardGridFirstShown(benchmark::State& state) {
+  const bool window = HasDisplay();
+  const std::string dir = MakeSave();
+  if (dir.empty()) {
+    state.SkipWithError("the save with every unit could not be made");
+    return;
+  }
+  const auto frame = [window] {
+    const auto t0 = std::chrono::steady_clock::now();
+    Engine::RunFrame(1.0f / 60);
+    if (!window) Engine::RequestFrame();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  };
+  // Opens the tab and lets its panel come in: the slowest frame meanwhile.
+  const auto open = [&](const char* tab_path) {
+    Button* tab = nullptr;
+    if (GameObject* g = UiDump::FindByPath(tab_path)) tab = g->GetComponent<Button>();
+    if (!tab) return -1.0;
+    tab->Press();
+    double slowest = 0;
+    for (int i = 0; i < 30; ++i) slowest = std::max(slowest, frame());
+    return slowest;
+  };
+  double first = 0, again = 0, decode_s = 0;
+  long decoded = 0;
+  for (auto _ : state) {
+    Resources::Clear();
+    bool ok = Start(dir, !window);
+    for (int i = 0; ok && i < 900 && !Playing(); ++i) Engine::RunFrame(1.0f / 60);
+    for (int i = 0; ok && i < 60; ++i) Engine::RunFrame(1.0f / 60);  // the first play frames settle
+    const long d0 = Texture::decodeCount();
+    const double s0 = Texture::decodeSeconds();
+    const double slowest_first = ok && Playing() ? open("PlayScreen/UICanvas/Footer/TabOther") : -1;
+    decoded = Texture::decodeCount() - d0;
+    decode_s += Texture::decodeSeconds() - s0;
+    // Away to the skills and back: the same opening with every card unpacked.
+    const double slowest_again = slowest_first >= 0 && open("PlayScreen/UICanvas/Footer/TabSkill") >= 0
+                                     ? open("PlayScreen/UICanvas/Footer/TabOther")
+                                     : -1;
+    Engine::Shutdown();
+    Forget();
+    if (slowest_again < 0) {
+      state.SkipWithError("the play screen or its tabs did not come");
+      break;
+    }
+    state.SetIterationTime(slowest_first);
+    first += slowest_first, again += slowest_again;
+  }
+  std::filesystem::remove_all(dir);
+  if (const auto it = static_cast<double>(state.iterations()); it > 0) {
+    state.counters["slowest_frame_first_ms"] = first / it * 1000;
+    state.counters["slowest_frame_again_ms"] = again / it * 1000;
+    state.counters["decode_ms"] = decode_s / it * 1000;
+  }
+  state.counters["pictures_decoded"] = static_cast<double>(decoded);
+  state.SetLabel(window ? "in the window" : "headless, every frame drawn (no display)");
+}
+BENCHMARK(BM_CardGridFirstShown)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 }  // namespace
