@@ -278,11 +278,10 @@ void DataBaseManager::WriteMain(std::vector<std::pair<std::string, DbValue>> set
     return std::find_if(known_main_.begin(), known_main_.end(), [&](const auto& k) { return k.first == column; });
   };
   const bool now = batch_depth_ == 0;  // a batched write lands, or does not, at the commit
-  if (now && std::any_of(sets.begin(), sets.end(), [&](const auto& s) {
-        auto k = known(s.first);
-        return k != known_main_.end() && k->second == s.second;
-      })) {
-    // Only what the file holds now counts: a write from anywhere since the last one here forgets all.
+  if (now && !known_main_.empty()) {
+    // Only what the file holds now counts: a write from anywhere since the last one here forgets all
+    // (checked before every write, not only one that might be left out, since what is known after a
+    // write is what was known before it and what it wrote).
     if (!sqlDB || sqlDB->Stamp() != known_stamp_) known_main_.clear();
     std::erase_if(sets, [&](const auto& s) {
       auto k = known(s.first);

@@ -205,14 +205,27 @@ TEST_F(DataBaseManagerTest, WritesOfWhatTheFileHoldsWriteNothing) {
        },
        3,
        {{"TUTORIAL", "int:3"}}},
+      {"changed by a batch before a write of another value",
+       [&] {
+         tutorial(3)();
+         {
+           DataBaseManager::Batch batch(db);
+           tutorial(5)();
+         }
+         db->SetData("SE", 2);
+         tutorial(3)();
+       },
+       4,
+       {{"TUTORIAL", "int:3"}, {"SE", "int:2"}}},
       {"changed from outside the game in between",
        [&] {
          tutorial(3)();
          Raw("update Main set TUTORIAL = 0");
+         db->SetData("SE", 4);
          tutorial(3)();
        },
-       3,
-       {{"TUTORIAL", "int:3"}}},
+       4,
+       {{"TUTORIAL", "int:3"}, {"SE", "int:4"}}},
       {"dia and its total",
        [&] {
          db->SetDia(5, 20);
