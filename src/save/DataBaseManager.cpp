@@ -326,19 +326,56 @@ void DataBaseManager::CommitWrites(std::vector<PendingWrite> writes) {
   }
 }
 
-void DataBaseManager::Write(const std::string& sql, const std::vector<DbValue>& params) {
+bool DataBaseManager::Write(const std::string& sql, const std::vector<DbValue>& params) {
   if (batch_depth_ > 0 && sqlDB && sqlDB->CanExQuery()) {
     batch_.push_back({sql, params});
-    return;
+    return false;
   }
   try {
-    Query(sql, params);
+    const bool ran = Query(sql, params).has_value();
     dropped_.clear();
+    return ran;
   } catch (const SqliteException& e) {
     const std::string what = e.what();
     if (what != dropped_) Log::Error("a save write was refused and skipped: " + what);
     dropped_ = what;
+    return false;
   }
+}
+
+void DataBaseManager::WriteMain(std::vector<std::pair<std::string, DbValue>> sets) {
+  auto known = [this](const std::string& column) {
+    return std::find_if(known_main_.begin(), known_main_.end(), [&](const auto& k) { return k.first == column; });
+  };
+  const bool now = batch_depth_ == 0;  // a batched write lands, or does not, at the commit
+  if (now && !known_main_.empty()) {
+    // Only what the file holds now counts: a write from anywhere since the last one here forgets all
+    // (checked before every write, not only one that might be left out, since what is known after a
+    // write is what was known before it and what it wrote).
+    if (!sqlDB || sqlDB->Stamp() != known_stamp_) known_main_.clear();
+    std::erase_if(sets, [&](const auto& s) {
+      auto k = known(s.first);
+      return k != known_main_.end() && k->second == s.second;
+    });
+    if (sets.empty()) return;
+  }
+  std::string sql = "update Main set ";
+  std::vector<DbValue> params;
+  for (auto& [column, value] : sets) {
+    if (!params.empty()) sql += ", ";
+    sql += column + " = ?";
+    params.push_back(value);
+    // Unknown until the write is seen on the file; a write that fails is never taken for stored.
+    std::erase_if(known_main_, [&](const auto& k) { return k.first == column; });
+  }
+  if (!Write(sql, params)) return;
+  // The file's stamp after the write: none while the write waits in the memory copy.
+  known_stamp_ = sqlDB->Stamp();
+  if (!known_stamp_) {
+    known_main_.clear();
+    return;
+  }
+  for (auto& s : sets) known_main_.push_back(std::move(s));
 }
 
 std::optional<std::string> DataBaseManager::CheckSave() {
@@ -489,17 +526,17 @@ std::optional<std::string> DataBaseManager::GetString(const std::string& field) 
 
 void DataBaseManager::SetData(const std::string& field, const BigInteger& value) {
   // Quoted digits: an integer column stores them as an integer, a text column as text.
-  Write("update Main set " + MainColumn(field) + " = ?", Texts({BigToString(value)}));
+  WriteMain({{MainColumn(field), BigToString(value)}});
 }
 
 void DataBaseManager::SetData(const std::string& field, int value) { SetData(field, BigFromInt(value)); }
 
 void DataBaseManager::SetData(const std::string& field, const std::string& text) {
-  Write("update Main set " + MainColumn(field) + " = ?", Texts({text}));
+  WriteMain({{MainColumn(field), text}});
 }
 
 void DataBaseManager::SetData(const std::string& field, Clock::time_point time) {
-  Write("update Main set " + MainColumn(field) + " = ?", Texts({DateTimeText(time)}));
+  WriteMain({{MainColumn(field), DateTimeText(time)}});
 }
 
 // ---- Characters ----
@@ -644,50 +681,28 @@ void DataBaseManager::SaveNewEnemy(bool crush, const std::optional<BigInteger>& 
   const bool raised = floor > dm->best_floor;
   if (raised) dm->SetBestFloor();
   if (crush) dm->AddEnemy(1);
-  std::string sql = "update Main set FLOOR = ?";
-  std::vector<DbValue> params{floor};
-  if (raised) {
-    sql += ",BEST_FLOOR = ?";
-    params.emplace_back(dm->best_floor);
-  }
-  if (enemy_hp) {
-    sql += ", ENEMYHP = ?";
-    params.emplace_back(HpText(*enemy_hp));
-  }
-  if (crush) {
-    sql += ", TOTAL_ENEMY = ?";
-    params.emplace_back(dm->total_enemy);
-  }
-  Write(sql, params);
+  std::vector<std::pair<std::string, DbValue>> sets{{"FLOOR", floor}};
+  if (raised) sets.emplace_back("BEST_FLOOR", dm->best_floor);
+  if (enemy_hp) sets.emplace_back("ENEMYHP", HpText(*enemy_hp));
+  if (crush) sets.emplace_back("TOTAL_ENEMY", dm->total_enemy);
+  WriteMain(std::move(sets));
 }
 
 void DataBaseManager::SetDia(int dia, int total_dia) {
-  std::string sql = "update Main set DIA = ?";
-  std::vector<DbValue> params{std::to_string(dia)};
-  if (total_dia > 0) {
-    sql += ", TOTAL_DIA = ?";
-    params.emplace_back(std::to_string(total_dia));
-  }
-  Write(sql, params);
+  std::vector<std::pair<std::string, DbValue>> sets{{"DIA", std::to_string(dia)}};
+  if (total_dia > 0) sets.emplace_back("TOTAL_DIA", std::to_string(total_dia));
+  WriteMain(std::move(sets));
 }
 
 void DataBaseManager::SetSet() {
   if (take_over) return;
   DataManager* dm = DataManager::Instance();
   if (!dm) return;
-  std::string sql = "update Main set COIN = ?";
-  std::vector<DbValue> params{BigToString(dm->gold)};
-  if (std::optional<BigInteger> hp = Services::Get().rules->EnemyHp()) {
-    sql += ", ENEMYHP = ?";
-    params.emplace_back(HpText(*hp));
-  }
-  if (!hold_last_time_) {
-    sql += ", LASTTIME = ?";
-    params.emplace_back(DateTimeText(get_now ? get_now() : Clock::now()));
-  }
-  sql += ", PLAYTIME = ?";
-  params.emplace_back(dm->play_time);
-  Write(sql, params);
+  std::vector<std::pair<std::string, DbValue>> sets{{"COIN", BigToString(dm->gold)}};
+  if (std::optional<BigInteger> hp = Services::Get().rules->EnemyHp()) sets.emplace_back("ENEMYHP", HpText(*hp));
+  if (!hold_last_time_) sets.emplace_back("LASTTIME", DateTimeText(get_now ? get_now() : Clock::now()));
+  sets.emplace_back("PLAYTIME", dm->play_time);
+  WriteMain(std::move(sets));
 }
 
 // ---- Take-over dump ----

@@ -181,8 +181,12 @@ class DataBaseManager : public SingletonBehaviour<DataBaseManager> {
  private:
   std::optional<DataTable> Query(const std::string& sql, const std::vector<DbValue>& params = {});
   // Every write of the game comes here: a failure never reaches the caller. A fault of the disk is kept
-  // in memory by the database and written later; a statement the save refuses is logged once.
-  void Write(const std::string& sql, const std::vector<DbValue>& params = {});
+  // in memory by the database and written later; a statement the save refuses is logged once. True when
+  // the statement ran now (not queued for a batch) and was not refused.
+  bool Write(const std::string& sql, const std::vector<DbValue>& params = {});
+  // Sets columns of the Main row (schema spelling, each once), leaving out every one whose value the file
+  // is known to hold already; writes nothing when that is all of them.
+  void WriteMain(std::vector<std::pair<std::string, DbValue>> sets);
   void ShowNotice(const std::string& text);
   DataRow MainValue(const std::string& field, std::string& column);
   void SaveNewEnemy(bool crush, const std::optional<BigInteger>& enemy_hp);
@@ -203,6 +207,11 @@ class DataBaseManager : public SingletonBehaviour<DataBaseManager> {
   bool running_moments_ = false;
   bool hold_last_time_ = false;
   std::string dropped_;          // the last write the save refused, already logged
+  // Values of the Main row that the file is known to hold: each was bound by a write of WriteMain that
+  // ran on the file, and the file's stamp is still the one taken right after the last of them (any
+  // other write, from this game or anywhere else, changes it and so forgets them all).
+  std::vector<std::pair<std::string, DbValue>> known_main_;
+  std::optional<SqliteDatabase::FileStamp> known_stamp_;
   Ref<GameObject> notice_;       // the notice on screen while saving does not work
   std::string notice_text_;
 };
