@@ -348,6 +348,8 @@ void DataBaseManager::WriteMain(std::vector<std::pair<std::string, DbValue>> set
     return std::find_if(known_main_.begin(), known_main_.end(), [&](const auto& k) { return k.first == column; });
   };
   const bool now = batch_depth_ == 0;  // a batched write lands, or does not, at the commit
+  // What waits for the end of the frame lands first: the file's values are then the ones to compare with.
+  if (now) CommitFrame();
   if (now && !known_main_.empty()) {
     // Only what the file holds now counts: a write from anywhere since the last one here forgets all
     // (checked before every write, not only one that might be left out, since what is known after a

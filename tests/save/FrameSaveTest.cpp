@@ -116,6 +116,15 @@ TEST_F(FrameSaveTest, EverythingThatTouchesTheSaveCommitsTheMomentFirst) {
   }
 }
 
+// A write of the value the file held before the moment is not taken for one the file already holds.
+TEST_F(FrameSaveTest, ALaterWriteOfTheValueFromBeforeTheMomentLandsAfterIt) {
+  db->SetData("COIN", BigInteger(42));
+  Moment("500", 12);
+  db->SetData("COIN", BigInteger(42));
+  World::RunLateUpdate();
+  EXPECT_EQ(Stored(), (std::vector<std::string>{"text:42", "int:12"}));
+}
+
 TEST_F(FrameSaveTest, ARestoredTakeOverIsNeverWrittenOverByAnEarlierMoment) {
   db->SetData("COIN", BigInteger(42));
   db->SetChara(4, 30);
