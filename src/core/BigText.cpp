@@ -32,7 +32,7 @@ BigInteger PowerOfTen(int n) {
 }
 
 // The powers the unit tables can ask for (up to 10^384, the last unit's reach) are made once, all
-// together on first use: a fixed table of some 60 KB. Larger ones are made per call as above.
+// together on first use: a fixed table of under 50 KB. Larger ones are made per call as above.
 constexpr int KEPT_POWERS = BigText::UNIT_COUNT * 4 + 1;
 const BigInteger* KeptPowerOfTen(int n) {
   static const std::vector<BigInteger> kept = [] {
