@@ -164,11 +164,17 @@ void DataBaseManager::Awake() {
 }
 
 void DataBaseManager::Update() {
+  CommitFrame();
   if (!HasInstance() || Instance() != this) return;
   const std::string text = GetSaveNotice();
   if (text == notice_text_ && (text.empty() || notice_)) return;
   ShowNotice(text);
 }
+
+void DataBaseManager::LateUpdate() { CommitFrame(); }
+
+// A manager that goes (a scene change, a shutdown) takes nothing of the frame with it.
+void DataBaseManager::OnDestroy() { CommitFrame(); }
 
 void DataBaseManager::ShowNotice(const std::string& text) {
   if (text.empty()) {
@@ -223,7 +229,10 @@ std::string DataBaseManager::GetSaveNotice() const {
   return "";
 }
 
-bool DataBaseManager::FlushSave() { return !sqlDB || sqlDB->Flush(true); }
+bool DataBaseManager::FlushSave() {
+  CommitFrame();
+  return !sqlDB || sqlDB->Flush(true);
+}
 
 DataBaseManager::Batch::Batch(DataBaseManager* db) : db_(db) {
   if (db_) ++db_->batch_depth_;
@@ -233,9 +242,70 @@ DataBaseManager::Batch::~Batch() {
   if (db_ && --db_->batch_depth_ == 0) db_->CommitBatch();
 }
 
+void DataBaseManager::SaveWithFrame(std::function<void()> writes) {
+  if (!writes) return;
+  // Inside a batch the moment joins it; without a save to write to it runs now, as any write would.
+  if (batch_depth_ > 0 || running_moments_ || !sqlDB || !sqlDB->CanExQuery()) {
+    writes();
+    return;
+  }
+  frame_moments_.push_back(std::move(writes));
+}
+
+std::vector<DataBaseManager::PendingWrite> DataBaseManager::TakeFrameWrites() {
+  std::vector<PendingWrite> out;
+  if (frame_moments_.empty() || running_moments_) return out;
+  std::vector<std::function<void()>> moments;
+  moments.swap(frame_moments_);
+  // The moments write into a batch of their own, apart from any batch open now.
+  std::vector<PendingWrite> open;
+  open.swap(batch_);
+  struct Running {  // put back as it was however the moments end
+    DataBaseManager& db;
+    std::vector<PendingWrite>& open;
+    std::vector<PendingWrite>& out;
+    Running(DataBaseManager& d, std::vector<PendingWrite>& o, std::vector<PendingWrite>& w) : db(d), open(o), out(w) {
+      db.running_moments_ = true;
+      ++db.batch_depth_;
+    }
+    ~Running() {
+      --db.batch_depth_;
+      db.running_moments_ = false;
+      out.swap(db.batch_);
+      db.batch_.swap(open);
+    }
+  };
+  {
+    Running running(*this, open, out);
+    for (const auto& moment : moments) {
+      try {
+        moment();
+      } catch (const SqliteException& e) {
+        Log::Error(std::string("a moment of play could not be saved: ") + e.what());
+      }
+    }
+  }
+  return out;
+}
+
+void DataBaseManager::CommitFrame() {
+  if (frame_moments_.empty() || running_moments_) return;
+  CommitWrites(TakeFrameWrites());
+}
+
 void DataBaseManager::CommitBatch() {
-  std::vector<PendingWrite> writes;
-  writes.swap(batch_);
+  // What waited for the frame happened before this batch: it goes first, in the same commit.
+  std::vector<PendingWrite> writes = TakeFrameWrites();
+  if (writes.empty()) {
+    writes.swap(batch_);
+  } else {
+    for (PendingWrite& w : batch_) writes.push_back(std::move(w));
+    batch_.clear();
+  }
+  CommitWrites(std::move(writes));
+}
+
+void DataBaseManager::CommitWrites(std::vector<PendingWrite> writes) {
   if (writes.empty() || !sqlDB) return;
   try {
     sqlDB->ExecuteTransaction([&](SqliteDatabase& db) {
@@ -278,6 +348,8 @@ void DataBaseManager::WriteMain(std::vector<std::pair<std::string, DbValue>> set
     return std::find_if(known_main_.begin(), known_main_.end(), [&](const auto& k) { return k.first == column; });
   };
   const bool now = batch_depth_ == 0;  // a batched write lands, or does not, at the commit
+  // What waits for the end of the frame lands first: the file's values are then the ones to compare with.
+  if (now) CommitFrame();
   if (now && !known_main_.empty()) {
     // Only what the file holds now counts: a write from anywhere since the last one here forgets all
     // (checked before every write, not only one that might be left out, since what is known after a
@@ -310,6 +382,7 @@ void DataBaseManager::WriteMain(std::vector<std::pair<std::string, DbValue>> set
 
 std::optional<std::string> DataBaseManager::CheckSave() {
   if (!sqlDB || !sqlDB->CanExQuery()) return GetErrorText();
+  CommitFrame();
   std::optional<std::string> why;
   try {
     sqlDB->ExecuteTransaction([&](SqliteDatabase& db) {
@@ -419,6 +492,7 @@ std::string DataBaseManager::GetErrorText() const {
 }
 
 std::optional<DataTable> DataBaseManager::Query(const std::string& sql, const std::vector<DbValue>& params) {
+  CommitFrame();  // a read sees the moments before it; a write lands after them
   if (!sqlDB) {
     Log::Error("ERROR: Can't execute the query, verify DB origin file");
     return std::nullopt;
@@ -684,6 +758,7 @@ bool DataBaseManager::ExecuteQuery(const std::string& text) {
 
 bool DataBaseManager::RestoreTakeOver(const std::string& text) {
   if (!sqlDB) return false;
+  CommitFrame();  // nothing of this device's play may land on top of the restored save
   // A dump holds at most the rows the game can have; a longer one is not a dump of this game.
   auto most_rows = [](const char* table) -> int {
     const std::string_view t = table;
