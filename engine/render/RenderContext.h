@@ -150,6 +150,8 @@ class RenderContext {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // texels read
   };
   void PushQuad(const Vector3 corners[4], const float uv[8], Color color, const Shows& shows);
+  // Whether PushQuad would keep the quad (some of it on the screen, not fully transparent).
+  bool QuadShows(const Vector3 corners[4], Color color) const;
   // The first vertex of the run a piece starting at `first_vertex` joins (a new run when the state changed).
   int RunFor(int first_vertex);
   void AddPiece(int first_vertex, int first_index, ScreenRect box, bool occluder, ScreenRect cover);
