@@ -113,12 +113,14 @@ void Transform::SetParent(Transform* parent, bool world_position_stays) {
   for (Transform* p = parent; p; p = p->parent_)
     if (p == this) return;  // would make a cycle
   Affine2D old_world = localToWorld();
+  TouchLayout();  // the old parent loses a child
   if (parent_) {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }
   const bool was_root = parent_ == nullptr;
   parent_ = parent;
+  TouchLayout();  // the new one gains it
   if (SubtreeWatchesAncestors()) World::BumpStructure();
   if (RectTransform* r = AsRect()) r->RectChanged(true);
   if (parent_) parent_->children_.push_back(this);
@@ -160,6 +162,7 @@ void Transform::SetSiblingIndex(int index) {
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   index = std::clamp(index, 0, static_cast<int>(sib.size()));
   sib.insert(sib.begin() + index, this);
+  ++parent_->children_version_;
 }
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
 void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }

@@ -2,6 +2,7 @@
 // from the parents' on demand and cached until something above changes.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,16 @@ class Transform {
   virtual RectTransform* AsRect() { return nullptr; }
   void MarkDirty();  // this and every descendant must recompute its world map
 
+  // Counters for the layout's "nothing changed" check: `layoutVersion` moves when this object's
+  // rectangle fields, parent, active state or components change; `childrenVersion` when that happens to
+  // any direct child, or a child is added, removed or reordered.
+  std::uint64_t layoutVersion() const { return layout_version_; }
+  std::uint64_t childrenVersion() const { return children_version_; }
+  void TouchLayout() {
+    ++layout_version_;
+    if (parent_) ++parent_->children_version_;
+  }
+
  protected:
   friend class GameObject;
   Affine2D LocalMatrix() const;
@@ -76,4 +87,6 @@ class Transform {
   Vector3 local_scale_{1, 1, 1};
   mutable Affine2D world_;
   mutable bool dirty_ = true;
+  std::uint64_t layout_version_ = 0;
+  std::uint64_t children_version_ = 0;
 };
