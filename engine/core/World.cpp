@@ -35,6 +35,7 @@ struct State {
   std::vector<Timed> timed;
   std::vector<Ref<Component>> pending_components;
   std::vector<std::function<void()>> hooks;
+  std::vector<void (*)()> late_hooks;
   std::uint64_t next_id = 1;
   bool roots_dirty = false;
 };
@@ -182,6 +183,12 @@ void World::RunLateUpdate() {
     c->LateUpdate();
     if (c->no_update_ && c->no_late_update_) S().live_dirty = true;
   });
+  for (std::size_t i = 0; i < S().late_hooks.size(); ++i) S().late_hooks[i]();
+}
+
+void World::AddLateUpdateHook(void (*fn)()) {
+  auto& v = S().late_hooks;
+  if (std::find(v.begin(), v.end(), fn) == v.end()) v.push_back(fn);
 }
 
 void World::ScheduleDestroy(GameObject* obj, float delay) {
@@ -192,6 +199,7 @@ void World::ScheduleDestroy(GameObject* obj, float delay) {
   }
   if (obj->destroy_pending_) return;
   obj->destroy_pending_ = true;
+  obj->transform()->TouchLayout();  // layout groups leave it out from now
   S().pending.emplace_back(obj);
 }
 
@@ -209,7 +217,10 @@ void World::DestroyComponent(Component* c) {
   }
   if (c->awoken_) c->OnDestroy();
   c->alive_.reset();
-  if (c->game_object_) c->game_object_->ForgetLookups();
+  if (c->game_object_) {
+    c->game_object_->ForgetLookups();
+    c->game_object_->transform()->TouchLayout();
+  }
   RoutineRunner::StopAll(c);
   if (c->world_index_ < S().components.size() && S().components[c->world_index_] == c) {
     S().components[c->world_index_] = nullptr;

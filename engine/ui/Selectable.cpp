@@ -1,10 +1,49 @@
 #include "engine/ui/Selectable.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
+
+namespace {
+struct Tints {
+  std::vector<Selectable*> enabled;
+  std::uint64_t groups_state = 0;  // CanvasGroup::PollInteractivity at this frame's pass
+  bool hooked = false;
+};
+Tints& T() {
+  static Tints t;
+  return t;
+}
+
+// Bit for bit: a block that merely compares equal (0 and -0) is re-tinted, which changes nothing.
+bool SameColors(const Selectable::ColorBlock& a, const Selectable::ColorBlock& b) {
+  static_assert(sizeof(Selectable::ColorBlock) == 3 * sizeof(Color) + sizeof(float), "a block is plain floats");
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+}  // namespace
+
+bool Selectable::TintInputsChanged(std::uint64_t groups_state, std::uint64_t structure) {
+  if (interactable != seen_interactable_ || transition != seen_transition_ || groups_state != seen_groups_ ||
+      structure != seen_structure_ || !SameColors(colors, seen_colors_))
+    return true;
+  const Graphic* g = tint_target_.get();
+  if (!g) g = targetGraphic();
+  return g != seen_graphic_ || (g && (!tinted_ || g->color != applied_color_));
+}
+
+void Selectable::RefreshChangedTints() {
+  auto& t = T();
+  t.groups_state = CanvasGroup::PollInteractivity();
+  const std::uint64_t structure = World::structureVersion();
+  // Index loop: a tint changes no list, but stay safe if a colour setter ever does.
+  for (std::size_t i = 0; i < t.enabled.size(); ++i) {
+    Selectable* s = t.enabled[i];
+    if (s->TintInputsChanged(t.groups_state, structure)) s->RefreshTint();
+  }
+}
 
 const std::vector<Ref<CanvasGroup>>& Selectable::GroupsAbove() const {
   if (groups_version_ != World::structureVersion()) {
@@ -47,19 +86,43 @@ void Selectable::Awake() {
   }
 }
 
-void Selectable::OnEnable() { RefreshTint(); }
+void Selectable::OnEnable() {
+  auto& t = T();
+  if (!t.hooked) {
+    t.hooked = true;
+    World::AddLateUpdateHook(&Selectable::RefreshChangedTints);
+  }
+  if (tint_index_ >= t.enabled.size() || t.enabled[tint_index_] != this) {
+    tint_index_ = t.enabled.size();
+    t.enabled.push_back(this);
+  }
+  RefreshTint();
+}
 
 void Selectable::OnDisable() {
+  auto& t = T();
+  if (tint_index_ < t.enabled.size() && t.enabled[tint_index_] == this) {
+    Selectable* last = t.enabled.back();
+    t.enabled[tint_index_] = last;
+    last->tint_index_ = tint_index_;
+    t.enabled.pop_back();
+  }
+  tint_index_ = static_cast<std::size_t>(-1);
   pointer_down_ = false;
   pointer_inside_ = false;
   if (Graphic* g = targetGraphic(); g && tinted_ && g->color == applied_color_) g->color = base_color_;
   tinted_ = false;
 }
 
-void Selectable::LateUpdate() { RefreshTint(); }
-
 void Selectable::RefreshTint() {
   Graphic* g = targetGraphic();
+  seen_interactable_ = interactable;
+  seen_transition_ = transition;
+  seen_colors_ = colors;
+  seen_graphic_ = g;
+  tint_target_ = g;
+  seen_groups_ = T().groups_state;
+  seen_structure_ = World::structureVersion();
   if (!g) return;
   // Something else set the colour since we last tinted it: that is the new base.
   if (!tinted_ || g->color != applied_color_) base_color_ = g->color;
@@ -97,6 +160,7 @@ void Selectable::CopySelectableTo(Selectable* other) const {
   other->transition = transition;
   other->colors = colors;
   target_graphic_.CopyTo(gameObject(), other->target_graphic_);
+  other->tint_target_.reset();  // found again inside the copy
   other->target_set_ = target_set_;
   // The clone's graphic was copied with our tinted colour: it keeps our base under it.
   other->tinted_ = tinted_;
