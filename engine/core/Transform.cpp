@@ -39,8 +39,12 @@ std::weak_ptr<void> Transform::token() const { return game_object_->token(); }
 
 Affine2D Transform::LocalMatrix() const {
   const Vector3 p = localPosition();
-  const float rad = local_euler_.z * Mathf::PI / 180.0f;
-  const float cs = std::cos(rad), sn = std::sin(rad);
+  float cs = 1, sn = 0;  // no turn: the common case, and exact
+  if (local_euler_.z != 0) {
+    const float rad = local_euler_.z * Mathf::PI / 180.0f;
+    cs = std::cos(rad);
+    sn = std::sin(rad);
+  }
   Affine2D m;
   m.a = cs * local_scale_.x;
   m.b = sn * local_scale_.x;

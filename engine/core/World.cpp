@@ -162,10 +162,15 @@ void Pass(F&& visit) {
 }
 }  // namespace
 
+// Component::isActiveAndEnabled, inline for the passes (a call per component adds up).
+inline bool World::ActiveAndEnabled(const Component* c) {
+  return c->enabled_ && c->alive_ && c->game_object_ && c->game_object_->activeInHierarchy();
+}
+
 void World::RunUpdate() {
   auto& v = S().components;
   Pass([&](Component* c, std::size_t i) {
-    if (c->destroy_pending_ || (c->no_update_ && c->started_) || !c->isActiveAndEnabled()) return;
+    if (c->destroy_pending_ || (c->no_update_ && c->started_) || !ActiveAndEnabled(c)) return;
     if (!c->started_) {
       c->started_ = true;
       c->Start();
@@ -179,7 +184,7 @@ void World::RunUpdate() {
 
 void World::RunLateUpdate() {
   Pass([](Component* c, std::size_t) {
-    if (c->destroy_pending_ || !c->started_ || c->no_late_update_ || !c->isActiveAndEnabled()) return;
+    if (c->destroy_pending_ || !c->started_ || c->no_late_update_ || !ActiveAndEnabled(c)) return;
     c->LateUpdate();
     if (c->no_update_ && c->no_late_update_) S().live_dirty = true;
   });

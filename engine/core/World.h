@@ -48,6 +48,7 @@ class World {
   static std::uint64_t NextId();
 
  private:
+  static bool ActiveAndEnabled(const Component* c);
   static void DestroyComponent(Component* c);
   static void CompactComponents();
 };
