@@ -146,6 +146,19 @@ void RenderContext::PushQuad(const Vector3 corners[4], const float uv[8], Color 
   indices_.insert(indices_.end(), idx, idx + 6);
 }
 
+bool RenderContext::QuadShows(const Vector3 corners[4], Color color) const {
+  std::uint8_t rgba[4];
+  ResolveColor(color, rgba);
+  if (rgba[3] == 0 && additive_ <= 0) return false;
+  const ScreenRect clip = currentClip();
+  Vector2 s[4];
+  for (int i = 0; i < 4; ++i) s[i] = WorldToScreen(corners[i]);
+  return !((s[0].x < clip.x0 && s[1].x < clip.x0 && s[2].x < clip.x0 && s[3].x < clip.x0) ||
+           (s[0].x > clip.x1 && s[1].x > clip.x1 && s[2].x > clip.x1 && s[3].x > clip.x1) ||
+           (s[0].y < clip.y0 && s[1].y < clip.y0 && s[2].y < clip.y0 && s[3].y < clip.y0) ||
+           (s[0].y > clip.y1 && s[1].y > clip.y1 && s[2].y > clip.y1 && s[3].y > clip.y1));
+}
+
 void RenderContext::DrawSprite(const Sprite& sprite, const Vector3 corners[4], Color color) {
   DrawSpriteRegion(sprite, corners, 0, 0, 1, 1, color);
 }
@@ -154,6 +167,8 @@ void RenderContext::DrawSpriteRegion(const Sprite& sprite, const Vector3 corners
                                      float v1, Color color) {
   Texture* tex = sprite.texture.get();
   if (!tex || tex->width() <= 0 || tex->height() <= 0) return;
+  // A picture still in its file is read only once some of it shows: not under a hidden panel, not out of view.
+  if (!tex->decoded() && !QuadShows(corners, color)) return;
   if (!Bind(tex)) return;
   const float iw = 1.0f / tex->width(), ih = 1.0f / tex->height();
   const float tu0 = (sprite.x + u0 * sprite.w) * iw, tu1 = (sprite.x + u1 * sprite.w) * iw;

@@ -114,6 +114,8 @@ class RenderContext {
   bool Bind(Texture* texture);  // flushes when the texture or blend mode changes; false = skip drawing
   void ResolveColor(Color c, std::uint8_t out[4]) const;
   void PushQuad(const Vector3 corners[4], const float uv[8], Color color);
+  // Whether PushQuad would keep the quad (some of it on the screen, not fully transparent).
+  bool QuadShows(const Vector3 corners[4], Color color) const;
   void ApplyClip();
 
   SDL_Renderer* renderer_ = nullptr;

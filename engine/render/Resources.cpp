@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -33,7 +35,78 @@ void WarnOnce(const std::string& path, const std::string& what) {
 
 std::string ContentFile(const std::string& rel) { return Application::contentPath() + "/" + rel; }
 
+std::uint32_t BigEndian(const unsigned char* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]};
+}
+
+// The PNG chunks' checksum (CRC-32 of ISO 3309), a byte at a time from a table.
+std::uint32_t Crc32(const unsigned char* p, std::size_t n) {
+  static const auto table = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      std::uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+      t[i] = c;
+    }
+    return t;
+  }();
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xFFu] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+std::vector<unsigned char> ReadBytes(const std::string& file) {
+  std::vector<unsigned char> bytes;
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) return bytes;
+  const std::streamoff size = in.tellg();
+  if (size <= 0) return bytes;
+  bytes.resize(static_cast<std::size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) bytes.clear();
+  return bytes;
+}
+
+// Whether the bytes are a whole, undamaged PNG as far as can be told without unpacking the pixels: the
+// signature, a header the decoder takes (sizes, pixel formats), every chunk complete with a matching
+// checksum, pixel data, and the end chunk. Gives the size from the header.
+bool WholePng(const std::vector<unsigned char>& b, int& w, int& h) {
+  static constexpr unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (b.size() < 8 + 25 || !std::equal(SIGNATURE, SIGNATURE + 8, b.begin())) return false;
+  const unsigned char* ihdr = b.data() + 8;
+  if (BigEndian(ihdr) != 13 || !std::equal(ihdr + 4, ihdr + 8, "IHDR")) return false;
+  const std::uint32_t width = BigEndian(ihdr + 8), height = BigEndian(ihdr + 12);
+  constexpr std::uint32_t MAX_SIDE = 1000000;  // the decoder's own limit
+  if (width == 0 || height == 0 || width > MAX_SIDE || height > MAX_SIDE) return false;
+  const int depth = ihdr[16], type = ihdr[17];
+  const bool depth_ok = type == 0   ? (depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16)
+                        : type == 3 ? (depth == 1 || depth == 2 || depth == 4 || depth == 8)
+                        : (type == 2 || type == 4 || type == 6) && (depth == 8 || depth == 16);
+  if (!depth_ok || ihdr[18] != 0 || ihdr[19] != 0 || ihdr[20] > 1) return false;
+  bool pixels = false;
+  for (std::size_t at = 8; at + 12 <= b.size();) {
+    const std::uint32_t length = BigEndian(b.data() + at);
+    if (length > 0x7FFFFFFFu || length > b.size() - at - 12) return false;  // cut off
+    const unsigned char* type_and_data = b.data() + at + 4;
+    if (Crc32(type_and_data, length + 4) != BigEndian(type_and_data + 4 + length)) return false;
+    if (std::equal(type_and_data, type_and_data + 4, "IDAT")) pixels = true;
+    if (std::equal(type_and_data, type_and_data + 4, "IEND")) {
+      if (!pixels) return false;
+      w = static_cast<int>(width);
+      h = static_cast<int>(height);
+      return true;
+    }
+    at += 12 + length;
+  }
+  return false;  // no end chunk
+}
+
 std::shared_ptr<Texture> LoadTexture(const std::string& file) {
+  // A whole PNG's pixels wait for its first draw. Anything else is decoded now, as it always was: a
+  // damaged or foreign file is refused (or, where the decoder takes it anyway, used) at once.
+  std::vector<unsigned char> bytes = ReadBytes(file);
+  int w = 0, h = 0;
+  if (WholePng(bytes, w, h)) return std::make_shared<Texture>(file, std::move(bytes), w, h);
   SDL_Surface* s = IMG_Load(file.c_str());
   if (!s) {
     Log::Warning("cannot read picture " + file + ": " + IMG_GetError());

@@ -130,18 +130,19 @@ TEST_F(KeyCursorTest, TabReachesADialogButtonAndEnterPressesItAsAFinger) {
 }
 
 TEST_F(KeyCursorTest, EnterHeldOnALevelButtonKeepsRepeating) {
-  DataManager::Instance()->AddGold(BigInteger(1000000000));  // every level button can be pressed
+  DataManager::Instance()->AddGold(BigInteger(1000000000000000));  // every level button can be pressed
   Frame();
   Press(SDLK_q);  // the skills' panel
   Seconds(1);
-  // The first level button a finger could press now.
+  // The first level button a finger could press now, in the ring's own order (the world's order of
+  // objects follows their addresses and would pick a different button from run to run).
   const std::vector<Vector2> pressable = KeyCursor::PressableButtons();
   UGuiLongPress* level = nullptr;
-  World::ForEachObject([&](GameObject* obj) {
-    auto* lp = obj->GetComponent<UGuiLongPress>();
-    if (!level && lp && std::find(pressable.begin(), pressable.end(), UiDump::ScreenPointOf(obj)) != pressable.end())
-      level = lp;
-  });
+  for (auto at = pressable.begin(); !level && at != pressable.end(); ++at)
+    World::ForEachObject([&](GameObject* obj) {
+      auto* lp = obj->GetComponent<UGuiLongPress>();
+      if (!level && lp && obj->activeInHierarchy() && UiDump::ScreenPointOf(obj) == *at) level = lp;
+    });
   ASSERT_NE(level, nullptr);
   int repeats = 0;
   level->onLongPress.AddListener([&] { ++repeats; });
