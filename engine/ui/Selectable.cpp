@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -10,7 +11,8 @@
 namespace {
 struct Tints {
   std::vector<Selectable*> enabled;
-  std::uint64_t groups_state = 0;  // CanvasGroup::PollInteractivity at this frame's pass
+  std::uint64_t groups_state = 0;  // CanvasGroup::PollInteractivity at the last pass
+  std::uint64_t structure = 0;     // World::structureVersion at the last pass
   bool hooked = false;
 };
 Tints& T() {
@@ -18,30 +20,52 @@ Tints& T() {
   return t;
 }
 
-// Bit for bit: a block that merely compares equal (0 and -0) is re-tinted, which changes nothing.
-bool SameColors(const Selectable::ColorBlock& a, const Selectable::ColorBlock& b) {
-  static_assert(sizeof(Selectable::ColorBlock) == 3 * sizeof(Color) + sizeof(float), "a block is plain floats");
-  return std::memcmp(&a, &b, sizeof a) == 0;
+// Bit for bit, a word at a time without branches: plain floats that merely compare equal (0 and -0)
+// count as changed, which costs one re-tint to the same colour.
+template <class T>
+T Load(const char* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
 }
+template <std::size_t N, std::size_t... I>
+bool SameWords(const char* a, const char* b, std::index_sequence<I...>) {
+  std::uint64_t diff = 0;
+  ((diff |= Load<std::uint64_t>(a + 8 * I) ^ Load<std::uint64_t>(b + 8 * I)), ...);
+  if constexpr (N % 8 != 0) diff |= Load<std::uint32_t>(a + N - 4) ^ Load<std::uint32_t>(b + N - 4);
+  return diff == 0;
+}
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  static_assert(sizeof(T) % 4 == 0, "whole words");
+  return SameWords<sizeof(T)>(reinterpret_cast<const char*>(&a), reinterpret_cast<const char*>(&b),
+                              std::make_index_sequence<sizeof(T) / 8>());
+}
+static_assert(sizeof(Selectable::ColorBlock) == 3 * sizeof(Color) + sizeof(float), "a block is plain floats");
+static_assert(sizeof(Color) == 4 * sizeof(float), "a colour is plain floats");
 }  // namespace
 
-bool Selectable::TintInputsChanged(std::uint64_t groups_state, std::uint64_t structure) {
-  if (interactable != seen_interactable_ || transition != seen_transition_ || groups_state != seen_groups_ ||
-      structure != seen_structure_ || !SameColors(colors, seen_colors_))
+bool Selectable::TintInputsChanged() {
+  if (interactable != seen_interactable_ || transition != seen_transition_ ||
+      !SameBits(colors, seen_colors_))
     return true;
   const Graphic* g = tint_target_.get();
   if (!g) g = targetGraphic();
-  return g != seen_graphic_ || (g && (!tinted_ || g->color != applied_color_));
+  return g != seen_graphic_ || (g && (!tinted_ || !SameBits(g->color, applied_color_)));
 }
 
 void Selectable::RefreshChangedTints() {
   auto& t = T();
-  t.groups_state = CanvasGroup::PollInteractivity();
+  const std::uint64_t groups = CanvasGroup::PollInteractivity();
   const std::uint64_t structure = World::structureVersion();
+  // A group's flags or the hierarchy changed: any widget may read differently.
+  const bool all = groups != t.groups_state || structure != t.structure;
+  t.groups_state = groups;
+  t.structure = structure;
   // Index loop: a tint changes no list, but stay safe if a colour setter ever does.
   for (std::size_t i = 0; i < t.enabled.size(); ++i) {
     Selectable* s = t.enabled[i];
-    if (s->TintInputsChanged(t.groups_state, structure)) s->RefreshTint();
+    if (all || s->TintInputsChanged()) s->RefreshTint();
   }
 }
 
@@ -121,8 +145,6 @@ void Selectable::RefreshTint() {
   seen_colors_ = colors;
   seen_graphic_ = g;
   tint_target_ = g;
-  seen_groups_ = T().groups_state;
-  seen_structure_ = World::structureVersion();
   if (!g) return;
   // Something else set the colour since we last tinted it: that is the new base.
   if (!tinted_ || g->color != applied_color_) base_color_ = g->color;

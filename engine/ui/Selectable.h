@@ -81,14 +81,13 @@ class Selectable : public Component,
   const std::vector<Ref<CanvasGroup>>& GroupsAbove() const;
   mutable std::vector<Ref<CanvasGroup>> groups_;
   mutable std::uint64_t groups_version_ = 0;
-  // What the last tint read, for RefreshChangedTints.
-  bool TintInputsChanged(std::uint64_t groups_state, std::uint64_t structure);
+  // What the last tint read of the widget's own inputs, for RefreshChangedTints (the groups and the
+  // hierarchy are compared once for all).
+  bool TintInputsChanged();
   std::size_t tint_index_ = static_cast<std::size_t>(-1);  // place among the enabled widgets
   bool seen_interactable_ = true;
   Transition seen_transition_ = Transition::ColorTint;
   ColorBlock seen_colors_;
   const Graphic* seen_graphic_ = nullptr;
   Ref<Graphic> tint_target_;  // the target graphic as last found (found again once it is gone)
-  std::uint64_t seen_groups_ = 0;     // CanvasGroup::PollInteractivity when last tinted
-  std::uint64_t seen_structure_ = 0;  // World::structureVersion when last tinted
 };
