@@ -60,8 +60,18 @@ const Affine2D& Transform::localToWorld() const {
   if (dirty_) {
     world_ = parent_ ? parent_->localToWorld() * LocalMatrix() : LocalMatrix();
     dirty_ = false;
+    inverse_valid_ = false;
   }
   return world_;
+}
+
+const Affine2D& Transform::worldToLocal() const {
+  const Affine2D& m = localToWorld();
+  if (!inverse_valid_) {
+    world_inverse_ = m.Inverse();
+    inverse_valid_ = true;
+  }
+  return world_inverse_;
 }
 
 void Transform::MarkDirty() {
@@ -130,7 +140,7 @@ void Transform::SetParent(Transform* parent, bool world_position_stays) {
   if (parent_) parent_->children_.push_back(this);
   if (was_root != (parent_ == nullptr)) World::OnRootsChanged(game_object_, parent_ == nullptr);
   if (world_position_stays) {
-    Affine2D local = parent_ ? parent_->localToWorld().Inverse() * old_world : old_world;
+    Affine2D local = parent_ ? parent_->worldToLocal() * old_world : old_world;
     const float sx = std::sqrt(local.a * local.a + local.b * local.b);
     const float det = local.a * local.d - local.b * local.c;
     local_scale_ = {sx, sx > 0 ? det / sx : 0.0f, local_scale_.z};

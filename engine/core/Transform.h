@@ -56,7 +56,7 @@ class Transform {
   Vector3 lossyScale() const;
 
   const Affine2D& localToWorld() const;
-  Affine2D worldToLocal() const { return localToWorld().Inverse(); }
+  const Affine2D& worldToLocal() const;  // kept with the world map until that changes
   Vector3 TransformPoint(Vector3 p) const { return localToWorld().Apply(p); }
   Vector3 InverseTransformPoint(Vector3 p) const { return worldToLocal().Apply(p); }
 
@@ -87,6 +87,8 @@ class Transform {
   Vector3 local_scale_{1, 1, 1};
   mutable Affine2D world_;
   mutable bool dirty_ = true;
+  mutable Affine2D world_inverse_;
+  mutable bool inverse_valid_ = false;
   std::uint64_t layout_version_ = 0;
   std::uint64_t children_version_ = 0;
 };

@@ -47,7 +47,7 @@ struct Batch {
 // Whether the world point lies in the rectangle; `size` is the rectangle's size, worked out from the
 // parent's as the walk goes down (asking each rectangle would climb to the canvas every time).
 bool Inside(RectTransform* rt, Vector2 size, Vector3 world) {
-  const Vector3 l = rt->localToWorld().Inverse().Apply(world);
+  const Vector3 l = rt->worldToLocal().Apply(world);
   const Vector2 pv = rt->pivot();
   const float x0 = -pv.x * size.x, y0 = -pv.y * size.y;
   return l.x >= x0 && l.x <= x0 + size.x && l.y >= y0 && l.y <= y0 + size.y;
