@@ -339,3 +339,50 @@ TEST_F(CoreTest, WorldPositionsLandExactlyAfterEveryChangeAbove) {
     EXPECT_NEAR(back.y, 0.25f, 1e-4);
   }
 }
+
+// A class with only an Update, or only a LateUpdate, keeps getting that pass (and its Start) through
+// being switched off and on, and one switched on from another's Update joins the passes still ahead.
+TEST_F(CoreTest, UpdateOnlyAndLateOnlyComponentsKeepTheirPasses) {
+  struct UpdateOnly : Component {
+    std::vector<std::string>* log;
+    std::function<void()> on_update;
+    explicit UpdateOnly(std::vector<std::string>* l) : log(l) {}
+    void Update() override {
+      log->push_back("U.Update");
+      if (on_update) on_update();
+    }
+  };
+  struct LateOnly : Component {
+    std::string id;
+    std::vector<std::string>* log;
+    LateOnly(std::string i, std::vector<std::string>* l) : id(std::move(i)), log(l) {}
+    void Start() override { log->push_back(id + ".Start"); }
+    void LateUpdate() override { log->push_back(id + ".Late"); }
+  };
+  GameObject* obj = GameObject::Create("o");
+  auto* u = obj->AddComponent<UpdateOnly>(&log);
+  auto* l = obj->AddComponent<LateOnly>("L", &log);
+  auto* later = obj->AddComponent<LateOnly>("M", &log);
+  later->SetEnabled(false);
+  Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"U.Update", "L.Start", "L.Late"}));
+  log.clear();
+  Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"U.Update", "L.Late"}));
+  log.clear();
+  u->SetEnabled(false);
+  l->SetEnabled(false);
+  Frame();
+  EXPECT_TRUE(log.empty());
+  u->SetEnabled(true);
+  l->SetEnabled(true);
+  u->on_update = [&] { later->SetEnabled(true); };
+  Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"U.Update", "M.Start", "L.Late", "M.Late"}));
+  log.clear();
+  u->on_update = nullptr;
+  obj->SetActive(false);
+  obj->SetActive(true);
+  Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"U.Update", "L.Late", "M.Late"}));
+}
