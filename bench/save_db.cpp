@@ -42,6 +42,17 @@ struct TempSave {
   }
 };
 
+// The enemy's hit points go into the periodic save as they do in play.
+struct EnemyOnField : IRunRules {
+  BigInteger hp{"98765432109876543210"};
+  int CardPercent() override { return 0; }
+  bool SkillInEffect(int) override { return false; }
+  BigInteger SkillAtk(int) override { return BigInteger(0); }
+  std::optional<BigInteger> EnemyHp() override { return hp; }
+  void ResetCharactors() override {}
+  void ResetSkills() override {}
+};
+
 // The 3-second save as play makes it: the gold, the enemy's hit points and the play time differ every
 // time (a statement that writes the same values changes no page and costs far less). Prints the median
 // and the 90th percentile of one statement, wall time, against the goal.
@@ -52,16 +63,7 @@ void BM_PeriodicSave(benchmark::State& state) {
     return;
   }
   const BigInteger gold("123456789012345678901234567890123456789");
-  // The enemy's hit points go into the periodic save as they do in play.
-  struct EnemyOnField : IRunRules {
-    BigInteger hp{"98765432109876543210"};
-    int CardPercent() override { return 0; }
-    bool SkillInEffect(int) override { return false; }
-    BigInteger SkillAtk(int) override { return BigInteger(0); }
-    std::optional<BigInteger> EnemyHp() override { return hp; }
-    void ResetCharactors() override {}
-    void ResetSkills() override {}
-  } rules;
+  EnemyOnField rules;
   Services::Get().rules = &rules;
   std::vector<double> ms;
   long n = 0;
@@ -87,6 +89,42 @@ void BM_PeriodicSave(benchmark::State& state) {
   state.SetLabel("goal p50 <= 1.5 ms");
 }
 BENCHMARK(BM_PeriodicSave)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The connection alone, as every statement pays it: open the file, set the journal and sync modes
+// (which reads the schema: five tables, 47 columns, their defaults), close. CPU per connection.
+void BM_SaveConnection(benchmark::State& state) {
+  TempSave save;
+  if (!save.db->IsReady()) {
+    state.SkipWithError(save.db->GetErrorText().c_str());
+    return;
+  }
+  SqliteDatabase* sql = save.db->GetSqlDB();
+  for (auto _ : state) {
+    sql->Open();
+    sql->Close();
+  }
+}
+BENCHMARK(BM_SaveConnection)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+// The periodic save when nothing changed since the last one (the game paused on a screen, the clock
+// held): the values are found stored and nothing is written; the cost is the check of the file.
+void BM_PeriodicSaveUnchanged(benchmark::State& state) {
+  TempSave save;
+  if (!save.db->IsReady()) {
+    state.SkipWithError(save.db->GetErrorText().c_str());
+    return;
+  }
+  EnemyOnField rules;
+  Services::Get().rules = &rules;
+  const auto now = DataBaseManager::Clock::now();
+  save.db->get_now = [now] { return now; };
+  save.dm->gold = BigInteger("123456789012345678901234567890123456789");
+  save.db->SetSet();
+  for (auto _ : state) save.db->SetSet();
+  Services::Reset();
+  if (save.db->GetString("COIN") != BigToString(save.dm->gold)) state.SkipWithError("the gold did not reach the save");
+}
+BENCHMARK(BM_PeriodicSaveUnchanged)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_BatchLevelUp110(benchmark::State& state) {
   TempSave save;

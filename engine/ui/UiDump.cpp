@@ -13,6 +13,11 @@
 using nlohmann::json;
 
 namespace {
+std::function<void()>& BeforeRead() {
+  static std::function<void()> hook;
+  return hook;
+}
+
 void Visit(GameObject* g, json& out) {
   if (g->destroyed() || !g->activeInHierarchy()) return;
   json e;
@@ -33,7 +38,10 @@ void Visit(GameObject* g, json& out) {
 }
 }  // namespace
 
+void UiDump::SetBeforeRead(std::function<void()> hook) { BeforeRead() = std::move(hook); }
+
 json UiDump::Collect() {
+  if (BeforeRead()) BeforeRead()();
   json objects = json::array();
   const std::vector<GameObject*> roots = World::Roots();
   for (GameObject* r : roots) Visit(r, objects);
@@ -51,6 +59,7 @@ bool UiDump::Write(const std::string& path) {
 }
 
 GameObject* UiDump::FindByPath(const std::string& path) {
+  if (BeforeRead()) BeforeRead()();
   const std::size_t slash = path.find('/');
   const std::string first = path.substr(0, slash);
   const std::string rest = slash == std::string::npos ? std::string() : path.substr(slash + 1);

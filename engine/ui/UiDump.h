@@ -3,6 +3,7 @@
 // to tap them at.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -19,6 +20,9 @@ class UiDump {
   // False (and an error line) if the file cannot be written.
   static bool Write(const std::string& path);
   static nlohmann::json Collect();
+  // Runs before the screen is read as data (Collect, Write, FindByPath): a game that draws some labels
+  // only when they come into view brings them up to date here, so a reader sees what the player would.
+  static void SetBeforeRead(std::function<void()> hook);
 
   // The object at "Root/Child/Leaf" (the first root of that name that has the rest of the path), or nullptr.
   static GameObject* FindByPath(const std::string& path);

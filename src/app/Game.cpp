@@ -33,6 +33,19 @@ void Refuse(bool headless, const std::string& line, const std::string& player_te
 }
 }  // namespace
 
+// Closing the window saves (going to the background is the play screen's clocks' to save).
+// Only a state that was loaded is written back: a save that could not be read stays as it is on disk.
+void SaveOnQuit() {
+  DataBaseManager* db = DataBaseManager::Current();
+  DataManager* dm = DataManager::Current();
+  if (db && db->IsReady() && dm && dm->IsLoaded()) {
+    db->SetSet();
+    if (!db->FlushSave())
+      Log::Error("the last progress could not be written to " + db->GetSqlDB()->pathDB() +
+                 "; the save on disk is the one of the last save that worked");
+  }
+}
+
 int GameMain(int argc, char** argv) {
   CommandLine cl;
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -81,18 +94,6 @@ int GameMain(int argc, char** argv) {
 
   // The title brings up the long-lived managers, then loads the play screen.
   SceneManager::LoadScene("title");
-  // Closing the window saves (going to the background is the play screen's clocks' to save).
-  // Only a state that was loaded is written back: a save that could not be read stays as it is on disk.
-  auto save_now = [] {
-    DataBaseManager* db = DataBaseManager::Current();
-    DataManager* dm = DataManager::Current();
-    if (db && db->IsReady() && dm && dm->IsLoaded()) {
-      db->SetSet();
-      if (!db->FlushSave())
-        Log::Error("the last progress could not be written to " + db->GetSqlDB()->pathDB() +
-                   "; the save on disk is the one of the last save that worked");
-    }
-  };
   std::unique_ptr<Autoplay> bot;
   if (cl.autoplay) {
     bot = std::make_unique<Autoplay>(cl.seed.value_or(1));
@@ -124,7 +125,7 @@ int GameMain(int argc, char** argv) {
     status = 1;
   }
   if (bot) bot->Report();
-  save_now();
+  SaveOnQuit();
   Engine::Shutdown();
   return status;
 }

@@ -2,3 +2,5 @@
 #pragma once
 
 int GameMain(int argc, char** argv);
+// What the game writes on its way out: the periodic save, and whatever waits for the end of the frame.
+void SaveOnQuit();

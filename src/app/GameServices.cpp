@@ -5,6 +5,7 @@
 #include "core/PoolExtensions.h"
 #include "core/Services.h"
 #include "engine/core/Log.h"
+#include "engine/ui/UiDump.h"
 #include "dialogs/FooterTabs.h"
 #include "dialogs/ScriptOther.h"
 #include "dialogs/ScriptOtherGet.h"
@@ -110,6 +111,11 @@ void InstallGameServices() {
   static GameLinks links;
   static GameTakeOver take_over;
 
+  // Whatever reads the screen as data (the UI dump, press scripts, tests) sees the character rows that
+  // wait out of view drawn.
+  UiDump::SetBeforeRead([] {
+    if (FooterTabs* tabs = FooterTabs::Current()) tabs->RedrawStaleRows(true);
+  });
   Services& s = Services::Get();
   // Adverts, cards and offers.
   s.adverts = &AdmobManager::Adverts();

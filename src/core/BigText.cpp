@@ -1,6 +1,7 @@
 #include "core/BigText.h"
 
 #include <charconv>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -30,7 +31,51 @@ BigInteger PowerOfTen(int n) {
   return p;
 }
 
+// The powers the unit tables can ask for (up to 10^384, the last unit's reach) are made once, all
+// together on first use: a fixed table of under 50 KB. Larger ones are made per call as above.
+constexpr int KEPT_POWERS = BigText::UNIT_COUNT * 4 + 1;
+const BigInteger* KeptPowerOfTen(int n) {
+  static const std::vector<BigInteger> kept = [] {
+    std::vector<BigInteger> t(KEPT_POWERS);
+    t[0] = 1;
+    for (int i = 1; i < KEPT_POWERS; ++i) t[static_cast<std::size_t>(i)] = t[static_cast<std::size_t>(i - 1)] * 10;
+    return t;
+  }();
+  return n >= 0 && n < KEPT_POWERS ? &kept[static_cast<std::size_t>(n)] : nullptr;
+}
+
 const BigInteger TEN_THOUSAND(10000);
+
+// |value| when it fits one 64-bit limb: most numbers on screen do, and those are measured and cut with
+// machine integers (the same digits as the big-integer way below, much quicker).
+constexpr std::uint64_t POW10[20] = {1ULL,
+                                     10ULL,
+                                     100ULL,
+                                     1000ULL,
+                                     10000ULL,
+                                     100000ULL,
+                                     1000000ULL,
+                                     10000000ULL,
+                                     100000000ULL,
+                                     1000000000ULL,
+                                     10000000000ULL,
+                                     100000000000ULL,
+                                     1000000000000ULL,
+                                     10000000000000ULL,
+                                     100000000000000ULL,
+                                     1000000000000000ULL,
+                                     10000000000000000ULL,
+                                     100000000000000000ULL,
+                                     1000000000000000000ULL,
+                                     10000000000000000000ULL};
+static_assert(sizeof(mp_limb_t) == sizeof(std::uint64_t), "one limb holds 64 bits");
+
+bool SmallMagnitude(const BigInteger& value, std::uint64_t& out) {
+  const mpz_srcptr v = value.get_mpz_t();
+  if (mpz_size(v) > 1) return false;
+  out = static_cast<std::uint64_t>(mpz_getlimbn(v, 0));  // 0 for 0
+  return true;
+}
 
 // True when |value| has more than `digits` decimal digits, told from its size alone where that settles
 // it (the size in base 10 is exact or one too many), so a huge value costs nothing to rule out.
@@ -96,17 +141,29 @@ std::string BigText::LetterUnit(int g) {
 }
 
 int BigText::DigitCount(const BigInteger& value) {
+  if (std::uint64_t u = 0; SmallMagnitude(value, u)) {
+    int len = 1;
+    while (len < 20 && u >= POW10[len]) ++len;
+    return len;
+  }
   const mpz_srcptr v = value.get_mpz_t();
   if (mpz_sgn(v) == 0) return 1;
   int len = static_cast<int>(mpz_sizeinbase(v, 10));  // exact or one too many
-  if (len > 1 && mpz_cmpabs(v, PowerOfTen(len - 1).get_mpz_t()) < 0) --len;
+  if (len > 1) {
+    const BigInteger* kept = KeptPowerOfTen(len - 1);
+    if (mpz_cmpabs(v, kept ? kept->get_mpz_t() : PowerOfTen(len - 1).get_mpz_t()) < 0) --len;
+  }
   return len;
 }
 
 std::string BigText::LeadingDigits(const BigInteger& value, int len, int count) {
-  BigInteger top;
-  mpz_tdiv_q(top.get_mpz_t(), value.get_mpz_t(), PowerOfTen(len - count).get_mpz_t());
+  if (std::uint64_t u = 0; len - count >= 0 && len - count < 20 && SmallMagnitude(value, u))
+    return std::to_string(u / POW10[len - count]);
+  thread_local BigInteger top;  // kept: its room is reused by the next call
+  const BigInteger* kept = KeptPowerOfTen(len - count);
+  mpz_tdiv_q(top.get_mpz_t(), value.get_mpz_t(), kept ? kept->get_mpz_t() : PowerOfTen(len - count).get_mpz_t());
   mpz_abs(top.get_mpz_t(), top.get_mpz_t());
+  if (mpz_fits_ulong_p(top.get_mpz_t())) return std::to_string(mpz_get_ui(top.get_mpz_t()));
   return top.get_str();
 }
 

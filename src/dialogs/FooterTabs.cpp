@@ -33,6 +33,7 @@
 #include "engine/tween/DOTween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Templates.h"
 #include "play/BossWarnings.h"
 #include "play/EnemyField.h"
@@ -164,6 +165,13 @@ void FooterTabs::WireFooter() {
   };
   arrow(text_skill_updown, true);
   arrow(text_chara_updown, false);
+  // The character list draws the marked rows that its scrolling, resizing or a new row brings into view
+  // (the scroll view tells of each change in the frame it happens, before the frame is drawn).
+  if (scroll_chara)
+    if (auto* scroll = scroll_chara->gameObject()->GetComponent<ScrollRect>())
+      scroll->onValueChanged.AddListener([self](Vector2) {
+        if (self) self->RedrawStaleRows();
+      });
   Ref<Button> b = button_chara_all_level_up;
   b->onClick.AddListener([self, b] {
     if (self && b) self->OnCharaAllLevelUp(b.get());
@@ -343,8 +351,19 @@ void FooterTabs::UpdateChara(bool create) {
           chara_list.emplace_back(row);
         }
   } else {
-    for (const Ref<ScriptChara>& row : chara_list)
-      if (row) row->UpdateData();
+    // Only the rows the player can see are drawn now; the others when they come into view.
+    const Band band = SeenBand();
+    int marked = 0;
+    for (const Ref<ScriptChara>& row : chara_list) {
+      if (!row) continue;
+      if (InBand(*row, band)) {
+        row->UpdateData();
+      } else {
+        row->MarkStale();
+        ++marked;
+      }
+    }
+    stale_hint_ = marked;
   }
   HeaderCounters* header = HeaderCounters::Current();
   if (cm) {
@@ -352,6 +371,61 @@ void FooterTabs::UpdateChara(bool create) {
     if (header) header->ShowPartyDps(cm->GetDPS());
   }
   if (header) header->UpdateComboAtk();
+}
+
+FooterTabs::Band FooterTabs::SeenBand() const {
+  Band band;
+  if (!view_chara || !canvas_group_chara) {
+    band.everything = true;
+    return band;
+  }
+  if (canvas_group_chara->alpha <= 0 || !view_chara->gameObject()->activeInHierarchy()) return band;
+  Vector3 c[4];
+  view_chara->GetWorldCorners(c);
+  band.lo = std::min(c[0].y, c[1].y);
+  band.hi = std::max(c[0].y, c[1].y);
+  return band;
+}
+
+bool FooterTabs::InBand(const ScriptChara& row, const Band& band) {
+  if (band.everything) return true;
+  if (band.hi < band.lo || !row.gameObject()->activeInHierarchy()) return false;
+  const RectTransform* rt = row.gameObject()->rectTransform();
+  if (!rt) return true;
+  Vector3 c[4];
+  rt->GetWorldCorners(c);
+  const float lo = std::min(c[0].y, c[1].y), hi = std::max(c[0].y, c[1].y);
+  // A row's height and a little more for the spacing: one place in the list either way.
+  const float margin = (hi - lo) * 1.1f;
+  return hi >= band.lo - margin && lo <= band.hi + margin;
+}
+
+void FooterTabs::RedrawStaleRows(bool all) {
+  if (stale_hint_ <= 0) return;
+  Band band;
+  if (all) band.everything = true;
+  else band = SeenBand();
+  if (!band.everything && band.hi < band.lo) return;  // nothing of the list is seen
+  int left = 0;
+  for (const Ref<ScriptChara>& row : chara_list) {
+    if (!row || !row->IsStale()) continue;
+    if (InBand(*row, band)) row->UpdateData();
+    else ++left;
+  }
+  stale_hint_ = left;
+}
+
+int FooterTabs::StaleRowCount() const {
+  int n = 0;
+  for (const Ref<ScriptChara>& row : chara_list)
+    if (row && row->IsStale()) ++n;
+  return n;
+}
+
+void FooterTabs::LateUpdate() {
+  const bool shown = canvas_group_chara && canvas_group_chara->alpha > 0;
+  if (shown && !chara_shown_) RedrawStaleRows();
+  chara_shown_ = shown;
 }
 
 // Favourites keep the top; the newcomer goes before the first later character below them.

@@ -36,6 +36,8 @@ class FooterTabs : public SingletonBehaviour<FooterTabs>, public IPlayFooter {
 
   void Awake() override;
   void Update() override;
+  // A character panel that has just been shown draws its marked rows in view.
+  void LateUpdate() override;
   // The card panel and the character rows, and the tabs' buttons wired (the play screen's start).
   void Build() override;
 
@@ -45,12 +47,22 @@ class FooterTabs : public SingletonBehaviour<FooterTabs>, public IPlayFooter {
   // Whether the skill list and the character list are expanded.
   bool IsSkillExpanded() const { return skill_scale; }
   bool IsCharaExpanded() const { return chara_scale; }
-  const std::vector<Ref<ScriptChara>>& GetCharaRows() const { return chara_list; }
+  // The character rows in list order, every one drawn for the current numbers (rows that waited out of
+  // view are redrawn first: whoever reads them sees what the player would).
+  const std::vector<Ref<ScriptChara>>& GetCharaRows() {
+    RedrawStaleRows(true);
+    return chara_list;
+  }
   ScriptGacha* GetGacha() const { return gacha.get(); }
   ScriptTensei* GetTensei() const { return tensei.get(); }
 
-  // Panel refreshes the frame step calls.
+  // Panel refreshes the frame step calls. The character list (create false) redraws the rows in view
+  // at once and marks the others, which are redrawn when they come into view or are read.
   void UpdateChara(bool create);
+  // Redraws the marked rows that are in view now (all of them with `all`).
+  void RedrawStaleRows(bool all = false);
+  // How many rows wait for their redraw.
+  int StaleRowCount() const;
   void UpdateGacha();
   void UpdateOther(bool create);
 
@@ -101,6 +113,15 @@ class FooterTabs : public SingletonBehaviour<FooterTabs>, public IPlayFooter {
   PlayManager* Play() const { return play.get(); }
   void WireFooter();
   bool PanelOpen(const Ref<CanvasGroup>& group) const;
+  // The stretch of the character list the player can see, in world y, widened by a row's height on each
+  // side (a row shifted by one place in the layout after this frame's check is still drawn); empty while
+  // the panel is hidden.
+  struct Band {
+    float lo = 0, hi = -1;
+    bool everything = false;  // no list view to measure: every row counts as seen
+  };
+  Band SeenBand() const;
+  static bool InBand(const ScriptChara& row, const Band& band);
 
   Ref<PlayManager> play;
   int tab_type = TAB_NONE;
@@ -109,6 +130,8 @@ class FooterTabs : public SingletonBehaviour<FooterTabs>, public IPlayFooter {
   bool chara_scale = false;
   float banner_room = 0;
   std::vector<Ref<ScriptChara>> chara_list;  // the character rows, in list order
+  int stale_hint_ = 0;                      // at least the rows marked for a redraw (0: none)
+  bool chara_shown_ = false;                // the character panel was visible at the last LateUpdate
   Ref<ScriptGacha> gacha;                   // the open gacha result
   Ref<ScriptTensei> tensei;                 // the open tensei dialog
 };

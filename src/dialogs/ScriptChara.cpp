@@ -89,19 +89,26 @@ void ScriptChara::SetNo(int no_) {
 void ScriptChara::UpdateData() {
   ScriptPlayer* unit = data.get();
   CharactorManager* cm = CharactorManager::Current();
+  stale_ = false;
   if (!unit || !cm) return;
   image_chara->SetSprite(cm->GetSprite(no));
   level = unit->GetLevel();
   text_level->SetText(std::to_string(level));
-  text_rare->SetText(std::to_string(unit->GetRare()));
   text_name->SetText(cm->GetName(no));
   TextExtension::SetText(text_atk.get(), unit->GetAtk());
   TextExtension::SetText(text_dps.get(), unit->GetDPS());
-  text_cri->SetText(std::to_string(unit->GetCriScale()) + "倍/" + std::to_string(unit->GetCriPercent()) + "%");
-  text_count->SetText(unit->GetCount() > 1 ? "+" + std::to_string(unit->GetCount() - 1) + "%" : "");
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(unit->GetSpeed()));
-  text_spd->SetText(std::string(buf) + "秒");
+  // Rarity, criticals, copies and speed change only with abilities and copies: their texts are made
+  // again only then.
+  const Plain plain{unit->GetRare(), unit->GetCriScale(), unit->GetCriPercent(), unit->GetCount(), unit->GetSpeed()};
+  if (!plain_ || !(*plain_ == plain)) {
+    text_rare->SetText(std::to_string(plain.rare));
+    text_cri->SetText(std::to_string(plain.cri_scale) + "倍/" + std::to_string(plain.cri_percent) + "%");
+    text_count->SetText(plain.count > 1 ? "+" + std::to_string(plain.count - 1) + "%" : "");
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(plain.speed));
+    text_spd->SetText(std::string(buf) + "秒");
+    plain_ = plain;
+  }
 
   LevelButtons::Ladder ladder;
   ladder.level = level;

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
+
 #include "core/LevelButtons.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -38,7 +40,21 @@ class ScriptChara : public Component {
 
   void SetNo(int no);
   int GetNo() const { return no; }
+  // Draws the row for the character's numbers and the gold at hand.
   void UpdateData();
+  // A row out of view is only marked; it is drawn when it comes into view or is read.
+  void MarkStale() { stale_ = true; }
+  bool IsStale() const { return stale_; }
   void OnLevelUp(int val);
   void OnStatus();
+
+ private:
+  bool stale_ = false;
+  // What the rarity, critical, copies and speed labels were last written from.
+  struct Plain {
+    int rare, cri_scale, cri_percent, count;
+    float speed;
+    bool operator==(const Plain&) const = default;
+  };
+  std::optional<Plain> plain_;
 };

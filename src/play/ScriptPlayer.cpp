@@ -2,6 +2,9 @@
 #include "play/EnemyField.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "core/AudioManager.h"
 #include "core/CommonManager.h"
@@ -52,30 +55,111 @@ void KillTween(const TweenPtr& t) {
 
 // ---- numbers ----
 
-BigInteger ScriptPlayer::CalcAtk(int level, int count, const AbilityTotalData& total) {
-  BigInteger base = BigFromInt(2 * static_cast<std::int64_t>(level) - 2) + PowerTerm::Truncated(1.03, level, 5.0);
+namespace {
+// Most of the game's units have numbers that fit 64 bits (with room for the products in 128): those are
+// worked out with machine integers, in the same truncating steps as the big integers below, so with the
+// same results. Anything larger takes the big integers.
+using Wide = __int128;
+constexpr double FAST_LIMIT = 4611686018427387904.0;  // 2^62
+constexpr Wide INT64_MIN_WIDE = -(Wide{1} << 63), INT64_MAX_WIDE = (Wide{1} << 63) - 1;
+
+bool FitsInt64(Wide v) { return v >= INT64_MIN_WIDE && v <= INT64_MAX_WIDE; }
+
+std::optional<Wide> FastAtk(int level, int count, const AbilityTotalData& total) {
+  // PowerTerm::Truncated(1.03, level, 5.0), truncated as mpz_set_d truncates.
+  const double curve = std::pow(1.03, static_cast<double>(level)) * 5.0;
+  if (!(curve >= 0 && curve < FAST_LIMIT)) return std::nullopt;
+  Wide base = Wide{2} * level - 2 + static_cast<std::int64_t>(curve);
   if (total.atk > 0) base = base + base * total.atk / 100;
-  // Every copy beyond the first adds 1 %.
   if (count > 1) base = base + base * (count - 1) / 100;
+  if (!FitsInt64(base)) return std::nullopt;
   return base;
+}
+}  // namespace
+
+BigInteger ScriptPlayer::CalcAtk(int level, int count, const AbilityTotalData& total) {
+  if (std::optional<Wide> fast = FastAtk(level, count, total)) return BigInteger(static_cast<long>(*fast));
+  return WideAtk(level, count, total);
+}
+
+BigInteger ScriptPlayer::WideAtk(int level, int count, const AbilityTotalData& total) {
+  BigInteger base;
+  WideAtkInto(level, count, total, base);
+  return base;
+}
+
+void ScriptPlayer::WideAtkInto(int level, int count, const AbilityTotalData& total, BigInteger& out) {
+  // The steps run in place on kept numbers: past 64 bits nothing is allocated once they have grown.
+  static BigInteger part;
+  const mpz_ptr base = out.get_mpz_t(), t = part.get_mpz_t();
+  // PowerTerm::Truncated(1.03, level, 5.0): a finite double truncated, else the wide power.
+  const double curve = std::pow(1.03, static_cast<double>(level)) * 5.0;
+  if (std::isfinite(curve)) mpz_set_d(base, curve);
+  else out = PowerTerm::Truncated(1.03, level, 5.0);
+  const std::int64_t linear = 2 * static_cast<std::int64_t>(level) - 2;
+  if (linear >= 0) mpz_add_ui(base, base, static_cast<unsigned long>(linear));
+  else mpz_sub_ui(base, base, static_cast<unsigned long>(-linear));
+  if (total.atk > 0) {
+    mpz_mul_si(t, base, total.atk);
+    mpz_tdiv_q_ui(t, t, 100);
+    mpz_add(base, base, t);
+  }
+  // Every copy beyond the first adds 1 %.
+  if (count > 1) {
+    mpz_mul_si(t, base, count - 1);
+    mpz_tdiv_q_ui(t, t, 100);
+    mpz_add(base, base, t);
+  }
 }
 
 ScriptPlayer::Numbers ScriptPlayer::Calc(int level, int count, const AbilityTotalData& total) {
   Numbers n;
-  n.atk = CalcAtk(level, count, total);
+  Calc(level, count, total, n);
+  return n;
+}
+
+void ScriptPlayer::Calc(int level, int count, const AbilityTotalData& total, Numbers& n) {
+  const std::optional<Wide> fast_atk = FastAtk(level, count, total);
+  if (fast_atk) n.atk = static_cast<long>(*fast_atk);  // into the number's own room: nothing allocated
+  else WideAtkInto(level, count, total, n.atk);
   n.rare = total.rare;
   n.cri_scale = total.cri_scale + 3;
   n.cri_percent = std::min(total.cri_percent + 3, 100);
   n.speed = std::max(1.0f, 6.0f - static_cast<float>(total.speed) / 100.0f);
-  n.dps = n.atk * (100 - n.cri_percent) / 100 + n.atk * n.cri_scale * n.cri_percent / 100;
+  const double divisor = static_cast<double>(n.speed * 10.0f);
+  if (fast_atk && *fast_atk < (Wide{1} << 62) && *fast_atk > -(Wide{1} << 62) && divisor >= 1 && divisor < FAST_LIMIT) {
+    // |atk| < 2^62 and the factors are ints: every product stays below 2^125.
+    const Wide atk = *fast_atk;
+    Wide dps = atk * (100 - n.cri_percent) / 100 + atk * n.cri_scale * n.cri_percent / 100;
+    dps = dps * 10 / static_cast<std::int64_t>(divisor);
+    if (dps == 0) dps = 1;
+    if (FitsInt64(dps)) {
+      n.dps = static_cast<long>(dps);
+      return;
+    }
+  }
+  // atk × (100 − chance) / 100 + atk × scale × chance / 100, then × 10 / (speed × 10), each division
+  // truncated toward zero, in place on kept numbers.
+  static BigInteger part, divisor_big;
+  const mpz_ptr dps = n.dps.get_mpz_t(), t = part.get_mpz_t(), d = divisor_big.get_mpz_t();
+  const mpz_srcptr atk = n.atk.get_mpz_t();
+  mpz_mul_si(dps, atk, 100 - n.cri_percent);
+  mpz_tdiv_q_ui(dps, dps, 100);
+  mpz_mul_si(t, atk, n.cri_scale);
+  mpz_mul_si(t, t, n.cri_percent);
+  mpz_tdiv_q_ui(t, t, 100);
+  mpz_add(dps, dps, t);
   // The speed never falls below 1, so this never divides by less than 10.
-  n.dps = n.dps * 10 / BigFromDouble(n.speed * 10.0f);
-  if (n.dps == 0) n.dps = 1;
-  return n;
+  mpz_mul_ui(dps, dps, 10);
+  mpz_set_d(d, std::isfinite(divisor) ? divisor : 0.0);
+  mpz_tdiv_q(dps, dps, d);
+  if (mpz_sgn(dps) == 0) mpz_set_ui(dps, 1);
 }
 
 void ScriptPlayer::UpdateData() {
-  Numbers n = Calc(level, count, ability_total_data);
+  // Worked out in numbers kept from the last time: an all-level-up recomputes every unit.
+  static Numbers n;
+  Calc(level, count, ability_total_data, n);
   atk = n.atk;
   if (CharactorManager* cm = CharactorManager::Instance()) cm->SetAtk(atk);
   rare = n.rare;

@@ -33,8 +33,13 @@ class ScriptPlayer : public Component, public CharactorUnit {
     BigInteger dps{1};
   };
   static Numbers Calc(int level, int count, const AbilityTotalData& total);
+  // The same into `out`, reusing the room its numbers already have.
+  static void Calc(int level, int count, const AbilityTotalData& total, Numbers& out);
   // The attack before criticals: level curve, then abilities' percent, then 1 % per extra copy.
   static BigInteger CalcAtk(int level, int count, const AbilityTotalData& total);
+  // The same in big integers throughout (CalcAtk takes it when the numbers outgrow 64 bits).
+  static BigInteger WideAtk(int level, int count, const AbilityTotalData& total);
+  static void WideAtkInto(int level, int count, const AbilityTotalData& total, BigInteger& out);
 
   // A unit made from the character-unit template under the play screen's field layer and filled from a
   // saved row (the start-up load) or from fresh numbers (the gacha). Nothing when the template is missing.

@@ -43,6 +43,7 @@ void CharactorManager::Init() {
   dps = 0;
   all_level = 0;
   sprites = Resources::LoadAllSprites(SHEET);
+  sprite_index.clear();
   name_list = LoadNames(NamesPath());
   player_list.clear();
   if (ICharaStage* stage = Services::Get().chara_stage) {
@@ -63,11 +64,23 @@ std::string CharactorManager::GetName(int no) const {
   return name_list[no - 1];
 }
 
-SpritePtr CharactorManager::GetSprite(int no) const {
-  std::string name = "kiridot_" + std::to_string(no - 1);
+namespace {
+SpritePtr FindSprite(const std::vector<SpritePtr>& sprites, int no) {
+  const std::string name = "kiridot_" + std::to_string(no - 1);
   for (const SpritePtr& s : sprites)
     if (s && s->name == name) return s;
   return nullptr;
+}
+}  // namespace
+
+SpritePtr CharactorManager::GetSprite(int no) const {
+  if (no < 1 || no > MAX_CHARA) return FindSprite(sprites, no);
+  if (sprite_index.empty()) {
+    sprite_index.reserve(MAX_CHARA + 1);
+    sprite_index.push_back(nullptr);
+    for (int n = 1; n <= MAX_CHARA; ++n) sprite_index.push_back(FindSprite(sprites, n));
+  }
+  return sprite_index[static_cast<std::size_t>(no)];
 }
 
 void CharactorManager::AddPlayer(CharactorUnit* unit) {
@@ -142,14 +155,16 @@ bool CharactorManager::AllLevelUp() {
     else
       dm->AddGold(-total);
   }
-  // The gold (saved also when nothing was bought) and the levels it paid for land in one commit.
-  if (auto* db = DataBaseManager::Instance()) {
-    DataBaseManager::Batch batch(db);
-    db->SetData("COIN", dm->GetGold());
-    db->SetCharaLevels(raised);
-  }
+  const bool any = !raised.empty();
+  // The gold (saved also when nothing was bought) and the levels it paid for land in one commit, the
+  // frame's: the statements are made and run when the frame ends.
+  if (auto* db = DataBaseManager::Instance())
+    db->SaveWithFrame([db, gold = dm->GetGold(), levels = std::move(raised)] {
+      db->SetData("COIN", gold);
+      db->SetCharaLevels(levels);
+    });
   if (ICharaStage* stage = Services::Get().chara_stage) stage->RedrawTotals();
-  return !raised.empty();
+  return any;
 }
 
 int CharactorManager::IndexOf(int no) const {

@@ -52,7 +52,8 @@ class CharactorManager : public SingletonBehaviour<CharactorManager> {
   int GetAllLevel() const { return all_level; }
 
   // Every target gets the same share of the gold (what one leaves does not pass to another) and buys
-  // levels up to 9999; the levels are saved in one statement. True if any character gained a level.
+  // levels up to 9999; the gold and the levels are saved in one statement each, in the frame's commit
+  // (DataBaseManager::SaveWithFrame). True if any character gained a level.
   bool AllLevelUp();
 
   int GetPrevNo(int no) const;
@@ -64,7 +65,10 @@ class CharactorManager : public SingletonBehaviour<CharactorManager> {
   const LevelCostTable& GetLevelUpList() const { return level_up_list; }
   const std::vector<std::string>& GetNameList() const { return name_list; }
   void SetNameList(std::vector<std::string> names) { name_list = std::move(names); }
-  void SetSprites(std::vector<SpritePtr> list) { sprites = std::move(list); }
+  void SetSprites(std::vector<SpritePtr> list) {
+    sprites = std::move(list);
+    sprite_index.clear();
+  }
 
   // The units of the saved characters are made by the play screen's field (Services::chara_stage);
   // without it the saved characters are not loaded, gold is taken from the player state directly and
@@ -74,6 +78,8 @@ class CharactorManager : public SingletonBehaviour<CharactorManager> {
   int IndexOf(int no) const;
 
   std::vector<SpritePtr> sprites;
+  // Character number → its picture, worked out from `sprites` on first use (empty: not yet).
+  mutable std::vector<SpritePtr> sprite_index;
   std::vector<std::string> name_list;
   std::vector<CharactorUnit*> player_list;
   std::vector<CharactorUnit*> target_list;

@@ -164,11 +164,17 @@ void DataBaseManager::Awake() {
 }
 
 void DataBaseManager::Update() {
+  CommitFrame();
   if (!HasInstance() || Instance() != this) return;
   const std::string text = GetSaveNotice();
   if (text == notice_text_ && (text.empty() || notice_)) return;
   ShowNotice(text);
 }
+
+void DataBaseManager::LateUpdate() { CommitFrame(); }
+
+// A manager that goes (a scene change, a shutdown) takes nothing of the frame with it.
+void DataBaseManager::OnDestroy() { CommitFrame(); }
 
 void DataBaseManager::ShowNotice(const std::string& text) {
   if (text.empty()) {
@@ -223,7 +229,10 @@ std::string DataBaseManager::GetSaveNotice() const {
   return "";
 }
 
-bool DataBaseManager::FlushSave() { return !sqlDB || sqlDB->Flush(true); }
+bool DataBaseManager::FlushSave() {
+  CommitFrame();
+  return !sqlDB || sqlDB->Flush(true);
+}
 
 DataBaseManager::Batch::Batch(DataBaseManager* db) : db_(db) {
   if (db_) ++db_->batch_depth_;
@@ -233,9 +242,70 @@ DataBaseManager::Batch::~Batch() {
   if (db_ && --db_->batch_depth_ == 0) db_->CommitBatch();
 }
 
+void DataBaseManager::SaveWithFrame(std::function<void()> writes) {
+  if (!writes) return;
+  // Inside a batch the moment joins it; without a save to write to it runs now, as any write would.
+  if (batch_depth_ > 0 || running_moments_ || !sqlDB || !sqlDB->CanExQuery()) {
+    writes();
+    return;
+  }
+  frame_moments_.push_back(std::move(writes));
+}
+
+std::vector<DataBaseManager::PendingWrite> DataBaseManager::TakeFrameWrites() {
+  std::vector<PendingWrite> out;
+  if (frame_moments_.empty() || running_moments_) return out;
+  std::vector<std::function<void()>> moments;
+  moments.swap(frame_moments_);
+  // The moments write into a batch of their own, apart from any batch open now.
+  std::vector<PendingWrite> open;
+  open.swap(batch_);
+  struct Running {  // put back as it was however the moments end
+    DataBaseManager& db;
+    std::vector<PendingWrite>& open;
+    std::vector<PendingWrite>& out;
+    Running(DataBaseManager& d, std::vector<PendingWrite>& o, std::vector<PendingWrite>& w) : db(d), open(o), out(w) {
+      db.running_moments_ = true;
+      ++db.batch_depth_;
+    }
+    ~Running() {
+      --db.batch_depth_;
+      db.running_moments_ = false;
+      out.swap(db.batch_);
+      db.batch_.swap(open);
+    }
+  };
+  {
+    Running running(*this, open, out);
+    for (const auto& moment : moments) {
+      try {
+        moment();
+      } catch (const SqliteException& e) {
+        Log::Error(std::string("a moment of play could not be saved: ") + e.what());
+      }
+    }
+  }
+  return out;
+}
+
+void DataBaseManager::CommitFrame() {
+  if (frame_moments_.empty() || running_moments_) return;
+  CommitWrites(TakeFrameWrites());
+}
+
 void DataBaseManager::CommitBatch() {
-  std::vector<PendingWrite> writes;
-  writes.swap(batch_);
+  // What waited for the frame happened before this batch: it goes first, in the same commit.
+  std::vector<PendingWrite> writes = TakeFrameWrites();
+  if (writes.empty()) {
+    writes.swap(batch_);
+  } else {
+    for (PendingWrite& w : batch_) writes.push_back(std::move(w));
+    batch_.clear();
+  }
+  CommitWrites(std::move(writes));
+}
+
+void DataBaseManager::CommitWrites(std::vector<PendingWrite> writes) {
   if (writes.empty() || !sqlDB) return;
   try {
     sqlDB->ExecuteTransaction([&](SqliteDatabase& db) {
@@ -256,23 +326,63 @@ void DataBaseManager::CommitBatch() {
   }
 }
 
-void DataBaseManager::Write(const std::string& sql, const std::vector<DbValue>& params) {
+bool DataBaseManager::Write(const std::string& sql, const std::vector<DbValue>& params) {
   if (batch_depth_ > 0 && sqlDB && sqlDB->CanExQuery()) {
     batch_.push_back({sql, params});
-    return;
+    return false;
   }
   try {
-    Query(sql, params);
+    const bool ran = Query(sql, params).has_value();
     dropped_.clear();
+    return ran;
   } catch (const SqliteException& e) {
     const std::string what = e.what();
     if (what != dropped_) Log::Error("a save write was refused and skipped: " + what);
     dropped_ = what;
+    return false;
   }
+}
+
+void DataBaseManager::WriteMain(std::vector<std::pair<std::string, DbValue>> sets) {
+  auto known = [this](const std::string& column) {
+    return std::find_if(known_main_.begin(), known_main_.end(), [&](const auto& k) { return k.first == column; });
+  };
+  const bool now = batch_depth_ == 0;  // a batched write lands, or does not, at the commit
+  // What waits for the end of the frame lands first: the file's values are then the ones to compare with.
+  if (now) CommitFrame();
+  if (now && !known_main_.empty()) {
+    // Only what the file holds now counts: a write from anywhere since the last one here forgets all
+    // (checked before every write, not only one that might be left out, since what is known after a
+    // write is what was known before it and what it wrote).
+    if (!sqlDB || sqlDB->Stamp() != known_stamp_) known_main_.clear();
+    std::erase_if(sets, [&](const auto& s) {
+      auto k = known(s.first);
+      return k != known_main_.end() && k->second == s.second;
+    });
+    if (sets.empty()) return;
+  }
+  std::string sql = "update Main set ";
+  std::vector<DbValue> params;
+  for (auto& [column, value] : sets) {
+    if (!params.empty()) sql += ", ";
+    sql += column + " = ?";
+    params.push_back(value);
+    // Unknown until the write is seen on the file; a write that fails is never taken for stored.
+    std::erase_if(known_main_, [&](const auto& k) { return k.first == column; });
+  }
+  if (!Write(sql, params)) return;
+  // The file's stamp after the write: none while the write waits in the memory copy.
+  known_stamp_ = sqlDB->Stamp();
+  if (!known_stamp_) {
+    known_main_.clear();
+    return;
+  }
+  for (auto& s : sets) known_main_.push_back(std::move(s));
 }
 
 std::optional<std::string> DataBaseManager::CheckSave() {
   if (!sqlDB || !sqlDB->CanExQuery()) return GetErrorText();
+  CommitFrame();
   std::optional<std::string> why;
   try {
     sqlDB->ExecuteTransaction([&](SqliteDatabase& db) {
@@ -382,6 +492,7 @@ std::string DataBaseManager::GetErrorText() const {
 }
 
 std::optional<DataTable> DataBaseManager::Query(const std::string& sql, const std::vector<DbValue>& params) {
+  CommitFrame();  // a read sees the moments before it; a write lands after them
   if (!sqlDB) {
     Log::Error("ERROR: Can't execute the query, verify DB origin file");
     return std::nullopt;
@@ -417,17 +528,17 @@ std::optional<std::string> DataBaseManager::GetString(const std::string& field) 
 
 void DataBaseManager::SetData(const std::string& field, const BigInteger& value) {
   // Quoted digits: an integer column stores them as an integer, a text column as text.
-  Write("update Main set " + MainColumn(field) + " = ?", Texts({BigToString(value)}));
+  WriteMain({{MainColumn(field), BigToString(value)}});
 }
 
 void DataBaseManager::SetData(const std::string& field, int value) { SetData(field, BigFromInt(value)); }
 
 void DataBaseManager::SetData(const std::string& field, const std::string& text) {
-  Write("update Main set " + MainColumn(field) + " = ?", Texts({text}));
+  WriteMain({{MainColumn(field), text}});
 }
 
 void DataBaseManager::SetData(const std::string& field, Clock::time_point time) {
-  Write("update Main set " + MainColumn(field) + " = ?", Texts({DateTimeText(time)}));
+  WriteMain({{MainColumn(field), DateTimeText(time)}});
 }
 
 // ---- Characters ----
@@ -572,50 +683,28 @@ void DataBaseManager::SaveNewEnemy(bool crush, const std::optional<BigInteger>& 
   const bool raised = floor > dm->best_floor;
   if (raised) dm->SetBestFloor();
   if (crush) dm->AddEnemy(1);
-  std::string sql = "update Main set FLOOR = ?";
-  std::vector<DbValue> params{floor};
-  if (raised) {
-    sql += ",BEST_FLOOR = ?";
-    params.emplace_back(dm->best_floor);
-  }
-  if (enemy_hp) {
-    sql += ", ENEMYHP = ?";
-    params.emplace_back(HpText(*enemy_hp));
-  }
-  if (crush) {
-    sql += ", TOTAL_ENEMY = ?";
-    params.emplace_back(dm->total_enemy);
-  }
-  Write(sql, params);
+  std::vector<std::pair<std::string, DbValue>> sets{{"FLOOR", floor}};
+  if (raised) sets.emplace_back("BEST_FLOOR", dm->best_floor);
+  if (enemy_hp) sets.emplace_back("ENEMYHP", HpText(*enemy_hp));
+  if (crush) sets.emplace_back("TOTAL_ENEMY", dm->total_enemy);
+  WriteMain(std::move(sets));
 }
 
 void DataBaseManager::SetDia(int dia, int total_dia) {
-  std::string sql = "update Main set DIA = ?";
-  std::vector<DbValue> params{std::to_string(dia)};
-  if (total_dia > 0) {
-    sql += ", TOTAL_DIA = ?";
-    params.emplace_back(std::to_string(total_dia));
-  }
-  Write(sql, params);
+  std::vector<std::pair<std::string, DbValue>> sets{{"DIA", std::to_string(dia)}};
+  if (total_dia > 0) sets.emplace_back("TOTAL_DIA", std::to_string(total_dia));
+  WriteMain(std::move(sets));
 }
 
 void DataBaseManager::SetSet() {
   if (take_over) return;
   DataManager* dm = DataManager::Instance();
   if (!dm) return;
-  std::string sql = "update Main set COIN = ?";
-  std::vector<DbValue> params{BigToString(dm->gold)};
-  if (std::optional<BigInteger> hp = Services::Get().rules->EnemyHp()) {
-    sql += ", ENEMYHP = ?";
-    params.emplace_back(HpText(*hp));
-  }
-  if (!hold_last_time_) {
-    sql += ", LASTTIME = ?";
-    params.emplace_back(DateTimeText(get_now ? get_now() : Clock::now()));
-  }
-  sql += ", PLAYTIME = ?";
-  params.emplace_back(dm->play_time);
-  Write(sql, params);
+  std::vector<std::pair<std::string, DbValue>> sets{{"COIN", BigToString(dm->gold)}};
+  if (std::optional<BigInteger> hp = Services::Get().rules->EnemyHp()) sets.emplace_back("ENEMYHP", HpText(*hp));
+  if (!hold_last_time_) sets.emplace_back("LASTTIME", DateTimeText(get_now ? get_now() : Clock::now()));
+  sets.emplace_back("PLAYTIME", dm->play_time);
+  WriteMain(std::move(sets));
 }
 
 // ---- Take-over dump ----
@@ -669,6 +758,7 @@ bool DataBaseManager::ExecuteQuery(const std::string& text) {
 
 bool DataBaseManager::RestoreTakeOver(const std::string& text) {
   if (!sqlDB) return false;
+  CommitFrame();  // nothing of this device's play may land on top of the restored save
   // A dump holds at most the rows the game can have; a longer one is not a dump of this game.
   auto most_rows = [](const char* table) -> int {
     const std::string_view t = table;

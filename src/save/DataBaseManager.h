@@ -49,13 +49,22 @@ class DataBaseManager : public SingletonBehaviour<DataBaseManager> {
   static constexpr std::size_t MAX_DUMP_LINE = 64 * 1024;
 
   void Awake() override;
+  // Both commit the moments that wait for the end of the frame (SaveWithFrame): LateUpdate is the
+  // frame's end, Update catches a moment saved after it (between frames, or late in the last one).
   void Update() override;
+  void LateUpdate() override;
+  void OnDestroy() override;
 
   // False when no working copy could be made (the packaged copy is missing or unusable): the game
   // cannot load its state and should say so; GetErrorText tells why.
   bool IsReady() const { return sqlDB && sqlDB->CanExQuery(); }
   std::string GetErrorText() const;
-  SqliteDatabase* GetSqlDB() const { return sqlDB.get(); }
+  // The connection itself, for reading the save or its file directly: what waits for the end of the
+  // frame is committed first.
+  SqliteDatabase* GetSqlDB() {
+    CommitFrame();
+    return sqlDB.get();
+  }
   // The damaged save set aside at this start, empty when none was.
   std::string GetKeptAside() const { return sqlDB ? sqlDB->keptAside() : std::string(); }
 
@@ -77,6 +86,15 @@ class DataBaseManager : public SingletonBehaviour<DataBaseManager> {
    private:
     DataBaseManager* db_;
   };
+  // The writes of one moment of play, saved with the frame: `writes` runs (its writes all land in one
+  // transaction, with those of the frame's other moments) at the end of the frame, or earlier as soon as
+  // anything reads the save, writes outside a batch, ends a batch, flushes, restores or quits. Inside an
+  // open Batch it runs at once and joins that batch. `writes` must hold its values by copy (as they were
+  // at the moment) and write only through this manager.
+  void SaveWithFrame(std::function<void()> writes);
+  // Commits the moments that wait for the end of the frame, now (the frame's end calls it).
+  void CommitFrame();
+  bool HasFrameWrites() const { return !frame_moments_.empty(); }
   // While set, the periodic save leaves LASTTIME as it is (the offline earnings of an open login dialog
   // are still owed, so the time they are counted from must not move on).
   void HoldLastTime(bool hold) { hold_last_time_ = hold; }
@@ -163,8 +181,12 @@ class DataBaseManager : public SingletonBehaviour<DataBaseManager> {
  private:
   std::optional<DataTable> Query(const std::string& sql, const std::vector<DbValue>& params = {});
   // Every write of the game comes here: a failure never reaches the caller. A fault of the disk is kept
-  // in memory by the database and written later; a statement the save refuses is logged once.
-  void Write(const std::string& sql, const std::vector<DbValue>& params = {});
+  // in memory by the database and written later; a statement the save refuses is logged once. True when
+  // the statement ran now (not queued for a batch) and was not refused.
+  bool Write(const std::string& sql, const std::vector<DbValue>& params = {});
+  // Sets columns of the Main row (schema spelling, each once), leaving out every one whose value the file
+  // is known to hold already; writes nothing when that is all of them.
+  void WriteMain(std::vector<std::pair<std::string, DbValue>> sets);
   void ShowNotice(const std::string& text);
   DataRow MainValue(const std::string& field, std::string& column);
   void SaveNewEnemy(bool crush, const std::optional<BigInteger>& enemy_hp);
@@ -176,10 +198,20 @@ class DataBaseManager : public SingletonBehaviour<DataBaseManager> {
     std::string sql;
     std::vector<DbValue> params;
   };
+  // Runs the waiting moments and hands back their writes (an open batch's writes stay where they are).
+  std::vector<PendingWrite> TakeFrameWrites();
+  void CommitWrites(std::vector<PendingWrite> writes);
   int batch_depth_ = 0;
   std::vector<PendingWrite> batch_;
+  std::vector<std::function<void()>> frame_moments_;  // in the order they happened
+  bool running_moments_ = false;
   bool hold_last_time_ = false;
   std::string dropped_;          // the last write the save refused, already logged
+  // Values of the Main row that the file is known to hold: each was bound by a write of WriteMain that
+  // ran on the file, and the file's stamp is still the one taken right after the last of them (any
+  // other write, from this game or anywhere else, changes it and so forgets them all).
+  std::vector<std::pair<std::string, DbValue>> known_main_;
+  std::optional<SqliteDatabase::FileStamp> known_stamp_;
   Ref<GameObject> notice_;       // the notice on screen while saving does not work
   std::string notice_text_;
 };

@@ -2,12 +2,18 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -24,7 +30,7 @@ bool Exists(const std::string& path) {
   return fs::exists(path, ec);
 }
 
-std::string Stamp() {
+std::string DateStamp() {
   std::time_t t = std::time(nullptr);
   std::tm tm{};
   localtime_r(&t, &tm);
@@ -90,6 +96,152 @@ int CopyDatabase(sqlite3* from, sqlite3* to) {
 }
 
 constexpr double RETRY_SECONDS = 1.0;  // least time between two tries to copy the memory copy back
+
+// Every connection of the save is used by the main thread alone, from its open to its close.
+constexpr int OWN_THREAD = SQLITE_OPEN_NOMUTEX;
+
+// SQLite's process-wide settings, made once before its first use anywhere in the program (they can
+// only be made then; should something have started SQLite earlier, its defaults stay and all works
+// as before, only slower). Other threads of the process (the test server) may use SQLite too: nothing
+// here makes it less safe for them.
+//  - No allocation statistics: the library this game links has no lookaside memory, so every object
+//    a statement compiles (the schema's tables, columns and default values among them, read afresh
+//    at each connection) is one call to malloc, and the statistics add a global lock and a size
+//    query to each. The game reads no memory figures from SQLite.
+//  - A page slab: a connection otherwise allocates its first twenty pages in one block and frees
+//    them at its close; a statement of the save touches a handful. Pages past the slab, or larger
+//    than 4 KB, come from malloc as before.
+//  - Small blocks of the main thread from free lists (SmallBlocks below).
+constexpr int SLAB_PAGE = 4096;
+constexpr int SLAB_PAGES = 32;
+
+// SQLite's memory for the thread that plays (the one that starts the program and runs every statement
+// of the save). A connection's life is hundreds of small blocks (the schema read at each open is most
+// of them) all freed again at its close; malloc serves such bursts slowly, folding its free lists at
+// every larger request. Here each size of up to 1 KB, in steps of 16 bytes, has a free list of its
+// own: a block goes back on its list when freed and is handed out again as it is. Blocks come from
+// 64 KB chunks that are kept for the life of the program, so the memory held is the most SQLite
+// ever had in small blocks at once on that thread (a few hundred KB for the save).
+// Other threads, and larger blocks, get plain malloc. A block of the list freed by another thread
+// waits on a locked list of its own until the playing thread next runs short.
+// Every block carries 16 bytes before it: its size class (0 .. CLASSES-1) for a block of the lists,
+// or minus its size for one from malloc.
+namespace SmallBlocks {
+constexpr int GRAIN = 16;
+constexpr int CLASSES = 64;  // up to 1 KB
+constexpr int HEADER = 16;   // keeps every block on a 16-byte boundary, as malloc's are
+constexpr std::size_t CHUNK = 64 * 1024;
+struct FreeBlock {
+  FreeBlock* next;
+};
+thread_local bool t_playing = false;
+FreeBlock* own[CLASSES];        // the playing thread's alone
+char* chunk_at = nullptr;       // the rest of the newest chunk
+char* chunk_end = nullptr;
+std::mutex others_mutex;        // guards `others`
+FreeBlock* others[CLASSES];     // freed by other threads
+std::atomic<bool> any_others{false};
+
+int ClassOf(int n) { return (n + GRAIN - 1) / GRAIN - 1; }
+std::int64_t& Header(void* p) { return *reinterpret_cast<std::int64_t*>(static_cast<char*>(p) - HEADER); }
+
+void* FromMalloc(int n) {
+  auto* base = static_cast<char*>(std::malloc(static_cast<std::size_t>(n) + HEADER));
+  if (!base) return nullptr;
+  void* p = base + HEADER;
+  Header(p) = -static_cast<std::int64_t>(n);
+  return p;
+}
+
+void* Allocate(int n) {
+  if (n <= 0) return nullptr;
+  const int c = ClassOf(n);
+  if (!t_playing || c >= CLASSES) return FromMalloc(n);
+  if (!own[c] && any_others.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> lock(others_mutex);
+    for (int k = 0; k < CLASSES; ++k)
+      while (FreeBlock* f = others[k]) {
+        others[k] = f->next;
+        f->next = own[k];
+        own[k] = f;
+      }
+    any_others.store(false, std::memory_order_release);
+  }
+  if (FreeBlock* f = own[c]) {
+    own[c] = f->next;
+    return f;
+  }
+  const std::size_t size = static_cast<std::size_t>(c + 1) * GRAIN + HEADER;
+  if (!chunk_at || static_cast<std::size_t>(chunk_end - chunk_at) < size) {
+    chunk_at = static_cast<char*>(std::malloc(CHUNK));  // the rest of the old one stays unused
+    if (!chunk_at) {
+      chunk_end = nullptr;
+      return FromMalloc(n);
+    }
+    chunk_end = chunk_at + CHUNK;
+  }
+  void* p = chunk_at + HEADER;
+  chunk_at += size;
+  Header(p) = c;
+  return p;
+}
+
+void Release(void* p) {
+  if (!p) return;
+  const std::int64_t h = Header(p);
+  if (h < 0) {
+    std::free(static_cast<char*>(p) - HEADER);
+    return;
+  }
+  auto* f = static_cast<FreeBlock*>(p);
+  if (t_playing) {
+    f->next = own[h];
+    own[h] = f;
+    return;
+  }
+  std::lock_guard<std::mutex> lock(others_mutex);
+  f->next = others[h];
+  others[h] = f;
+  any_others.store(true, std::memory_order_release);
+}
+
+int SizeOf(void* p) {
+  const std::int64_t h = Header(p);
+  return h < 0 ? static_cast<int>(-h) : static_cast<int>((h + 1) * GRAIN);
+}
+
+void* Resize(void* p, int n) {
+  const int old = SizeOf(p);
+  if (Header(p) >= 0 && n <= old && ClassOf(n) == ClassOf(old)) return p;
+  void* q = Allocate(n);
+  if (!q) return nullptr;
+  std::memcpy(q, p, static_cast<std::size_t>(std::min(old, n)));
+  Release(p);
+  return q;
+}
+
+int RoundUp(int n) { return ClassOf(n) < CLASSES ? (ClassOf(n) + 1) * GRAIN : (n + 7) & ~7; }
+int Start(void*) { return SQLITE_OK; }
+void Stop(void*) {}
+
+const sqlite3_mem_methods METHODS = {Allocate, Release, Resize, SizeOf, RoundUp, Start, Stop, nullptr};
+}  // namespace SmallBlocks
+
+bool SetUpSqlite() {
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+#if !defined(__SANITIZE_ADDRESS__)
+  // (The address sanitizer build keeps malloc for SQLite too, so that it watches its blocks.)
+  if (sqlite3_config(SQLITE_CONFIG_MALLOC, &SmallBlocks::METHODS) == SQLITE_OK) SmallBlocks::t_playing = true;
+#endif
+  int header = 0;
+  if (sqlite3_config(SQLITE_CONFIG_PCACHE_HDRSZ, &header) == SQLITE_OK && header > 0) {
+    const int slot = SLAB_PAGE + header;
+    static void* slab = std::malloc(static_cast<std::size_t>(slot) * SLAB_PAGES);
+    if (slab) sqlite3_config(SQLITE_CONFIG_PAGECACHE, slab, slot, SLAB_PAGES);
+  }
+  return sqlite3_initialize() == SQLITE_OK;
+}
+[[maybe_unused]] const bool sqlite_set_up = SetUpSqlite();
 }  // namespace
 
 bool SqliteException::IsDiskCode(int code) {
@@ -121,7 +273,7 @@ SqliteDatabase::~SqliteDatabase() {
 }
 
 void SqliteDatabase::LoadMirror() {
-  if (sqlite3_open(":memory:", &mirror_) != SQLITE_OK) {
+  if (sqlite3_open_v2(":memory:", &mirror_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | OWN_THREAD, nullptr) != SQLITE_OK) {
     sqlite3_close(mirror_);
     mirror_ = nullptr;
     Log::Warning("no memory copy of the save: a failed write is lost");
@@ -169,7 +321,8 @@ bool SqliteDatabase::CopyMirrorTo(const std::string& path, int* code, std::strin
   // a vanished file is built beside its place and moved in.
   const bool exists = Exists(path);
   const std::string target = exists ? path : path + ".tmp";
-  int rc = sqlite3_open_v2(target.c_str(), &disk, SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE), nullptr);
+  int rc = sqlite3_open_v2(target.c_str(), &disk, SQLITE_OPEN_READWRITE | OWN_THREAD | (exists ? 0 : SQLITE_OPEN_CREATE),
+                           nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_busy_timeout(disk, 200);
     rc = CopyDatabase(mirror_, disk);
@@ -276,9 +429,9 @@ void SqliteDatabase::PrepareWorkingCopy(const std::string& file_name) {
 }
 
 void SqliteDatabase::KeepAside(const std::string& why) {
-  std::string aside = path_db_ + ".broken-" + Stamp();
+  std::string aside = path_db_ + ".broken-" + DateStamp();
   for (int n = 2; Exists(aside) || Exists(aside + "-journal"); ++n)
-    aside = path_db_ + ".broken-" + Stamp() + "-" + std::to_string(n);
+    aside = path_db_ + ".broken-" + DateStamp() + "-" + std::to_string(n);
   std::error_code ec;
   if (Exists(path_db_)) {
     fs::rename(path_db_, aside, ec);
@@ -308,7 +461,7 @@ bool SqliteDatabase::IsGoodSave(const std::string& path, bool* broken, std::stri
     return false;
   };
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | OWN_THREAD, nullptr);
   if (rc != SQLITE_OK) {
     std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     sqlite3_close(db);
@@ -349,13 +502,35 @@ bool SqliteDatabase::IsGoodSave(const std::string& path, bool* broken, std::stri
   return true;
 }
 
+std::optional<SqliteDatabase::FileStamp> SqliteDatabase::Stamp() const {
+  if (behind_ || db_ || !can_ex_query_) return std::nullopt;
+  const int fd = ::open(path_db_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st{};
+  unsigned char header[100];
+  const bool read = ::fstat(fd, &st) == 0 && ::pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
+  ::close(fd);
+  // Bytes 18 and 19 are 1 in the rollback-journal modes, where every commit rewrites page 1 and its
+  // counter (bytes 24..27) before any other page.
+  if (!read || std::memcmp(header, "SQLite format 3", 16) != 0 || header[18] != 1 || header[19] != 1)
+    return std::nullopt;
+  FileStamp stamp;
+  stamp.dev = st.st_dev;
+  stamp.ino = st.st_ino;
+  stamp.size = st.st_size;
+  stamp.mtime_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  stamp.change_counter = (std::uint32_t{header[24]} << 24) | (std::uint32_t{header[25]} << 16) |
+                         (std::uint32_t{header[26]} << 8) | header[27];
+  return stamp;
+}
+
 void SqliteDatabase::Open() { Open(path_db_); }
 
 void SqliteDatabase::Open(const std::string& path) {
   if (db_) throw SqliteException("There is already an open connection");
   sqlite3* db = nullptr;
   // Never creates: a working copy that vanished must not come back as an empty file.
-  if (const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr); rc != SQLITE_OK) {
+  if (const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | OWN_THREAD, nullptr); rc != SQLITE_OK) {
     sqlite3_close(db);
     throw SqliteException("Could not open database file: " + path, rc);
   }

@@ -5,6 +5,9 @@
 // write copies it back to the file: nothing played is lost while the disk is in trouble.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,6 +43,22 @@ class SqliteDatabase {
   // Copies the memory copy to the file when it is behind; `force` skips the wait between tries.
   // True when the file is up to date afterwards.
   bool Flush(bool force = false);
+
+  // What tells the file's content apart from any other state of it: its place on the disk, its size and
+  // time of change, and SQLite's change counter (raised in the file's header by every write transaction,
+  // of any connection in any process). Equal stamps taken at two moments mean nothing was written in
+  // between.
+  struct FileStamp {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    std::int64_t mtime_ns = 0;
+    std::uint32_t change_counter = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  // The file's stamp now; nothing while the file is behind the memory copy, a connection is open, or the
+  // file cannot be read or is in a journal mode where writes wait beside it (WAL) and leave it as it was.
+  std::optional<FileStamp> Stamp() const;
 
   void Open();
   void Open(const std::string& path);

@@ -59,6 +59,35 @@ TEST(BigTextTest, EndsOfTheUnitTables) {
   EXPECT_EQ(BigText::DigitCount(Digits(40, '9') + 0), 40);
 }
 
+// Numbers that fit a 64-bit word are measured and cut with machine integers, bigger ones with big integers:
+// both sides of that line read the same.
+TEST(BigTextTest, AroundSixtyFourBits) {
+  struct Case {
+    const char* value;
+    int digits;
+    const char* short_form;
+    const char* long_form;
+    const char* lead3;  // the leading three digits
+  };
+  const Case cases[] = {
+      {"9999999999999999999", 19, "999.99京", "999京9999兆9999億9999万9999", "999"},
+      {"10000000000000000000", 20, "1000.00京", "1000京0000兆0000億0000万0000", "100"},
+      {"18446744073709551615", 20, "1844.67京", "1844京6744兆0737億0955万1615", "184"},
+      {"18446744073709551616", 20, "1844.67京", "1844京6744兆0737億0955万1616", "184"},
+      {"100000000000000000000", 21, "1.00垓", "1垓0000京0000兆0000億0000万", "100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    const BigInteger v(c.value);
+    EXPECT_EQ(BigText::DigitCount(v), c.digits);
+    EXPECT_EQ(BigText::DigitCount(-v), c.digits);
+    EXPECT_EQ(BigText::Short(v), c.short_form);
+    EXPECT_EQ(BigText::Long(v), c.long_form);
+    EXPECT_EQ(BigText::LeadingDigits(v, c.digits, 3), c.lead3);
+    EXPECT_EQ(BigText::LeadingDigits(-v, c.digits, 3), c.lead3);
+  }
+}
+
 namespace {
 // n digits led by 987654321: the cut-off decimals would round up if they were rounded.
 BigInteger Led(int n) {

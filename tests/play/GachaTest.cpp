@@ -387,6 +387,8 @@ TEST_F(GachaTest, ARowShowsCopiesAndTheShadowOfAHiddenCharacter) {
   EXPECT_FALSE(row->image_shadow->gameObject()->activeSelf());
   Unit(6)->SetVisible(0);
   Tabs()->UpdateChara(false);
+  // The panel is closed, so the row waits out of view: read it as any reader does, through the list.
+  row = Tabs()->GetCharaRows().at(0).get();
   EXPECT_TRUE(row->image_shadow->gameObject()->activeSelf());
 }
 

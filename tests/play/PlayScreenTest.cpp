@@ -124,9 +124,10 @@ TEST_F(PlayScreenTest, EachMomentOfPlayIsSavedInOneCommit) {
          PlayManager::Instance()->game_type = GAME_READY;
          EnemyField::Current()->CreateEnemy(false, false);
        }},
-      {"the all-level-up", [&] {
+      {"the all-level-up, to the end of its frame", [&] {
          dm->gold = BigInteger(100000);
          ASSERT_TRUE(cm->AllLevelUp());
+         Frame();
        }},
       {"a gacha roll", [&] {
          dm->dia = 50;

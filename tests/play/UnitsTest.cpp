@@ -85,6 +85,19 @@ TEST(UnitNumbersTest, LevelCopiesAndAbilitiesGiveTheUnitsNumbers) {
       {100, 1, 0, 250, 12, 36, "294", "542", 3.5f, 15, 39},
       // The copies add 1 % each, taken after the abilities' percent.
       {1, 1000000, 0, 0, 0, 0, "50004", "8833", 6.0f, 3, 3},
+      // Around and past 64 bits: the attack alone, then the products of the DPS, outgrow a machine word.
+      {1330, 1, 0, -900000, 0, 0, "592214262189491426", "69703210961676", 9006.0f, 3, 3},
+      {1399, 1, 0, 0, 0, 0, "4552472875567914732", "804270208016998269", 6.0f, 3, 3},
+      {1400, 1, 0, 0, 0, 0, "4689047061834951406", "828398314257508081", 6.0f, 3, 3},
+      {1450, 1, 0, 0, 0, 0, "20556341636379061074", "3631620355760300789", 6.0f, 3, 3},
+      {1300, 1, 0, 0, 2000000000, 100, "243984434818553382", "81328145061510011409276691", 6.0f, 2000000003, 100},
+      {1390, 150, 250, 250, 12, 36, "30407431423549713487", "56123430570323185464", 3.5f, 15, 39},
+      {1200, 1000000, 300, 0, 40, 97, "507858393918362524808", "3639651823081598094457", 6.0f, 43, 100},
+      {700, 3, 10, 90, 1, 50, "5432757002", "2758988359", 5.1f, 4, 53},
+      // A negative ability percent is left out; a negative chance lowers the DPS.
+      {50, 1, -50, 0, 0, 0, "119", "20", 6.0f, 3, 3},
+      {5000, 7, 120, -300, 5, -10, "178987242082686183566182347275661789516961827058247936295449036833",
+       "10142610384685550402083666345620834739294503533300716390075445420", 9.0f, 8, -7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level) + ", copies " + std::to_string(c.count));
@@ -103,6 +116,11 @@ TEST(UnitNumbersTest, LevelCopiesAndAbilitiesGiveTheUnitsNumbers) {
   // Past the top level the curve keeps growing beyond what a double holds.
   AbilityTotalData none;
   EXPECT_GT(ScriptPlayer::CalcAtk(30000, 1, none), ScriptPlayer::CalcAtk(9999, 1, none));
+  // What 100 more levels add, as the level buttons show it, on both sides of 64 bits.
+  EXPECT_EQ(BigInteger(ScriptPlayer::CalcAtk(1400, 1, none) - ScriptPlayer::CalcAtk(1300, 1, none)).get_str(),
+            "4445062627016398024");
+  EXPECT_EQ(BigInteger(ScriptPlayer::CalcAtk(1500, 1, none) - ScriptPlayer::CalcAtk(1400, 1, none)).get_str(),
+            "85428022760486461640");
 }
 
 TEST(KnifeTest, StartBandsAndTheTurnTowardTheEnemy) {

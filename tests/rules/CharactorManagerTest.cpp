@@ -19,6 +19,11 @@ class CharactorManagerTest : public RulesFixture {
     };
     return Start<CharactorManager>("CharactorManager");
   }
+  // The rest of the frame the call was made in: the save commits what the frame's moments wrote.
+  static void EndFrame() {
+    World::RunUpdate();
+    World::RunLateUpdate();
+  }
   std::vector<int> Order(const std::vector<CharactorUnit*>& list) {
     std::vector<int> out;
     for (auto* u : list) out.push_back(u->GetNo());
@@ -63,6 +68,7 @@ TEST_F(CharactorManagerTest, AllLevelUpSharesTheGoldAndSavesOnce) {
   int redraws = 0;
   stage_.totals_redrawn = [&] { ++redraws; };
   ASSERT_TRUE(cm->AllLevelUp());
+  EndFrame();
   // 500 each: both reach level 12 for 499; 998 spent, 2 left.
   EXPECT_EQ(dm_->GetGold(), 2);
   EXPECT_EQ(MainValue("COIN"), "text:2");
@@ -75,6 +81,7 @@ TEST_F(CharactorManagerTest, AllLevelUpSharesTheGoldAndSavesOnce) {
   // Two gold buy nothing: false, and the gold is saved all the same.
   db_->SetData("COIN", std::string("77"));
   EXPECT_FALSE(cm->AllLevelUp());
+  EndFrame();
   EXPECT_EQ(dm_->GetGold(), 2);
   EXPECT_EQ(MainValue("COIN"), "text:2");
 }

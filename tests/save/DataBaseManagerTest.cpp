@@ -133,6 +133,119 @@ TEST_F(DataBaseManagerTest, SetSetSavesPeriodicallyUntilATakeOverRestore) {
   EXPECT_EQ(MainValue("PLAYTIME"), "int:321");
 }
 
+// A value the file holds already is not written again; a value that differs from it is, however it
+// came to differ (changed back, or changed in the file by a batch or from outside the game).
+TEST_F(DataBaseManagerTest, WritesOfWhatTheFileHoldsWriteNothing) {
+  DataManager* dm = StartData();
+  TestRules rules;
+  BigInteger hp = 777;
+  rules.Use().enemy_hp = [&] { return hp; };
+  const auto now = DataBaseManager::Clock::now();
+  db->get_now = [now] { return now; };
+  dm->gold = 100;
+  dm->play_time = 50;
+  struct Case {
+    const char* name;
+    std::function<void()> play;
+    std::uint32_t writes;  // transactions that reach the file
+    std::vector<std::pair<const char*, std::string>> after;
+  };
+  auto tutorial = [&](int v) { return [&, v] { db->SetData("TUTORIAL", v); }; };
+  const Case cases[] = {
+      {"the same value twice",
+       [&] {
+         tutorial(3)();
+         tutorial(3)();
+       },
+       1,
+       {{"TUTORIAL", "int:3"}}},
+      {"changed and changed back",
+       [&] {
+         tutorial(3)();
+         tutorial(4)();
+         tutorial(3)();
+       },
+       3,
+       {{"TUTORIAL", "int:3"}}},
+      {"the periodic save with nothing new",
+       [&] {
+         db->SetSet();
+         db->SetSet();
+       },
+       1,
+       {{"COIN", "text:100"}, {"PLAYTIME", "int:50"}}},
+      {"the periodic save with new gold only",
+       [&] {
+         db->SetSet();
+         dm->gold = 250;
+         db->SetSet();
+         hp = 700;
+         db->SetSet();
+       },
+       3,
+       {{"COIN", "text:250"}, {"ENEMYHP", "text:700"}, {"PLAYTIME", "int:50"},
+        {"LASTTIME", "text:" + DataBaseManager::DateTimeText(now)}}},
+      {"a new enemy on the same floor",
+       [&] {
+         dm->floor = 9;
+         db->SetCreateEnemy(false);
+         db->SetCreateEnemy(false);
+         db->SetCreateEnemy(true);
+       },
+       2,
+       {{"FLOOR", "int:9"}, {"ENEMYHP", "text:700"}}},
+      {"changed by a batch in between",
+       [&] {
+         tutorial(3)();
+         {
+           DataBaseManager::Batch batch(db);
+           tutorial(5)();
+         }
+         tutorial(3)();
+       },
+       3,
+       {{"TUTORIAL", "int:3"}}},
+      {"changed by a batch before a write of another value",
+       [&] {
+         tutorial(3)();
+         {
+           DataBaseManager::Batch batch(db);
+           tutorial(5)();
+         }
+         db->SetData("SE", 2);
+         tutorial(3)();
+       },
+       4,
+       {{"TUTORIAL", "int:3"}, {"SE", "int:2"}}},
+      {"changed from outside the game in between",
+       [&] {
+         tutorial(3)();
+         Raw("update Main set TUTORIAL = 0");
+         db->SetData("SE", 4);
+         tutorial(3)();
+       },
+       4,
+       {{"TUTORIAL", "int:3"}, {"SE", "int:4"}}},
+      {"dia and its total",
+       [&] {
+         db->SetDia(5, 20);
+         db->SetDia(5, 20);
+         db->SetDia(5, 0);
+         db->SetDia(4, 20);
+       },
+       2,
+       {{"DIA", "int:4"}, {"TOTAL_DIA", "int:20"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Raw("update Main set TUTORIAL = 1, DIA = 0, TOTAL_DIA = 0, COIN = '0'");
+    const std::uint32_t before = ChangeCounter();
+    c.play();
+    EXPECT_EQ(ChangeCounter() - before, c.writes);
+    for (const auto& [column, value] : c.after) EXPECT_EQ(MainValue(column), value) << column;
+  }
+}
+
 TEST_F(DataBaseManagerTest, DateTimeTextIsLocalTimeWithSlashesAndColons) {
   std::tm tm{};
   tm.tm_year = 2024 - 1900, tm.tm_mon = 0, tm.tm_mday = 2, tm.tm_hour = 3, tm.tm_min = 4, tm.tm_sec = 5;

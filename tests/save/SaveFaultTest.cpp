@@ -51,6 +51,34 @@ class FileSizeLimit {
  private:
   rlimit old_{};
 };
+// The faults of the disk a save meets: each starts on the file at `path` and returns its mend.
+struct Fault {
+  const char* name;
+  std::function<std::function<void()>(const std::string& path)> start;
+  const char* notice;
+};
+std::vector<Fault> DiskFaults() {
+  return {
+      {"locked",
+       [](const std::string& path) {
+         auto lock = std::make_shared<LockHolder>(path);
+         return std::function<void()>([lock] { lock->Release(); });
+       },
+       "ほかのアプリが使用中"},
+      {"full",
+       [](const std::string&) {
+         auto limit = std::make_shared<FileSizeLimit>(512);
+         return std::function<void()>([limit] { limit->Release(); });
+       },
+       "セーブできません"},
+      {"vanished",
+       [](const std::string& path) {
+         std::filesystem::remove(path);
+         return std::function<void()>([] {});
+       },
+       "セーブファイルが見つかりません"},
+  };
+}
 }  // namespace
 
 class SaveFaultTest : public SaveFixture {
@@ -73,33 +101,8 @@ class SaveFaultTest : public SaveFixture {
 };
 
 TEST_F(SaveFaultTest, AFailedWriteKeepsThePlayInMemoryAndSavesItOnceTheDiskIsBack) {
-  struct Fault {
-    const char* name;
-    std::function<std::function<void()>(const std::string& path)> start;  // returns the mend
-    const char* notice;
-  };
-  const Fault faults[] = {
-      {"locked",
-       [](const std::string& path) {
-         auto lock = std::make_shared<LockHolder>(path);
-         return std::function<void()>([lock] { lock->Release(); });
-       },
-       "ほかのアプリが使用中"},
-      {"full",
-       [](const std::string&) {
-         auto limit = std::make_shared<FileSizeLimit>(512);
-         return std::function<void()>([limit] { limit->Release(); });
-       },
-       "セーブできません"},
-      {"vanished",
-       [](const std::string& path) {
-         std::filesystem::remove(path);
-         return std::function<void()>([] {});
-       },
-       "セーブファイルが見つかりません"},
-  };
   int floor = 10;
-  for (const Fault& f : faults) {
+  for (const Fault& f : DiskFaults()) {
     SCOPED_TRACE(f.name);
     Play(++floor, "1000");
     EXPECT_EQ(db->GetSaveNotice(), "");
@@ -121,6 +124,24 @@ TEST_F(SaveFaultTest, AFailedWriteKeepsThePlayInMemoryAndSavesItOnceTheDiskIsBac
   }
   // Each kind of fault is logged once, not at every write.
   EXPECT_EQ(std::count_if(log_.begin(), log_.end(), [](const std::string& l) { return l.find("could not be written") != l.npos; }), 3);
+}
+
+// A write that did not reach the file is never taken for stored: written again with the same value once
+// the disk is back, it lands.
+TEST_F(SaveFaultTest, AWriteThatFailedIsWrittenAgainWithTheSameValue) {
+  int tutorial = 10;
+  for (const Fault& f : DiskFaults()) {
+    SCOPED_TRACE(f.name);
+    db->SetData("TUTORIAL", ++tutorial);
+    auto mend = f.start(WorkingPath());
+    db->SetData("TUTORIAL", ++tutorial);
+    EXPECT_TRUE(db->GetSqlDB()->IsBehind());
+    mend();
+    WaitPastRetry();
+    db->SetData("TUTORIAL", tutorial);
+    EXPECT_FALSE(db->GetSqlDB()->IsBehind());
+    EXPECT_EQ(MainValue("TUTORIAL"), "int:" + std::to_string(tutorial));
+  }
 }
 
 TEST_F(SaveFaultTest, TheExitSaveWaitsNoLongerThanOneTry) {

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -119,6 +120,14 @@ class SaveFixture : public ::testing::Test {
     for (const char* t : {"Ability", "Charactor", "Enemy", "Main", "Skill"})
       for (auto& r : Raw(path, std::string("select * from ") + t + " order by rowid")) out.push_back(t + (":" + r));
     return out;
+  }
+  // SQLite's change counter in the working copy's header: one more for every write transaction that
+  // reached the file.
+  std::uint32_t ChangeCounter() const {
+    std::ifstream in(WorkingPath(), std::ios::binary);
+    unsigned char h[28] = {};
+    in.read(reinterpret_cast<char*>(h), sizeof h);
+    return (std::uint32_t{h[24]} << 24) | (std::uint32_t{h[25]} << 16) | (std::uint32_t{h[26]} << 8) | h[27];
   }
   bool Logged(const std::string& part) const {
     return std::any_of(log_.begin(), log_.end(), [&](const std::string& l) { return l.find(part) != l.npos; });

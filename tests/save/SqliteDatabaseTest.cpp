@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -236,4 +237,55 @@ TEST_F(WorkingCopyTest, KilledWriterLeavesAnIntactDatabase) {
   }
   // The writers did get some work in before the kills.
   EXPECT_GT(rounds_with_work, 0);
+}
+
+// SQLite's memory moves between threads: connections made by the thread that plays and closed by
+// another (their blocks come back to the player later), while a third works on its own. Every
+// connection still reads back exactly what it wrote.
+TEST(SqliteMemoryTest, ConnectionsClosedOnAnotherThreadLeaveEveryConnectionWhole) {
+  auto fill = [](sqlite3* db, int seed) {
+    EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE t(n INTEGER, s TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?, ?)", -1, &st, nullptr), SQLITE_OK);
+    for (int i = 0; i < 200; ++i) {
+      const std::string text(static_cast<std::size_t>((i * 37 + seed) % 1500), static_cast<char>('a' + i % 26));
+      sqlite3_bind_int(st, 1, i + seed);
+      sqlite3_bind_text(st, 2, text.c_str(), -1, SQLITE_TRANSIENT);
+      EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+      sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+  };
+  auto check = [](sqlite3* db, int seed) {
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT n, s FROM t ORDER BY n", -1, &st, nullptr), SQLITE_OK);
+    int i = 0;
+    for (; sqlite3_step(st) == SQLITE_ROW; ++i) {
+      const std::string text(static_cast<std::size_t>((i * 37 + seed) % 1500), static_cast<char>('a' + i % 26));
+      EXPECT_EQ(sqlite3_column_int(st, 0), i + seed);
+      const auto* s = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+      EXPECT_EQ(std::string(s ? s : ""), text) << "row " << i;
+    }
+    sqlite3_finalize(st);
+    EXPECT_EQ(i, 200);
+  };
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    for (int seed = 1000; !done; ++seed) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+      fill(db, seed);
+      check(db, seed);
+      sqlite3_close(db);
+    }
+  });
+  for (int seed = 0; seed < 400; ++seed) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    fill(db, seed);
+    check(db, seed);
+    std::thread([db] { sqlite3_close(db); }).join();
+  }
+  done = true;
+  worker.join();
 }
