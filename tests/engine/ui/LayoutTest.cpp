@@ -180,13 +180,17 @@ TEST_F(LayoutTest, GrowingLabelPushesItsNeighbourInASizingRow) {
   text->fontSize = 40;
   text->horizontalOverflow = HorizontalWrapMode::Overflow;
   text->text = "12";
-  GameObject* icon = MakeRect(row, "Icon", {0, 0}, {10, 100});
-  icon->AddComponent<LayoutElement>()->preferredWidth = 50;
+  GameObject* next = MakeRect(row, "Next", {0, 0}, {10, 100});
+  Text* next_text = next->AddComponent<Text>();
+  next_text->fontSize = 40;
+  next_text->horizontalOverflow = HorizontalWrapMode::Overflow;
+  next_text->text = "x";
   for (int i = 0; i < 3; ++i) Frame();
-  const float before = PlacedIn(row, icon).left;
+  const float before = PlacedIn(row, next).left;
+  EXPECT_GT(before, 0);
   EXPECT_NEAR(before, PlacedIn(row, label).w, 0.01);
   text->text = "123456789";
   Frame();
-  EXPECT_GT(PlacedIn(row, icon).left, before + 50);
-  EXPECT_NEAR(PlacedIn(row, icon).left, PlacedIn(row, label).w, 0.01);
+  EXPECT_GT(PlacedIn(row, next).left, before + 50);
+  EXPECT_NEAR(PlacedIn(row, next).left, PlacedIn(row, label).w, 0.01);
 }
