@@ -15,6 +15,7 @@ RectTransform* Component::rectTransform() const { return game_object_ ? game_obj
 
 void Component::MarkEnabled(bool on) {
   enable_called_ = on;
+  if (game_object_) game_object_->transform()->TouchLayout();
   if (on) World::OnComponentEnabled(this);
   else World::OnComponentDisabled(this);
 }
@@ -29,6 +30,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  if (game_object_) game_object_->transform()->TouchLayout();
   if (!game_object_ || !game_object_->activeInHierarchy() || !alive_) return;
   if (on && !enable_called_) {
     MarkEnabled(true);

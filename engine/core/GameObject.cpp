@@ -34,6 +34,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   raw->game_object_ = this;
   components_.push_back(std::move(c));
   ForgetLookups();
+  transform_->TouchLayout();
   World::RegisterComponent(raw);
   if (raw->watches_ancestors_ || raw->watched_by_descendants_) World::BumpStructure();
   if (active_in_hierarchy_) {
@@ -57,6 +58,7 @@ void GameObject::UpdateActiveInHierarchy(bool parent_active) {
   const bool now = parent_active && active_self_;
   if (now == active_in_hierarchy_) return;
   active_in_hierarchy_ = now;
+  transform_->TouchLayout();
   ActivateComponents(now);
   for (Transform* c : transform_->children()) c->gameObject()->UpdateActiveInHierarchy(now);
 }

@@ -2,7 +2,10 @@
 
 #include <cmath>
 
-void RectTransform::Changed() { MarkDirty(); }
+void RectTransform::Changed() {
+  MarkDirty();
+  TouchLayout();
+}
 
 Vector2 RectTransform::AnchorReference() const {
   RectTransform* pr = parent_ ? parent_->AsRect() : nullptr;

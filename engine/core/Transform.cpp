@@ -39,8 +39,12 @@ std::weak_ptr<void> Transform::token() const { return game_object_->token(); }
 
 Affine2D Transform::LocalMatrix() const {
   const Vector3 p = localPosition();
-  const float rad = local_euler_.z * Mathf::PI / 180.0f;
-  const float cs = std::cos(rad), sn = std::sin(rad);
+  float cs = 1, sn = 0;  // no turn: the common case, and exact
+  if (local_euler_.z != 0) {
+    const float rad = local_euler_.z * Mathf::PI / 180.0f;
+    cs = std::cos(rad);
+    sn = std::sin(rad);
+  }
   Affine2D m;
   m.a = cs * local_scale_.x;
   m.b = sn * local_scale_.x;
@@ -56,8 +60,18 @@ const Affine2D& Transform::localToWorld() const {
   if (dirty_) {
     world_ = parent_ ? parent_->localToWorld() * LocalMatrix() : LocalMatrix();
     dirty_ = false;
+    inverse_valid_ = false;
   }
   return world_;
+}
+
+const Affine2D& Transform::worldToLocal() const {
+  const Affine2D& m = localToWorld();
+  if (!inverse_valid_) {
+    world_inverse_ = m.Inverse();
+    inverse_valid_ = true;
+  }
+  return world_inverse_;
 }
 
 void Transform::MarkDirty() {
@@ -113,18 +127,20 @@ void Transform::SetParent(Transform* parent, bool world_position_stays) {
   for (Transform* p = parent; p; p = p->parent_)
     if (p == this) return;  // would make a cycle
   Affine2D old_world = localToWorld();
+  TouchLayout();  // the old parent loses a child
   if (parent_) {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }
   const bool was_root = parent_ == nullptr;
   parent_ = parent;
+  TouchLayout();  // the new one gains it
   if (SubtreeWatchesAncestors()) World::BumpStructure();
   if (RectTransform* r = AsRect()) r->RectChanged(true);
   if (parent_) parent_->children_.push_back(this);
   if (was_root != (parent_ == nullptr)) World::OnRootsChanged(game_object_, parent_ == nullptr);
   if (world_position_stays) {
-    Affine2D local = parent_ ? parent_->localToWorld().Inverse() * old_world : old_world;
+    Affine2D local = parent_ ? parent_->worldToLocal() * old_world : old_world;
     const float sx = std::sqrt(local.a * local.a + local.b * local.b);
     const float det = local.a * local.d - local.b * local.c;
     local_scale_ = {sx, sx > 0 ? det / sx : 0.0f, local_scale_.z};
@@ -160,6 +176,7 @@ void Transform::SetSiblingIndex(int index) {
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   index = std::clamp(index, 0, static_cast<int>(sib.size()));
   sib.insert(sib.begin() + index, this);
+  ++parent_->children_version_;
 }
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
 void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }

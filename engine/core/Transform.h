@@ -2,6 +2,7 @@
 // from the parents' on demand and cached until something above changes.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,12 +56,22 @@ class Transform {
   Vector3 lossyScale() const;
 
   const Affine2D& localToWorld() const;
-  Affine2D worldToLocal() const { return localToWorld().Inverse(); }
+  const Affine2D& worldToLocal() const;  // kept with the world map until that changes
   Vector3 TransformPoint(Vector3 p) const { return localToWorld().Apply(p); }
   Vector3 InverseTransformPoint(Vector3 p) const { return worldToLocal().Apply(p); }
 
   virtual RectTransform* AsRect() { return nullptr; }
   void MarkDirty();  // this and every descendant must recompute its world map
+
+  // Counters for the layout's "nothing changed" check: `layoutVersion` moves when this object's
+  // rectangle fields, parent, active state or components change; `childrenVersion` when that happens to
+  // any direct child, or a child is added, removed or reordered.
+  std::uint64_t layoutVersion() const { return layout_version_; }
+  std::uint64_t childrenVersion() const { return children_version_; }
+  void TouchLayout() {
+    ++layout_version_;
+    if (parent_) ++parent_->children_version_;
+  }
 
  protected:
   friend class GameObject;
@@ -76,4 +87,8 @@ class Transform {
   Vector3 local_scale_{1, 1, 1};
   mutable Affine2D world_;
   mutable bool dirty_ = true;
+  mutable Affine2D world_inverse_;
+  mutable bool inverse_valid_ = false;
+  std::uint64_t layout_version_ = 0;
+  std::uint64_t children_version_ = 0;
 };

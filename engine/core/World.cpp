@@ -15,17 +15,20 @@ struct State {
   std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects;
   std::vector<GameObject*> roots;
   std::vector<Component*> components;  // registration order; nullptr once destroyed
-  // The enabled components that still need Start, Update or LateUpdate, in registration order. `index`
-  // is the component's place in `components` (kept when the entry is emptied, so the list stays sorted
-  // and a pass can find its place again after an insertion).
+  // The enabled components that still need a pass, in registration order: one list for Start and
+  // Update, one for LateUpdate. `index` is the component's place in `components` (kept when the entry is
+  // emptied, so the list stays sorted and a pass can find its place again after an insertion).
   struct Live {
     std::size_t index;
     Component* c;
   };
-  std::vector<Live> live;
-  std::uint64_t live_version = 0;  // bumped on every insertion
-  std::size_t holes = 0;           // destroyed entries still in `components`
-  bool live_dirty = false;         // `live` has emptied entries or components that need no pass
+  struct LiveList {
+    std::vector<Live> entries;
+    std::uint64_t version = 0;  // bumped on every insertion
+    bool dirty = false;         // has emptied entries or components that need this pass no more
+  };
+  LiveList update_list, late_list;
+  std::size_t holes = 0;  // destroyed entries still in `components`
   std::uint64_t structure_version = 1;
   std::vector<Ref<GameObject>> pending;
   struct Timed {
@@ -35,6 +38,7 @@ struct State {
   std::vector<Timed> timed;
   std::vector<Ref<Component>> pending_components;
   std::vector<std::function<void()>> hooks;
+  std::vector<void (*)()> late_hooks;
   std::uint64_t next_id = 1;
   bool roots_dirty = false;
 };
@@ -43,6 +47,36 @@ State& S() {
   return s;
 }
 
+}  // namespace
+
+namespace {
+// Whether a component still needs the pass of that list: the update list calls Start and Update, so a
+// component leaves it once started with the base Update; the late list once it has the base LateUpdate.
+bool NeedsUpdatePass(const Component* c, bool started, bool no_update) { return c && !(started && no_update); }
+
+// The live entry at or after the component's registration place.
+std::vector<State::Live>::iterator LiveAt(State::LiveList& list, std::size_t index) {
+  return std::lower_bound(list.entries.begin(), list.entries.end(), index,
+                          [](const State::Live& e, std::size_t i) { return e.index < i; });
+}
+
+void Insert(State::LiveList& list, Component* c, std::size_t index) {
+  auto it = LiveAt(list, index);
+  if (it != list.entries.end() && it->index == index) {
+    it->c = c;  // the emptied entry of an earlier disable
+    return;
+  }
+  list.entries.insert(it, {index, c});
+  ++list.version;
+}
+
+void Empty(State::LiveList& list, Component* c, std::size_t index) {
+  auto it = LiveAt(list, index);
+  if (it != list.entries.end() && it->index == index && it->c == c) {
+    it->c = nullptr;
+    list.dirty = true;
+  }
+}
 }  // namespace
 
 void World::CompactComponents() {
@@ -58,48 +92,35 @@ void World::CompactComponents() {
     }
     v.resize(w);
     s.holes = 0;
-    s.live_dirty = true;  // new places
+    s.update_list.dirty = s.late_list.dirty = true;  // new places
   }
-  if (!s.live_dirty) return;
-  s.live_dirty = false;
-  // Same order; a component that has started and keeps the base Update and LateUpdate needs no pass again.
-  std::size_t lw = 0;
-  for (const State::Live& e : s.live) {
-    Component* c = e.c;
-    if (!c || (c->started_ && c->no_update_ && c->no_late_update_)) continue;
-    s.live[lw++] = {c->world_index_, c};
+  // Same order; components that need a pass no more leave its list.
+  if (s.update_list.dirty) {
+    s.update_list.dirty = false;
+    std::size_t w = 0;
+    for (const State::Live& e : s.update_list.entries)
+      if (e.c && NeedsUpdatePass(e.c, e.c->started_, e.c->no_update_)) s.update_list.entries[w++] = {e.c->world_index_, e.c};
+    s.update_list.entries.resize(w);
   }
-  s.live.resize(lw);
+  if (s.late_list.dirty) {
+    s.late_list.dirty = false;
+    std::size_t w = 0;
+    for (const State::Live& e : s.late_list.entries)
+      if (e.c && !e.c->no_late_update_) s.late_list.entries[w++] = {e.c->world_index_, e.c};
+    s.late_list.entries.resize(w);
+  }
 }
-
-namespace {
-// The live entry at or after the component's registration place.
-std::vector<State::Live>::iterator LiveAt(std::size_t index) {
-  auto& live = S().live;
-  return std::lower_bound(live.begin(), live.end(), index,
-                          [](const State::Live& e, std::size_t i) { return e.index < i; });
-}
-}  // namespace
 
 void World::OnComponentEnabled(Component* c) {
   auto& s = S();
-  if (c->started_ && c->no_update_ && c->no_late_update_) return;
-  auto it = LiveAt(c->world_index_);
-  if (it != s.live.end() && it->index == c->world_index_) {
-    it->c = c;  // the emptied entry of an earlier disable
-    return;
-  }
-  s.live.insert(it, {c->world_index_, c});
-  ++s.live_version;
+  if (NeedsUpdatePass(c, c->started_, c->no_update_)) Insert(s.update_list, c, c->world_index_);
+  if (!c->no_late_update_) Insert(s.late_list, c, c->world_index_);
 }
 
 void World::OnComponentDisabled(Component* c) {
   auto& s = S();
-  auto it = LiveAt(c->world_index_);
-  if (it != s.live.end() && it->index == c->world_index_ && it->c == c) {
-    it->c = nullptr;
-    s.live_dirty = true;
-  }
+  Empty(s.update_list, c, c->world_index_);
+  Empty(s.late_list, c, c->world_index_);
 }
 
 std::uint64_t World::structureVersion() { return S().structure_version; }
@@ -137,23 +158,23 @@ void World::ForEachObject(const std::function<void(GameObject*)>& fn) {
 }
 
 namespace {
-// Walks the live list in registration order, as a sweep of every component would meet them, calling
+// Walks a live list in registration order, as a sweep of every component would meet them, calling
 // `visit` on each. Components registered during the pass wait for the next frame; one enabled during
 // the pass is met if its place is still ahead. A hook may insert entries (the walk finds its place again)
 // or empty them (the walk skips them).
 template <class F>
-void Pass(F&& visit) {
+void Pass(State::LiveList& list, F&& visit) {
   auto& s = S();
   const std::size_t count = s.components.size();
   std::size_t pos = 0;
-  std::uint64_t version = s.live_version;
-  while (pos < s.live.size()) {
-    const State::Live e = s.live[pos];
+  std::uint64_t version = list.version;
+  while (pos < list.entries.size()) {
+    const State::Live e = list.entries[pos];
     if (e.index >= count) break;
     if (e.c) visit(e.c, e.index);
-    if (s.live_version != version) {
-      version = s.live_version;
-      pos = static_cast<std::size_t>(LiveAt(e.index + 1) - s.live.begin());
+    if (list.version != version) {
+      version = list.version;
+      pos = static_cast<std::size_t>(LiveAt(list, e.index + 1) - list.entries.begin());
     } else {
       ++pos;
     }
@@ -161,10 +182,15 @@ void Pass(F&& visit) {
 }
 }  // namespace
 
+// Component::isActiveAndEnabled, inline for the passes (a call per component adds up).
+inline bool World::ActiveAndEnabled(const Component* c) {
+  return c->enabled_ && c->alive_ && c->game_object_ && c->game_object_->activeInHierarchy();
+}
+
 void World::RunUpdate() {
   auto& v = S().components;
-  Pass([&](Component* c, std::size_t i) {
-    if (c->destroy_pending_ || (c->no_update_ && c->started_) || !c->isActiveAndEnabled()) return;
+  Pass(S().update_list, [&](Component* c, std::size_t i) {
+    if (c->destroy_pending_ || (c->no_update_ && c->started_) || !ActiveAndEnabled(c)) return;
     if (!c->started_) {
       c->started_ = true;
       c->Start();
@@ -172,16 +198,22 @@ void World::RunUpdate() {
       if (c->no_update_) return;
     }
     c->Update();
-    if (c->no_update_ && c->no_late_update_) S().live_dirty = true;  // leaves the list
+    if (c->no_update_) S().update_list.dirty = true;  // leaves the list
   });
 }
 
 void World::RunLateUpdate() {
-  Pass([](Component* c, std::size_t) {
-    if (c->destroy_pending_ || !c->started_ || c->no_late_update_ || !c->isActiveAndEnabled()) return;
+  Pass(S().late_list, [](Component* c, std::size_t) {
+    if (c->destroy_pending_ || !c->started_ || c->no_late_update_ || !ActiveAndEnabled(c)) return;
     c->LateUpdate();
-    if (c->no_update_ && c->no_late_update_) S().live_dirty = true;
+    if (c->no_late_update_) S().late_list.dirty = true;  // leaves the list
   });
+  for (std::size_t i = 0; i < S().late_hooks.size(); ++i) S().late_hooks[i]();
+}
+
+void World::AddLateUpdateHook(void (*fn)()) {
+  auto& v = S().late_hooks;
+  if (std::find(v.begin(), v.end(), fn) == v.end()) v.push_back(fn);
 }
 
 void World::ScheduleDestroy(GameObject* obj, float delay) {
@@ -192,6 +224,7 @@ void World::ScheduleDestroy(GameObject* obj, float delay) {
   }
   if (obj->destroy_pending_) return;
   obj->destroy_pending_ = true;
+  obj->transform()->TouchLayout();  // layout groups leave it out from now
   S().pending.emplace_back(obj);
 }
 
@@ -209,7 +242,10 @@ void World::DestroyComponent(Component* c) {
   }
   if (c->awoken_) c->OnDestroy();
   c->alive_.reset();
-  if (c->game_object_) c->game_object_->ForgetLookups();
+  if (c->game_object_) {
+    c->game_object_->ForgetLookups();
+    c->game_object_->transform()->TouchLayout();
+  }
   RoutineRunner::StopAll(c);
   if (c->world_index_ < S().components.size() && S().components[c->world_index_] == c) {
     S().components[c->world_index_] = nullptr;
@@ -279,9 +315,9 @@ void World::Clear() {
   S().objects.clear();
   S().roots.clear();
   S().components.clear();
-  S().live.clear();
+  S().update_list = {};
+  S().late_list = {};
   S().holes = 0;
-  S().live_dirty = false;
   BumpStructure();
   S().pending.clear();
   S().timed.clear();

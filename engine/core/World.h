@@ -16,7 +16,9 @@ class World {
   static void Register(std::unique_ptr<GameObject> obj);
   static void RegisterComponent(Component* c);
   static void RunUpdate();      // Start for new components, then Update
-  static void RunLateUpdate();  // LateUpdate
+  static void RunLateUpdate();  // LateUpdate, then the late hooks
+  // Runs after every LateUpdate of the frame (once per function, in the order added); kept through Clear.
+  static void AddLateUpdateHook(void (*fn)());
   static void EndOfFrame();     // timed and pending destruction
   static void ScheduleDestroy(GameObject* obj, float delay);
   static void ScheduleDestroy(Component* c);
@@ -46,6 +48,7 @@ class World {
   static std::uint64_t NextId();
 
  private:
+  static bool ActiveAndEnabled(const Component* c);
   static void DestroyComponent(Component* c);
   static void CompactComponents();
 };

@@ -31,6 +31,8 @@ class Collider2D : public Component {
   bool IsLive() const;
 
   std::uint32_t serial() const { return serial_; }
+  // The physics step's own bookkeeping: the collider's place in the last step's sorted sweep.
+  std::uint32_t sweepRank = static_cast<std::uint32_t>(-1);
 
   void Awake() final;
   void OnDestroy() final;

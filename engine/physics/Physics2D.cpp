@@ -48,6 +48,9 @@ struct State {
   std::unordered_map<std::uint64_t, Contact> contacts;
   std::vector<Proxy> proxies;  // reused between steps
   std::vector<SweepEntry> sweep;
+  std::vector<SweepEntry> by_rank;  // scratch of the sort
+  std::vector<SweepEntry> newcomers;
+  std::vector<SweepEntry> merged;
   std::vector<Event> events;
   // Event lists being delivered now (the step's, and those of immediate exits nested in handlers): a
   // collider destroyed meanwhile is emptied out of them.
@@ -95,6 +98,44 @@ void DeliverAll(State& s, std::vector<Event>& events) {
     Deliver(e, false);
   }
   s.delivering.pop_back();
+}
+
+bool SweepBefore(const SweepEntry& p, const SweepEntry& q) {
+  if (p.min_x != q.min_x) return p.min_x < q.min_x;
+  return p.serial < q.serial;
+}
+
+// Sorts the sweep by left edge (then serial). Things move little between steps, so the entries are first
+// put back in the order of the last step (each collider keeps its place in it), which leaves an insertion
+// sort little to do; colliders new to the sweep are sorted apart and merged in.
+void SortSweep(State& s) {
+  const std::size_t n = s.sweep.size();
+  const SweepEntry none{0, 0, 0, 0, 0, 0};
+  s.by_rank.assign(n, none);
+  s.newcomers.clear();
+  for (const SweepEntry& e : s.sweep) {
+    const std::uint32_t rank = s.proxies[e.bits >> 2].collider->sweepRank;
+    if (rank < n && s.by_rank[rank].serial == 0) s.by_rank[rank] = e;
+    else s.newcomers.push_back(e);
+  }
+  std::size_t w = 0;
+  for (const SweepEntry& e : s.by_rank)
+    if (e.serial != 0) s.sweep[w++] = e;
+  // Insertion sort of the old ones, nearly in order already.
+  for (std::size_t i = 1; i < w; ++i) {
+    const SweepEntry e = s.sweep[i];
+    std::size_t j = i;
+    for (; j > 0 && SweepBefore(e, s.sweep[j - 1]); --j) s.sweep[j] = s.sweep[j - 1];
+    s.sweep[j] = e;
+  }
+  if (!s.newcomers.empty()) {
+    std::sort(s.newcomers.begin(), s.newcomers.end(), SweepBefore);
+    s.merged.resize(n);
+    std::merge(s.sweep.begin(), s.sweep.begin() + static_cast<std::ptrdiff_t>(w), s.newcomers.begin(), s.newcomers.end(),
+               s.merged.begin(), SweepBefore);
+    s.sweep.swap(s.merged);
+  }
+  for (std::size_t i = 0; i < n; ++i) s.proxies[s.sweep[i].bits >> 2].collider->sweepRank = static_cast<std::uint32_t>(i);
 }
 
 // Later in the hierarchy (drawn later, so on top) compares greater: the root's place among the roots,
@@ -200,10 +241,7 @@ void Physics2D::Step() {
                   static_cast<std::uint32_t>(i) << 2 | (p.body ? 2u : 0u) | (p.trigger ? 1u : 0u)};
     if (!p.body) widest = std::max(widest, p.shape.max.x - p.shape.min.x);
   }
-  std::sort(s.sweep.begin(), s.sweep.end(), [](const SweepEntry& p, const SweepEntry& q) {
-    if (p.min_x != q.min_x) return p.min_x < q.min_x;
-    return p.serial < q.serial;
-  });
+  SortSweep(s);
   s.events.clear();
   auto consider = [&s](const SweepEntry& sp, const SweepEntry& sq) {
     if (!((sp.bits | sq.bits) & 1u)) return;  // solid against solid: no collisions here

@@ -32,7 +32,10 @@ class Text : public Graphic {
   bool resizeTextForBestFit = false;  // kept for layouts; text is never resized to fit
 
   const std::string& GetText() const { return text; }
-  void SetText(const std::string& t) { text = t; }
+  // The same text again changes nothing (and copies nothing).
+  void SetText(const std::string& t) {
+    if (text != t) text = t;
+  }
   int GetFontSize() const { return fontSize; }
   void SetFontSize(int size) { fontSize = size; }
 

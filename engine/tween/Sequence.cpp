@@ -39,7 +39,7 @@ bool Sequence::Adopt(const TweenPtr& tween) {
     tween->loops = 1;
   }
   tween->parent = this;
-  TweenManager::Instance().MarkDirty();  // the manager lets go of it
+  TweenManager::Instance().OnLeaving(tween.get());  // the manager lets go of it
   return true;
 }
 

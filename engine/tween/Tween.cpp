@@ -185,7 +185,7 @@ void Tween::Kill(bool complete_first) {
   if (killed) return;  // completing auto-killed it, or a callback did
   killed = true;
   playing = false;
-  TweenManager::Instance().MarkDirty();
+  TweenManager::Instance().OnLeaving(this);
   OnKilled();
   Fire(on_kill);
 }
@@ -194,7 +194,7 @@ void Tween::KillSilently() {
   if (killed) return;
   killed = true;
   playing = false;
-  TweenManager::Instance().MarkDirty();
+  TweenManager::Instance().OnLeaving(this);
   OnKilled();
 }
 

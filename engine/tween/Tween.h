@@ -153,4 +153,5 @@ class Tween : public std::enable_shared_from_this<Tween> {
   int completed_loops = 0;
   double sequence_local = -1; // where its sequence last put it (delay included); -1 = never
   unsigned goto_serial = 0;   // bumped by every jump, so a callback that moves the tween stops the old jump
+  std::size_t slot = static_cast<std::size_t>(-1);  // its place in the manager's active list, when there
 };

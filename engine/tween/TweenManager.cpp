@@ -54,6 +54,7 @@ void TweenManager::Add(TweenPtr tween) {
     pending.push_back(std::move(tween));
     dirty = true;
   } else {
+    tween->slot = active.size();
     active.push_back(std::move(tween));
   }
 }
@@ -82,15 +83,21 @@ void TweenManager::Update(float dt, float unscaled_dt) {
 void TweenManager::Flush() {
   ++lock_depth;  // releasing runs destructors of captured objects, which may call back into us
   dirty = false;
-  size_t kept = 0;
-  for (size_t i = 0; i < active.size(); ++i) {
+  // Only the places from the first tween told to leave on can change: a kill near the end of a long list
+  // costs the tail, not the list.
+  size_t kept = std::min(first_leaving, active.size());
+  first_leaving = static_cast<size_t>(-1);
+  for (size_t i = kept; i < active.size(); ++i) {
     Tween* tween = active[i].get();
     if (tween->killed) {
+      tween->slot = static_cast<size_t>(-1);
       graveyard.push_back(std::move(active[i]));
     } else if (tween->parent) {
+      tween->slot = static_cast<size_t>(-1);
       active[i].reset();  // its sequence owns it now
     } else {
       if (kept != i) active[kept] = std::move(active[i]);
+      tween->slot = kept;
       ++kept;
     }
   }
@@ -99,6 +106,7 @@ void TweenManager::Flush() {
     if (tween->killed) {
       graveyard.push_back(std::move(tween));
     } else if (!tween->parent) {
+      tween->slot = active.size();
       active.push_back(std::move(tween));
     }
   }

@@ -50,7 +50,12 @@ class TweenManager {
   // The random source of shakes; reseeded by DOTween::SetRandomSeed so a run can be repeated.
   std::minstd_rand& Random() { return random; }
 
-  void MarkDirty() { dirty = true; }
+  // The tween is killed, or a sequence took it: the manager drops it at the next Flush.
+  void OnLeaving(const Tween* tween) {
+    dirty = true;
+    if (tween->slot < active.size() && active[tween->slot].get() == tween && tween->slot < first_leaving)
+      first_leaving = tween->slot;
+  }
   void OnReleased(bool is_sequence);
 
  private:
@@ -65,6 +70,8 @@ class TweenManager {
   int lock_depth = 0;
   bool updating = false;
   bool dirty = false;
+  // The first place in `active` that may hold a tween to drop; every place before it holds a live one.
+  std::size_t first_leaving = static_cast<std::size_t>(-1);
   int tweener_capacity = 0;
   int sequence_capacity = 0;
   int live_tweeners = 0;

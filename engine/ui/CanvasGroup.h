@@ -1,6 +1,9 @@
 // Alpha, interactivity and pointer blocking for a whole subtree of widgets.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/RenderNode.h"
@@ -14,6 +17,14 @@ class CanvasGroup : public RenderNode {
   bool blocksRaycasts = true;
   bool ignoreParentGroups = false;
 
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // Moves when a group is enabled or disabled, or an enabled one's interactable or ignoreParentGroups
+  // reads differently from the last call (the fields are plain: the call looks at every enabled group).
+  // Widgets tinted under the groups compare it with what they saw.
+  static std::uint64_t PollInteractivity();
+
   Component* CloneTo(GameObject* target) const override {
     auto* g = target->AddComponent<CanvasGroup>();
     g->alpha = alpha;
@@ -23,4 +34,9 @@ class CanvasGroup : public RenderNode {
     g->SetEnabled(enabled());
     return g;
   }
+
+ private:
+  std::size_t watch_index_ = static_cast<std::size_t>(-1);
+  bool seen_interactable_ = true;
+  bool seen_ignore_parent_ = false;
 };

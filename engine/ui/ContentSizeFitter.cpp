@@ -2,7 +2,10 @@
 
 #include "engine/ui/LayoutSystem.h"
 
-void ContentSizeFitter::OnEnable() { LayoutSystem::Add(this); }
+void ContentSizeFitter::OnEnable() {
+  settled.Forget();
+  LayoutSystem::Add(this);
+}
 void ContentSizeFitter::OnDisable() { LayoutSystem::Remove(this); }
 
 void ContentSizeFitter::SetLayout(int axis) {

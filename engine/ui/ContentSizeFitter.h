@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/LayoutSystem.h"
 
 class ContentSizeFitter : public Component {
  public:
@@ -12,6 +13,8 @@ class ContentSizeFitter : public Component {
   FitMode verticalFit = FitMode::Unconstrained;
 
   void SetLayout(int axis);
+  // The layout run's record of the last time the fitter changed nothing.
+  LayoutSettled settled;
   void OnEnable() override;
   void OnDisable() override;
   Component* CloneTo(GameObject* target) const override;

@@ -47,20 +47,22 @@ struct Batch {
 // Whether the world point lies in the rectangle; `size` is the rectangle's size, worked out from the
 // parent's as the walk goes down (asking each rectangle would climb to the canvas every time).
 bool Inside(RectTransform* rt, Vector2 size, Vector3 world) {
-  const Vector3 l = rt->localToWorld().Inverse().Apply(world);
+  const Vector3 l = rt->worldToLocal().Apply(world);
   const Vector2 pv = rt->pivot();
   const float x0 = -pv.x * size.x, y0 = -pv.y * size.y;
   return l.x >= x0 && l.x <= x0 + size.x && l.y >= y0 && l.y <= y0 + size.y;
 }
 
-void Walk(Transform* t, Vector2 parent_size, Vector3 world, int batch, bool blocks, std::vector<Batch>& batches) {
+// `parent_rect`: the parent is a UI rectangle (known from the step above, without asking it again).
+void Walk(Transform* t, bool parent_rect, Vector2 parent_size, Vector3 world, int batch, bool blocks,
+          std::vector<Batch>& batches) {
   GameObject* g = t->gameObject();
   if (g->destroyed() || !g->activeSelf()) return;
   RectTransform* rt = t->AsRect();
   Vector2 size{0, 0};
   if (rt) {
     size = rt->sizeDelta();
-    if (t->parent() && t->parent()->AsRect()) {
+    if (parent_rect) {
       size.x += parent_size.x * (rt->anchorMax().x - rt->anchorMin().x);
       size.y += parent_size.y * (rt->anchorMax().y - rt->anchorMin().y);
     }
@@ -109,7 +111,7 @@ void Walk(Transform* t, Vector2 parent_size, Vector3 world, int batch, bool bloc
       }
   }
   const auto& children = t->children();
-  for (std::size_t i = 0; i < children.size(); ++i) Walk(children[i], size, world, batch, blocks, batches);
+  for (std::size_t i = 0; i < children.size(); ++i) Walk(children[i], rt != nullptr, size, world, batch, blocks, batches);
 }
 
 bool IsAncestorOrSelf(GameObject* ancestor, GameObject* obj) {
@@ -203,7 +205,7 @@ void EventSystem::RaycastAll(Vector2 screen, std::vector<Graphic*>& out) {
   const Vector3 world = Camera::ScreenToWorldPoint(Vector3(screen.x, screen.y, 0));
   std::vector<Batch> batches;
   const std::vector<GameObject*> roots = World::Roots();
-  for (GameObject* r : roots) Walk(r->transform(), {0, 0}, world, -1, true, batches);
+  for (GameObject* r : roots) Walk(r->transform(), false, {0, 0}, world, -1, true, batches);
   std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) { return a.order < b.order; });
   for (auto b = batches.rbegin(); b != batches.rend(); ++b)
     for (auto h = b->hits.rbegin(); h != b->hits.rend(); ++h) out.push_back(*h);

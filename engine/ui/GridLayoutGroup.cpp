@@ -23,6 +23,19 @@ void GridLayoutGroup::CellCounts(int n, int& columns, int& rows) const {
   }
 }
 
+int GridLayoutGroup::WriteSettings(float* out) const {
+  int n = LayoutGroup::WriteSettings(out);
+  out[n++] = cellSize.x;
+  out[n++] = cellSize.y;
+  out[n++] = spacing.x;
+  out[n++] = spacing.y;
+  out[n++] = static_cast<float>(startCorner);
+  out[n++] = static_cast<float>(startAxis);
+  out[n++] = static_cast<float>(constraint);
+  out[n++] = static_cast<float>(constraintCount);
+  return n;
+}
+
 void GridLayoutGroup::CalculateLayout(int axis, float& min, float& preferred, float& flexible) {
   const int n = static_cast<int>(RectChildren().size());
   const int cc = std::max(1, constraintCount);

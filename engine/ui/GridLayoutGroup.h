@@ -20,6 +20,7 @@ class GridLayoutGroup : public LayoutGroup {
 
   void CalculateLayout(int axis, float& min, float& preferred, float& flexible) override;
   void SetLayout(int axis) override;
+  int WriteSettings(float* out) const override;
   Component* CloneTo(GameObject* target) const override;
 
  private:

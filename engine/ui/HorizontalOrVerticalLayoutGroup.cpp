@@ -18,6 +18,16 @@ void HorizontalOrVerticalLayoutGroup::ChildSizes(RectTransform* child, int axis,
   if (expand) flexible = std::max(flexible, 1.0f);
 }
 
+int HorizontalOrVerticalLayoutGroup::WriteSettings(float* out) const {
+  int n = LayoutGroup::WriteSettings(out);
+  out[n++] = spacing;
+  out[n++] = childControlWidth;
+  out[n++] = childControlHeight;
+  out[n++] = childForceExpandWidth;
+  out[n++] = childForceExpandHeight;
+  return n;
+}
+
 void HorizontalOrVerticalLayoutGroup::CalculateLayout(int axis, float& min, float& preferred, float& flexible) {
   Totals(RectChildren(), axis, min, preferred, flexible);
 }

@@ -15,6 +15,8 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 
   void CalculateLayout(int axis, float& min, float& preferred, float& flexible) override;
   void SetLayout(int axis) override;
+  bool ControlsChildSizes() const override { return childControlWidth || childControlHeight; }
+  int WriteSettings(float* out) const override;
 
  protected:
   explicit HorizontalOrVerticalLayoutGroup(bool vertical) : vertical_(vertical) {}

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/LayoutSystem.h"
 
 class LayoutElement : public Component {
  public:
@@ -11,6 +12,9 @@ class LayoutElement : public Component {
   float minWidth = -1, minHeight = -1;
   float preferredWidth = -1, preferredHeight = -1;
   float flexibleWidth = -1, flexibleHeight = -1;
+
+  void OnEnable() override { LayoutSystem::ElementEnabled(true); }
+  void OnDisable() override { LayoutSystem::ElementEnabled(false); }
 
   Component* CloneTo(GameObject* target) const override {
     auto* e = target->AddComponent<LayoutElement>();

@@ -6,7 +6,19 @@
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutSystem.h"
 
-void LayoutGroup::OnEnable() { LayoutSystem::Add(this); }
+void LayoutGroup::OnEnable() {
+  settled.Forget();
+  LayoutSystem::Add(this);
+}
+
+int LayoutGroup::WriteSettings(float* out) const {
+  out[0] = padding.left;
+  out[1] = padding.right;
+  out[2] = padding.top;
+  out[3] = padding.bottom;
+  out[4] = static_cast<float>(childAlignment);
+  return 5;
+}
 void LayoutGroup::OnDisable() { LayoutSystem::Remove(this); }
 
 const std::vector<RectTransform*>& LayoutGroup::RectChildren() const {

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/RectTransform.h"
 #include "engine/render/Text.h"
+#include "engine/ui/LayoutSystem.h"
 
 struct RectOffset {
   float left = 0, right = 0, top = 0, bottom = 0;
@@ -27,6 +28,13 @@ class LayoutGroup : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+
+  // Whether the group gives its children sizes from what they ask for (then it reads their widgets).
+  virtual bool ControlsChildSizes() const { return false; }
+  // Writes the group's settings as numbers (at most LayoutInputs::MAX_SETTINGS) and returns how many.
+  virtual int WriteSettings(float* out) const;
+  // The layout run's record of the last time the group changed nothing.
+  LayoutSettled settled;
 
   // The children that take part: active, with a UI rectangle, not marked ignoreLayout. The list is the
   // group's own and is filled again at the next call.

@@ -51,14 +51,17 @@ class Selectable : public Component,
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
-  void LateUpdate() override;
   void OnPointerDown(PointerEventData& data) override;
   void OnPointerUp(PointerEventData& data) override;
   void OnPointerEnter(PointerEventData& data) override;
   void OnPointerExit(PointerEventData& data) override;
 
-  // Re-applies the state tint now (the frame's LateUpdate does it too).
+  // Re-applies the state tint now.
   void RefreshTint();
+  // Re-tints every enabled widget where something the tint reads has changed since its last tint: its
+  // own fields, its graphic's colour, a CanvasGroup above or the hierarchy. The frame calls it after
+  // LateUpdate; pointer events and SetInteractable tint at once.
+  static void RefreshChangedTints();
 
  protected:
   // Copies the base fields onto a clone (the target graphic is found again inside the copy).
@@ -78,4 +81,13 @@ class Selectable : public Component,
   const std::vector<Ref<CanvasGroup>>& GroupsAbove() const;
   mutable std::vector<Ref<CanvasGroup>> groups_;
   mutable std::uint64_t groups_version_ = 0;
+  // What the last tint read of the widget's own inputs, for RefreshChangedTints (the groups and the
+  // hierarchy are compared once for all).
+  bool TintInputsChanged();
+  std::size_t tint_index_ = static_cast<std::size_t>(-1);  // place among the enabled widgets
+  bool seen_interactable_ = true;
+  Transition seen_transition_ = Transition::ColorTint;
+  ColorBlock seen_colors_;
+  const Graphic* seen_graphic_ = nullptr;
+  Ref<Graphic> tint_target_;  // the target graphic as last found (found again once it is gone)
 };

@@ -2,6 +2,19 @@
 
 #include <cmath>
 
+namespace {
+// GnuTLS, which libcurl's RTMP support pulls into the process, swaps GMP's realloc and free at load
+// for versions that wipe every block they let go, for its own key numbers. Our numbers are gold and
+// hit points, and every big-number operation of a frame paid for the wiping (about a fifth of the
+// all-level-up's instructions). The game sends nothing through GnuTLS (libcurl talks TLS through
+// OpenSSL), so GMP gets its own functions back. Both kinds sit on malloc, so a block allocated under
+// one set is freed safely under the other. This runs after the shared libraries' constructors.
+[[maybe_unused]] const bool gmp_functions_restored = [] {
+  mp_set_memory_functions(nullptr, nullptr, nullptr);
+  return true;
+}();
+}  // namespace
+
 BigInteger BigFromDouble(double value) {
   BigInteger r;
   if (!std::isfinite(value)) return r;

@@ -1,6 +1,8 @@
 // Objects, components, checked references, routines and the end-of-frame destruction.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneManager.h"
@@ -298,4 +300,89 @@ TEST_F(CoreTest, RectanglesAndLookupsFollowChanges) {
   Destroy(m);
   Frame();
   EXPECT_EQ(a->GetComponent<Marker>(), nullptr);
+}
+
+// The world-to-local map is kept between calls: every change above (or of the object itself) must reach
+// it, or a world position set afterwards lands in the wrong place.
+TEST_F(CoreTest, WorldPositionsLandExactlyAfterEveryChangeAbove) {
+  GameObject* root = GameObject::Create("root");
+  GameObject* mid = GameObject::Create("mid", root->transform());
+  GameObject* leaf = GameObject::Create("leaf", mid->transform());
+  GameObject* other = GameObject::Create("other");
+  other->transform()->SetLocalPosition({-3, 1, 0});
+  other->transform()->SetLocalScale({0.5f, 0.5f, 1});
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"nothing", [] {}},
+      {"root moved", [&] { root->transform()->SetLocalPosition({2, -1, 0}); }},
+      {"root turned", [&] { root->transform()->SetLocalEulerAngles({0, 0, 30}); }},
+      {"mid scaled", [&] { mid->transform()->SetLocalScale({2, 3, 1}); }},
+      {"mid placed in the world", [&] { mid->transform()->SetPosition({5, 5, 0}); }},
+      {"leaf moved to another parent", [&] { leaf->transform()->SetParent(other->transform(), true); }},
+      {"the new parent turned", [&] { other->transform()->SetEulerZ(-45); }},
+  };
+  const Vector3 target{1.5f, -2.25f, 0};
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    (void)leaf->transform()->position();  // the maps are worked out and kept before the change
+    (void)leaf->transform()->InverseTransformPoint(target);
+    c.apply();
+    leaf->transform()->SetPosition(target);
+    const Vector3 p = leaf->transform()->position();
+    EXPECT_NEAR(p.x, target.x, 1e-4);
+    EXPECT_NEAR(p.y, target.y, 1e-4);
+    const Vector3 back = leaf->transform()->InverseTransformPoint(leaf->transform()->TransformPoint({0.5f, 0.25f, 0}));
+    EXPECT_NEAR(back.x, 0.5f, 1e-4);
+    EXPECT_NEAR(back.y, 0.25f, 1e-4);
+  }
+}
+
+// A class with only an Update, or only a LateUpdate, keeps getting that pass (and its Start) through
+// being switched off and on, and one switched on from another's Update joins the passes still ahead.
+TEST_F(CoreTest, UpdateOnlyAndLateOnlyComponentsKeepTheirPasses) {
+  struct UpdateOnly : Component {
+    std::vector<std::string>* log;
+    std::function<void()> on_update;
+    explicit UpdateOnly(std::vector<std::string>* l) : log(l) {}
+    void Update() override {
+      log->push_back("U.Update");
+      if (on_update) on_update();
+    }
+  };
+  struct LateOnly : Component {
+    std::string id;
+    std::vector<std::string>* log;
+    LateOnly(std::string i, std::vector<std::string>* l) : id(std::move(i)), log(l) {}
+    void Start() override { log->push_back(id + ".Start"); }
+    void LateUpdate() override { log->push_back(id + ".Late"); }
+  };
+  GameObject* obj = GameObject::Create("o");
+  auto* u = obj->AddComponent<UpdateOnly>(&log);
+  auto* l = obj->AddComponent<LateOnly>("L", &log);
+  auto* later = obj->AddComponent<LateOnly>("M", &log);
+  later->SetEnabled(false);
+  Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"U.Update", "L.Start", "L.Late"}));
+  log.clear();
+  Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"U.Update", "L.Late"}));
+  log.clear();
+  u->SetEnabled(false);
+  l->SetEnabled(false);
+  Frame();
+  EXPECT_TRUE(log.empty());
+  u->SetEnabled(true);
+  l->SetEnabled(true);
+  u->on_update = [&] { later->SetEnabled(true); };
+  Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"U.Update", "M.Start", "L.Late", "M.Late"}));
+  log.clear();
+  u->on_update = nullptr;
+  obj->SetActive(false);
+  obj->SetActive(true);
+  Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"U.Update", "L.Late", "M.Late"}));
 }

@@ -376,3 +376,47 @@ TEST_F(PhysicsTest, SweepFindsTheSamePairsAsCheckingEveryPair) {
   EXPECT_GT(expected, 20u);
   EXPECT_EQ(Physics2D::ContactCount(), expected);
 }
+
+// Steps after the first start from the last step's order: as things cross each other, go away, come
+// back and arrive, every step still finds exactly the overlapping pairs.
+TEST_F(PhysicsTest, SweepKeepsFindingTheSamePairsAsThingsMoveComeAndGo) {
+  const unsigned seed = 20270104;
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> u(0, 1);
+  std::vector<GameObject*> all;
+  auto add = [&](int i) {
+    GameObject* g = GameObject::Create("o" + std::to_string(i));
+    g->transform()->SetPosition({(u(rng) * 2 - 1) * 2, (u(rng) * 2 - 1) * 2, 0});
+    auto* c = g->AddComponent<CircleCollider2D>();
+    c->radius = 0.1f + u(rng) * 0.3f;
+    c->isTrigger = true;
+    if (u(rng) < 0.3f) g->AddComponent<Rigidbody2D>();
+    all.push_back(g);
+  };
+  for (int i = 0; i < 80; ++i) add(i);
+  std::size_t total = 0;
+  for (int step = 0; step < 40; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    for (GameObject* g : all) {
+      const Vector3 p = g->transform()->position();
+      g->transform()->SetPosition({p.x + (u(rng) * 2 - 1) * 0.8f, p.y + (u(rng) * 2 - 1) * 0.2f, 0});
+      if (u(rng) < 0.05f) g->SetActive(!g->activeSelf());
+    }
+    if (step % 5 == 0)
+      for (int k = 0; k < 6; ++k) add(static_cast<int>(all.size()));
+    Physics2D::Step();
+    std::size_t expected = 0;
+    for (std::size_t i = 0; i < all.size(); ++i)
+      for (std::size_t j = i + 1; j < all.size(); ++j) {
+        if (!all[i]->activeInHierarchy() || !all[j]->activeInHierarchy()) continue;
+        auto* a = all[i]->GetComponent<CircleCollider2D>();
+        auto* b = all[j]->GetComponent<CircleCollider2D>();
+        if (!a->attachedRigidbody() && !b->attachedRigidbody()) continue;
+        expected += a->WorldShape().Overlaps(b->WorldShape());
+      }
+    EXPECT_EQ(Physics2D::ContactCount(), expected);
+    total += expected;
+  }
+  EXPECT_GT(total, 100u);
+}

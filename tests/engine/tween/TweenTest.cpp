@@ -487,6 +487,60 @@ TEST_F(TweenTest, UpdateCalledFromACallbackIsIgnored) {
   EXPECT_NEAR(value, 1, 1e-5f);
 }
 
+// Kills outside the update, at any places of a long list of tweens (one place, several, the ends, one
+// killed from another's callback): the killed ones stop and let go of what they held, the rest play on.
+TEST_F(TweenTest, KillsAnywhereInALongListLeaveTheRestPlaying) {
+  constexpr int N = 24;
+  struct Case {
+    const char* what;
+    std::vector<int> killed;
+  };
+  const Case cases[] = {
+      {"the last", {N - 1}},
+      {"the first", {0}},
+      {"one in the middle", {11}},
+      {"a late one, then an early one", {20, 3}},
+      {"every third", {0, 3, 6, 9, 12, 15, 18, 21}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DOTween::Clear();
+    float values[N] = {};
+    std::vector<TweenPtr> tweens;
+    auto held = std::make_shared<int>(0);
+    for (int i = 0; i < N; ++i) tweens.push_back(MoveTo(values[i], 10, 2)->OnComplete([held] {}));
+    Step(6);
+    for (int k : c.killed) tweens[static_cast<std::size_t>(k)]->Kill();
+    // A tween added after the kills runs with the rest.
+    float late = 0;
+    MoveTo(late, 10, 2);
+    Step(6);
+    std::vector<bool> dead(N, false);
+    for (int k : c.killed) dead[static_cast<std::size_t>(k)] = true;
+    for (int i = 0; i < N; ++i) {
+      SCOPED_TRACE("tween " + std::to_string(i));
+      EXPECT_NEAR(values[i], dead[static_cast<std::size_t>(i)] ? 3 : 6, 1e-4f);
+    }
+    EXPECT_NEAR(late, 3, 1e-4f);
+    EXPECT_EQ(DOTween::TotalPlayingTweens(), N + 1 - static_cast<int>(c.killed.size()));
+    EXPECT_EQ(held.use_count(), 1 + N - static_cast<long>(c.killed.size()));
+  }
+  // One tween's callback kills another further down the list in mid-update.
+  DOTween::Clear();
+  float a = 0, b = 0, d = 0;
+  MoveTo(a, 10, 1);
+  TweenPtr victim;
+  MoveTo(b, 10, 1)->OnUpdate([&] {
+    if (victim) victim->Kill();
+  });
+  victim = MoveTo(d, 10, 1);
+  Step(6);
+  EXPECT_NEAR(a, 6, 1e-4f);
+  EXPECT_NEAR(b, 6, 1e-4f);
+  EXPECT_EQ(d, 0);
+  EXPECT_FALSE(victim->IsActive());
+}
+
 TEST_F(TweenTest, FinishedTweenLetsGoOfWhatItsCallbacksHeld) {
   auto held = std::make_shared<int>(0);
   TweenPtr t = ValueTo(1, 0.1f);

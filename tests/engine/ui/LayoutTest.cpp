@@ -1,4 +1,6 @@
 // Layout groups and the content size fitter: where the children end up, in canvas pixels.
+#include <functional>
+
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
@@ -114,4 +116,81 @@ TEST_F(LayoutTest, GridFillsRowsFromTheUpperLeft) {
   Frame();
   ExpectPlaced(grid, cells[0], {225, 77, 100, 50});
   ExpectPlaced(grid, cells[4], {115, 7, 100, 50});
+}
+
+// A list that has settled (nothing laid out any more) still follows every change of what it reads,
+// whichever way it was made: the row under the changed one, or the list's own height, moves.
+TEST_F(LayoutTest, SettledListFollowsEveryChangeOfWhatItReads) {
+  struct Case {
+    const char* what;
+    std::function<void(GameObject* list, VerticalLayoutGroup*, GameObject* a, GameObject* b)> change;
+    float b_top;   // where row B ends up
+    float list_h;  // the fitted list height
+  };
+  // Rows A (100) and B (50) under 10 of padding with 5 of spacing: B at 115, the list 10+100+5+50+10.
+  const Case cases[] = {
+      {"nothing", [](GameObject*, VerticalLayoutGroup*, GameObject*, GameObject*) {}, 115, 175},
+      {"row A grows", [](GameObject*, VerticalLayoutGroup*, GameObject* a, GameObject*) { a->rectTransform()->SetSizeDelta({200, 130}); }, 145, 205},
+      {"row A hidden", [](GameObject*, VerticalLayoutGroup*, GameObject* a, GameObject*) { a->SetActive(false); }, 10, 70},
+      {"row A destroyed", [](GameObject*, VerticalLayoutGroup*, GameObject* a, GameObject*) { Destroy(a); }, 10, 70},
+      {"rows swapped", [](GameObject*, VerticalLayoutGroup*, GameObject*, GameObject* b) { b->transform()->SetAsFirstSibling(); }, 10, 175},
+      {"row B moved by hand", [](GameObject*, VerticalLayoutGroup*, GameObject*, GameObject* b) { b->rectTransform()->SetAnchoredPosition({40, -300}); }, 115, 175},
+      {"spacing set on the field", [](GameObject*, VerticalLayoutGroup* v, GameObject*, GameObject*) { v->spacing = 25; }, 135, 195},
+      {"padding set on the field", [](GameObject*, VerticalLayoutGroup* v, GameObject*, GameObject*) { v->padding.top = 30; }, 135, 195},
+      {"a row added between",
+       [](GameObject* list, VerticalLayoutGroup*, GameObject*, GameObject* b) {
+         MakeRect(list, "New", {0, 0}, {100, 20})->transform()->SetSiblingIndex(b->transform()->GetSiblingIndex());
+       },
+       140, 200},
+      {"row A ignored through a LayoutElement",
+       [](GameObject*, VerticalLayoutGroup*, GameObject* a, GameObject*) { a->AddComponent<LayoutElement>()->ignoreLayout = true; }, 10, 70},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World::Clear();
+    LayoutSystem::Clear();
+    GameObject* canvas = MakeCanvas("Canvas");
+    GameObject* list = MakeRect(canvas, "List", {0, 0}, {500, 10});
+    auto* v = list->AddComponent<VerticalLayoutGroup>();
+    v->padding = {10, 10, 10, 10};
+    v->spacing = 5;
+    v->childForceExpandHeight = false;
+    list->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    GameObject* a = MakeRect(list, "A", {0, 0}, {200, 100});
+    GameObject* b = MakeRect(list, "B", {0, 0}, {200, 50});
+    for (int i = 0; i < 3; ++i) Frame();
+    ASSERT_EQ(LayoutSystem::lastRunCount(), 0);  // settled: both left out
+    c.change(list, v, a, b);
+    Frame();
+    Frame();
+    EXPECT_NEAR(PlacedIn(list, b).top, c.b_top, 0.01);
+    EXPECT_NEAR(list->rectTransform()->rect().h, c.list_h, 0.01);
+  }
+}
+
+// Where a group sizes its children from their widgets, a label that grows pushes its neighbour along.
+TEST_F(LayoutTest, GrowingLabelPushesItsNeighbourInASizingRow) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  GameObject* row = MakeRect(canvas, "Row", {0, 0}, {1000, 100});
+  auto* h = row->AddComponent<HorizontalLayoutGroup>();
+  h->childControlWidth = true;
+  h->childForceExpandWidth = false;
+  GameObject* label = MakeRect(row, "Label", {0, 0}, {10, 100});
+  Text* text = label->AddComponent<Text>();
+  text->fontSize = 40;
+  text->horizontalOverflow = HorizontalWrapMode::Overflow;
+  text->text = "12";
+  GameObject* next = MakeRect(row, "Next", {0, 0}, {10, 100});
+  Text* next_text = next->AddComponent<Text>();
+  next_text->fontSize = 40;
+  next_text->horizontalOverflow = HorizontalWrapMode::Overflow;
+  next_text->text = "x";
+  for (int i = 0; i < 3; ++i) Frame();
+  const float before = PlacedIn(row, next).left;
+  EXPECT_GT(before, 0);
+  EXPECT_NEAR(before, PlacedIn(row, label).w, 0.01);
+  text->text = "123456789";
+  Frame();
+  EXPECT_GT(PlacedIn(row, next).left, before + 50);
+  EXPECT_NEAR(PlacedIn(row, next).left, PlacedIn(row, label).w, 0.01);
 }

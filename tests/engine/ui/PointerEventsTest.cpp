@@ -2,6 +2,8 @@
 // scroll view, and the fall-through to the field.
 #include <SDL.h>
 
+#include <functional>
+
 #include "engine/render/Mask.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -207,6 +209,66 @@ TEST_F(PointerEventsTest, TintFollowsGroupsAddedRemovedAndTheButtonMovedBetweenT
   Frame();
   Frame();
   EXPECT_EQ(img->color, normal);
+}
+
+// A settled button re-tints the frame after anything its tint reads changes, however it was changed.
+TEST_F(PointerEventsTest, SettledButtonTintFollowsChangesMadeThroughPlainFields) {
+  struct Case {
+    const char* what;
+    std::function<void(Button*, CanvasGroup* outer, CanvasGroup* inner, Image*)> change;
+    bool greyed;
+    Color base;  // the colour under the tint
+  };
+  const Color white = Color::white();
+  const Case cases[] = {
+      {"outer group made non-interactable", [](Button*, CanvasGroup* o, CanvasGroup*, Image*) { o->interactable = false; }, true, white},
+      {"inner group made non-interactable", [](Button*, CanvasGroup*, CanvasGroup* i, Image*) { i->interactable = false; }, true, white},
+      {"a locked outer group ignored below",
+       [](Button*, CanvasGroup* o, CanvasGroup* i, Image*) {
+         o->interactable = false;
+         i->ignoreParentGroups = true;
+       },
+       false, white},
+      {"a locked group switched off",
+       [](Button*, CanvasGroup* o, CanvasGroup*, Image*) {
+         o->interactable = false;
+         o->SetEnabled(false);
+       },
+       false, white},
+      {"the button's own flag", [](Button* b, CanvasGroup*, CanvasGroup*, Image*) { b->interactable = false; }, true, white},
+      {"the game recolours a locked button",
+       [](Button* b, CanvasGroup*, CanvasGroup*, Image* img) {
+         b->SetInteractable(false);
+         img->color = Color{0, 1, 0, 1};
+       },
+       true, Color{0, 1, 0, 1}},
+      {"the normal colour changed", [](Button* b, CanvasGroup*, CanvasGroup*, Image*) { b->colors.normalColor = Color{1, 0, 0, 1}; },
+       false, Color{1, 0, 0, 1}},
+      {"the tint switched off while locked",
+       [](Button* b, CanvasGroup*, CanvasGroup*, Image*) {
+         b->interactable = false;
+         b->transition = Selectable::Transition::None;
+       },
+       false, white},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World::Clear();
+    GameObject* canvas = MakeCanvas("Canvas");
+    auto* outer = canvas->AddComponent<CanvasGroup>();
+    GameObject* panel = MakeRect(canvas, "Panel", {0, 0}, {600, 600});
+    auto* inner = panel->AddComponent<CanvasGroup>();
+    int clicks = 0;
+    Button* b = MakeButton(panel, "B", {0, 0}, {200, 200}, &clicks);
+    Image* img = b->gameObject()->GetComponent<Image>();
+    Frame();
+    Frame();
+    ASSERT_EQ(img->color, white);
+    c.change(b, outer, inner, img);
+    Frame();
+    const Color disabled = b->colors.disabledColor;
+    EXPECT_EQ(img->color, c.greyed ? c.base * disabled : c.base);
+  }
 }
 
 TEST_F(PointerEventsTest, DraggingAScrollViewCancelsTheClickOfARowButton) {
