@@ -177,6 +177,37 @@ void Report(benchmark::State& state, const Totals& t, bool window) {
   state.counters["triangles"] = t.triangles / n;
 }
 
+// HK_BENCH_SHOT=prefix writes the frame as prefix<name>.png, to look at, and checks that it is the same,
+// pixel for pixel, as the frame drawn with nothing left out as covered (in the window too: both are
+// read back before they are shown).
+void CheckPicture(const std::string& name, Field field) {
+  const char* shot = std::getenv("HK_BENCH_SHOT");
+  if (!shot || !*shot) return;
+  SetField(field);
+  Engine::RunFrame(STEP);
+  Renderer::RenderFrame();
+  Renderer::SaveScreenshot(std::string(shot) + name + ".png");
+  const int hidden = Renderer::lastHiddenPieces();
+  SDL_Surface* with = Renderer::CaptureFrame();
+  Renderer::SetHideCovered(false);
+  Renderer::RenderFrame();
+  Renderer::SetHideCovered(true);
+  SDL_Surface* without = Renderer::CaptureFrame();
+  long differ = -1;
+  if (with && without && with->w == without->w && with->h == without->h) {
+    differ = 0;
+    for (int y = 0; y < with->h; ++y)
+      for (int x = 0; x < with->w; ++x)
+        differ += static_cast<const Uint32*>(with->pixels)[y * with->pitch / 4 + x] !=
+                  static_cast<const Uint32*>(without->pixels)[y * without->pitch / 4 + x];
+  }
+  std::fprintf(stderr, "%s: %d pieces hidden, %ld pixels differ from the frame drawn whole\n", name.c_str(), hidden,
+               differ);
+  SDL_FreeSurface(with);
+  SDL_FreeSurface(without);
+  Renderer::Present();
+}
+
 void BM_WindowFrame(benchmark::State& state) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
@@ -197,6 +228,7 @@ void BM_WindowFrame(benchmark::State& state) {
   state.SetLabel(name + ", " + (info.name ? info.name : "?") + (field == HEAVY ? ", goal <= 6 ms" : ""));
   SetField(field);
   for (int i = 0; i < 30; ++i) Engine::RunFrame(STEP);
+  CheckPicture("window " + name, field);
   Renderer::SetMeasuring(true);
   Totals t;
   Uint32 pixel = 0;
@@ -242,29 +274,7 @@ void BM_HeadlessFrame(benchmark::State& state) {
   }
   SetField(field);
   for (int i = 0; i < 30; ++i) Engine::RunFrame(STEP);
-  // HK_BENCH_SHOT=prefix writes the first frame as prefix<Field>.png, to look at, and checks that it
-  // is the same, pixel for pixel, with nothing left out as covered.
-  if (const char* shot = std::getenv("HK_BENCH_SHOT"); shot && *shot) {
-    SetField(field);
-    Engine::RunFrame(STEP);
-    Engine::SaveScreenshot(std::string(shot) + name + ".png");
-    const int hidden = Renderer::lastHiddenPieces();
-    SDL_Surface* with = Renderer::CaptureFrame();
-    Renderer::SetHideCovered(false);
-    Renderer::RenderFrame();
-    Renderer::SetHideCovered(true);
-    SDL_Surface* without = Renderer::CaptureFrame();
-    long differ = 0;
-    if (with && without)
-      for (int y = 0; y < with->h; ++y)
-        for (int x = 0; x < with->w; ++x)
-          differ += static_cast<const Uint32*>(with->pixels)[y * with->pitch / 4 + x] !=
-                    static_cast<const Uint32*>(without->pixels)[y * without->pitch / 4 + x];
-    std::fprintf(stderr, "%s: %d pieces hidden, %ld pixels differ from the frame drawn whole\n", name.c_str(), hidden,
-                 differ);
-    SDL_FreeSurface(with);
-    SDL_FreeSurface(without);
-  }
+  CheckPicture(name, field);
   Renderer::SetMeasuring(true);
   Totals t;
   for (auto _ : state) {
