@@ -21,6 +21,7 @@ struct State {
   std::vector<std::unique_ptr<FontFace>> faces;  // by pixel size; empty slots not opened yet
   std::vector<std::unique_ptr<Page>> pages;
   std::size_t glyphs = 0;
+  std::uint64_t generation = 1;
   bool ttf_ready = false;
   bool font_failed = false;
 };
@@ -181,6 +182,7 @@ void GlyphCache::Place(FontFace& face, Glyph& g, char32_t cp) {
 }
 
 std::size_t GlyphCache::glyphCount() { return S().glyphs; }
+std::uint64_t GlyphCache::generation() { return S().generation; }
 int GlyphCache::pageCount() { return static_cast<int>(S().pages.size()); }
 int GlyphCache::faceCount() {
   int n = 0;
@@ -195,5 +197,6 @@ void GlyphCache::Clear() {
   s.faces.clear();
   s.pages.clear();
   s.glyphs = 0;
+  ++s.generation;
   s.font_failed = false;
 }

@@ -52,6 +52,8 @@ class GlyphCache {
   static bool available();
 
   static std::size_t glyphCount();  // glyph images made so far
+  // Counts Clear calls: glyph pictures looked up before the last one are gone.
+  static std::uint64_t generation();
   static int pageCount();
   static int faceCount();
   // Drops every face and page (tests; the renderer going away).

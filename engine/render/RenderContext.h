@@ -1,7 +1,9 @@
 // What a drawable receives while the frame is drawn: world-to-screen mapping, quad and triangle
-// helpers that batch into SDL_RenderGeometry calls (consecutive quads of one texture go out as one call),
-// nine-slice and fill helpers for UI pictures, a clip-rectangle stack for masks, and the effect state the
-// renderer sets around a widget (outline colour and offset, brightness).
+// helpers, nine-slice and fill helpers for UI pictures, a clip-rectangle stack for masks, and the effect
+// state the renderer sets around a widget (outline colour and offset, brightness).
+// The frame's geometry is kept until End: then whatever an opaque rectangle drawn later hides completely
+// (a panel, a full-screen picture) is left out, and the rest goes out in drawing order, consecutive
+// pieces of one texture, blend mode and clip as one SDL_RenderGeometry call.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +37,12 @@ class RenderContext {
   struct Stats {
     int draw_calls = 0;
     int triangles = 0;
+    // Logical screen pixels covered by what was sent (each triangle's area inside its clip, counted as
+    // often as it is drawn over); only counted while measuring is on.
+    double pixels = 0;
   };
+  // Counting the pixels costs a little per triangle: only benchmarks switch it on.
+  void SetMeasuring(bool on) { measuring_ = on; }
 
   // --- frame set-up (the Renderer calls these) ---
   // With `software` set, batches go to that rasteriser instead of SDL (headless frames).
@@ -103,7 +110,10 @@ class RenderContext {
     additive_ = 0;
   }
 
-  void Flush();
+  // Pieces of the frame left out because something opaque drawn later covers them (last frame's count).
+  int hiddenPieces() const { return hidden_; }
+  // On by default; off draws everything, covered or not (the same picture, for comparing).
+  void SetHideCovered(bool on) { hide_covered_ = on; }
 
  private:
   struct Out {
@@ -111,12 +121,46 @@ class RenderContext {
     std::uint8_t r, g, b, a;
     float u, v;
   };
-  bool Bind(Texture* texture);  // flushes when the texture or blend mode changes; false = skip drawing
+  // Pieces drawn one after another with one texture, blend and clip: a batch as it was drawn, sent
+  // as it is unless something of it is hidden.
+  struct Run {
+    int first_vertex, first_index, first_piece;
+    int vertex_count = 0, index_count = 0, piece_count = 0, hidden = 0;  // vertices up to the last piece's end
+    Texture* texture;
+    bool additive;
+    int clip;  // into clip_list_, -1 = the whole screen
+  };
+  // One quad or one triangle list as drawn, with where it lands on the screen.
+  struct Piece {
+    int first_vertex, vertex_count, first_index, index_count;  // indices count from its run's first vertex
+    int run;
+    bool occluder;  // paints every pixel of `cover` with an opaque colour
+    bool hidden;
+    ScreenRect box;   // its bounds inside its clip
+    ScreenRect cover;
+  };
+  bool Bind(Texture* texture);  // chooses the texture of the next pieces; false = skip drawing
   void ResolveColor(Color c, std::uint8_t out[4]) const;
-  void PushQuad(const Vector3 corners[4], const float uv[8], Color color);
+  // What the quad shows, for telling whether it hides what lies under it: nothing (a plain colour),
+  // a texture not looked into (glyphs, atlas pieces) or a part of a sprite (opaque where none of its
+  // texels is see-through).
+  struct Shows {
+    const Sprite* sprite = nullptr;
+    bool unknown = false;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // texels read
+  };
+  void PushQuad(const Vector3 corners[4], const float uv[8], Color color, const Shows& shows);
   // Whether PushQuad would keep the quad (some of it on the screen, not fully transparent).
   bool QuadShows(const Vector3 corners[4], Color color) const;
-  void ApplyClip();
+  // The first vertex of the run a piece starting at `first_vertex` joins (a new run when the state changed).
+  int RunFor(int first_vertex);
+  void AddPiece(int first_vertex, int first_index, ScreenRect box, bool occluder, ScreenRect cover);
+  void HideCovered();
+  void Submit();
+  // One batch out to the renderer, under a clip of clip_list_.
+  void Send(const Out* vertices, int vertex_count, const int* indices, int index_count, Texture* texture, bool additive,
+            int clip);
+  void ApplyClip(int clip);
 
   SDL_Renderer* renderer_ = nullptr;
   SoftRasterizer* soft_ = nullptr;
@@ -124,12 +168,20 @@ class RenderContext {
   float cam_x_ = 0, cam_y_ = 0, ppu_ = 1;
 
   Texture* bound_ = nullptr;
-  SDL_Texture* bound_sdl_ = nullptr;
   bool bound_additive_ = false;
-  bool batch_open_ = false;
-  std::vector<Out> vertices_;
+  std::vector<Out> vertices_;  // the frame's, in drawing order
   std::vector<int> indices_;
-  std::vector<ScreenRect> clips_;
+  std::vector<Piece> pieces_;
+  std::vector<Run> runs_;
+  std::vector<ScreenRect> clips_;  // the stack of clips in force
+  std::vector<int> clip_ids_;      // the same stack as indices into clip_list_
+  std::vector<ScreenRect> clip_list_;  // every clip pushed this frame
+  std::vector<Out> batch_vertices_;
+  std::vector<int> batch_indices_;
+  std::vector<int> occluders_;
+  int hidden_ = 0;
+  bool hide_covered_ = true;
+  bool any_occluder_ = false;
   std::vector<RenderVertex> scratch_;
   std::vector<int> scratch_idx_;
 
@@ -140,4 +192,5 @@ class RenderContext {
   float brightness_ = 1;
   float additive_ = 0;
   Stats stats_;
+  bool measuring_ = false;
 };

@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -24,6 +26,13 @@
 Color Renderer::clearColor = Color::black();
 
 namespace {
+double ProcessCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
+using Clock = std::chrono::steady_clock;
+
 struct DrawItem {
   enum Kind : std::uint8_t { Draw, ClipPush, ClipPop };
   Kind kind = Draw;
@@ -63,6 +72,9 @@ struct State {
   std::vector<std::size_t> layer_order;
   std::vector<GraphicEffect*> effects;
   std::uint32_t seq = 0;
+
+  bool measuring = false;
+  Renderer::Timing timing;
 };
 State& S() {
   static State s;
@@ -282,6 +294,11 @@ void Renderer::Shutdown() {
 void Renderer::RenderFrame() {
   auto& s = S();
   if (!s.renderer) return;
+  Clock::time_point start;
+  if (s.measuring) {
+    s.timing.draw_start_cpu = ProcessCpuSeconds();
+    start = Clock::now();
+  }
   auto q = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
   if (s.headless) {
     if (!s.soft) s.soft = std::make_unique<SoftRasterizer>();
@@ -331,12 +348,28 @@ void Renderer::RenderFrame() {
   ctx.End();
   s.last_stats = ctx.stats();
   if (s.headless) s.soft->Finish();
+  if (s.measuring) s.timing.draw_seconds = std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 void Renderer::Present() {
   auto& s = S();
-  if (s.renderer) SDL_RenderPresent(s.renderer);
+  if (!s.renderer) return;
+  if (!s.measuring) {
+    SDL_RenderPresent(s.renderer);
+    return;
+  }
+  const auto start = Clock::now();
+  SDL_RenderPresent(s.renderer);
+  s.timing.present_seconds = std::chrono::duration<double>(Clock::now() - start).count();
 }
+
+void Renderer::SetMeasuring(bool on) {
+  S().measuring = on;
+  S().ctx.SetMeasuring(on);
+}
+Renderer::Timing Renderer::lastTiming() { return S().timing; }
+void Renderer::SetHideCovered(bool on) { S().ctx.SetHideCovered(on); }
+int Renderer::lastHiddenPieces() { return S().ctx.hiddenPieces(); }
 
 SDL_Surface* Renderer::CaptureFrame() {
   auto& s = S();

@@ -58,6 +58,20 @@ class Renderer {
   static ViewRect LetterboxRect(int window_w, int window_h, int logical_w = LOGICAL_WIDTH, int logical_h = LOGICAL_HEIGHT);
 
   static Color clearColor;
-  // Draw calls and triangles of the last frame.
+  // Draw calls and triangles of the last frame (and its pixels while measuring).
   static RenderContext::Stats lastFrameStats();
+
+  // Benchmarks: counts the pixels sent and times RenderFrame and Present (wall clock, and the process's
+  // CPU clock, every thread, when RenderFrame starts). Off by default: the clocks cost a system call.
+  struct Timing {
+    double draw_start_cpu = 0;  // process CPU seconds when the last RenderFrame began
+    double draw_seconds = 0;    // wall time of the last RenderFrame
+    double present_seconds = 0; // wall time of the last Present
+  };
+  static void SetMeasuring(bool on);
+  // What opaque pictures hide completely is left out of the frame (on by default; off for comparing).
+  static void SetHideCovered(bool on);
+  // Pieces left out of the last frame as hidden.
+  static int lastHiddenPieces();
+  static Timing lastTiming();
 };

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 
@@ -20,6 +21,18 @@ class Sprite {
   float border_l = 0, border_b = 0, border_r = 0, border_t = 0;
 
   Vector2 worldSize() const { return {w / pixelsPerUnit, h / pixelsPerUnit}; }
+
+  // Whether every texel of a rectangle of the texture (x1/y1 exclusive) is fully opaque. Worked out once
+  // per rectangle and texture and remembered (the renderer asks each frame).
+  bool RegionOpaque(int x0, int y0, int x1, int y1) const;
+
+ private:
+  struct OpaqueRegion {
+    int x0, y0, x1, y1;
+    bool opaque;
+  };
+  mutable std::weak_ptr<Texture> opaque_texture_;  // the texture the regions were read from
+  mutable std::vector<OpaqueRegion> opaque_regions_;
 };
 
 using SpritePtr = std::shared_ptr<Sprite>;

@@ -211,6 +211,7 @@ const std::vector<Text::PlacedGlyph>& Text::Layout() const {
     fitted.scale = FittedScale(k);
     Build(fitted, wrap, glyphs_, layout_w_, layout_h_, line_count_);
     key_ = std::move(k);
+    ++layout_version_;
   }
   return glyphs_;
 }
@@ -240,38 +241,57 @@ float Text::preferredHeight() const {
   return pref_h_;
 }
 
+void Text::BuildQuads(float scale) const {
+  quads_.clear();
+  quads_layout_ = layout_version_;
+  quads_scale_ = scale;
+  quads_glyph_generation_ = GlyphCache::generation();
+  int last_size = -1;
+  FontFace* face = nullptr;
+  float k = 1;
+  for (std::size_t i = 0; i < glyphs_.size(); ++i) {
+    const PlacedGlyph& g = glyphs_[i];
+    if (g.size != last_size) {
+      last_size = g.size;
+      face = GlyphCache::Face(GlyphCache::RasterSize(g.size * scale));
+      k = face ? static_cast<float>(g.size) / face->size : 1;
+    }
+    if (!face) break;
+    const Glyph& img = face->Image(g.cp);
+    if (!img.page) continue;
+    GlyphQuad q;
+    q.page = img.page;
+    q.x0 = g.x + img.left * k, q.y1 = g.baseline + img.top * k;
+    q.x1 = q.x0 + img.w * k, q.y0 = q.y1 - img.h * k;
+    q.shear = g.italic ? (q.y1 - q.y0) * 0.2f : 0;
+    const float pw = 1.0f / img.page->width(), ph = 1.0f / img.page->height();
+    q.u0 = img.ax * pw, q.v0 = img.ay * ph, q.u1 = (img.ax + img.w) * pw, q.v1 = (img.ay + img.h) * ph;
+    // A second copy a little to the right thickens the strokes.
+    q.bold_dx = g.bold ? std::max(g.size * 0.05f, 1.0f / scale) : 0;
+    q.glyph = static_cast<int>(i);
+    quads_.push_back(q);
+  }
+}
+
 void Text::Draw(RenderContext& ctx, Color tint) {
   const auto& glyphs = Layout();
   if (glyphs.empty()) return;
   const Affine2D& m = transform()->localToWorld();
   const float scale = ctx.ScreenScale(m);
   if (scale <= 1e-6f) return;
+  if (quads_layout_ != layout_version_ || quads_scale_ != scale || quads_glyph_generation_ != GlyphCache::generation())
+    BuildQuads(scale);
   const Color base = color * tint;
-  int last_size = -1;
-  FontFace* face = nullptr;
-  float k = 1;
-  for (const PlacedGlyph& g : glyphs) {
-    if (g.size != last_size) {
-      last_size = g.size;
-      face = GlyphCache::Face(GlyphCache::RasterSize(g.size * scale));
-      k = face ? static_cast<float>(g.size) / face->size : 1;
-    }
-    if (!face) return;
-    const Glyph& img = face->Image(g.cp);
-    if (!img.page) continue;
-    const float x0 = g.x + img.left * k, y1 = g.baseline + img.top * k;
-    const float x1 = x0 + img.w * k, y0 = y1 - img.h * k;
-    const float shear = g.italic ? (y1 - y0) * 0.2f : 0;
-    const float pw = 1.0f / img.page->width(), ph = 1.0f / img.page->height();
-    const float u0 = img.ax * pw, v0 = img.ay * ph, u1 = (img.ax + img.w) * pw, v1 = (img.ay + img.h) * ph;
+  for (const GlyphQuad& q : quads_) {
+    const PlacedGlyph& g = glyphs[q.glyph];
     const Color c = g.has_color ? Color{g.color.r, g.color.g, g.color.b, g.color.a * color.a} * tint : base;
-    Vector3 q[4] = {m.Apply({x0, y0, 0}), m.Apply({x0 + shear, y1, 0}), m.Apply({x1 + shear, y1, 0}), m.Apply({x1, y0, 0})};
-    ctx.DrawTextureQuad(img.page, q, u0, v0, u1, v1, c);
-    if (g.bold) {
-      // A second copy a little to the right thickens the strokes.
-      const Vector3 d = m.ApplyVector({std::max(g.size * 0.05f, 1.0f / scale), 0, 0});
-      for (Vector3& p : q) p += d;
-      ctx.DrawTextureQuad(img.page, q, u0, v0, u1, v1, c);
+    Vector3 p[4] = {m.Apply({q.x0, q.y0, 0}), m.Apply({q.x0 + q.shear, q.y1, 0}), m.Apply({q.x1 + q.shear, q.y1, 0}),
+                    m.Apply({q.x1, q.y0, 0})};
+    ctx.DrawTextureQuad(q.page, p, q.u0, q.v0, q.u1, q.v1, c);
+    if (q.bold_dx > 0) {
+      const Vector3 d = m.ApplyVector({q.bold_dx, 0, 0});
+      for (Vector3& v : p) v += d;
+      ctx.DrawTextureQuad(q.page, p, q.u0, q.v0, q.u1, q.v1, c);
     }
   }
 }

@@ -3,11 +3,14 @@
 // something that changes it changes; glyphs come from the shared glyph cache, sized to the screen.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/render/Graphic.h"
 #include "engine/render/RichText.h"
+
+class Texture;
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 enum class HorizontalWrapMode { Wrap, Overflow };
@@ -94,8 +97,23 @@ class Text : public Graphic {
   // Lays the text out into `out`; wrap_width < 0 = no wrapping. Returns the width and height used.
   void Build(const Key& key, float wrap_width, std::vector<PlacedGlyph>& out, float& width, float& height, int& lines) const;
 
+  // The glyph pictures of the layout at one screen scale, in local canvas pixels: kept from frame to
+  // frame while the layout, the scale and the glyph cache stay (colour and place are applied each draw).
+  struct GlyphQuad {
+    Texture* page;
+    float x0, y0, x1, y1, shear;
+    float u0, v0, u1, v1;
+    float bold_dx;  // > 0: drawn again this far to the right
+    int glyph;      // into glyphs_, for its colour
+  };
+  void BuildQuads(float scale) const;
+
   mutable Key key_;
   mutable std::vector<PlacedGlyph> glyphs_;
+  mutable std::uint64_t layout_version_ = 0;
+  mutable std::vector<GlyphQuad> quads_;
+  mutable std::uint64_t quads_layout_ = 0, quads_glyph_generation_ = 0;
+  mutable float quads_scale_ = -1;
   mutable int line_count_ = 0;
   mutable float layout_w_ = 0, layout_h_ = 0;
   mutable Key pref_key_;
