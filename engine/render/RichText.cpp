@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 
 namespace {
 enum class Tag { Size, Color, Bold, Italic };
@@ -52,11 +53,13 @@ bool ReadTag(std::string_view body, Token& t) {
   if (eq == std::string_view::npos) return false;
   const std::string_view value = Unquote(body.substr(eq + 1));
   if (name == "size") {
-    int n = 0;
-    auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-    if (ec != std::errc() || ptr != value.data() + value.size() || n <= 0 || n > 1000) return false;
+    // A size may carry decimals (three quarters of an odd font size is 67.5); glyphs come in whole
+    // pixel sizes, so it is rounded to the nearest one.
+    double n = 0;
+    auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), n, std::chars_format::fixed);
+    if (ec != std::errc() || ptr != value.data() + value.size() || !(n >= 0.5) || n > 1000) return false;
     t.tag = Tag::Size;
-    t.size = n;
+    t.size = static_cast<int>(std::lround(n));
     return true;
   }
   if (name == "color") {

@@ -28,6 +28,10 @@ TEST(RichTextTest, MarkupBecomesStyledRuns) {
        {{"a", 40, true, yellow, false}, {"b", 40, true, half_green, false}, {"c", 20, true, half_green, false},
         {"d", 40, true, yellow, false}}},
       {"<b>強</b>い", {{"強", 40, false, {}, true}, {"い", 40, false, {}, false}}},
+      // Three quarters of an odd font size has decimals; it is rounded to whole pixels.
+      {"37<size=67.5>億</size>", {{"37", 40, false, {}, false}, {"億", 68, false, {}, false}}},
+      {"<size=0.2>x</size>", {{"<size=0.2>x</size>", 40, false, {}, false}}},
+      {"<size=1e3>x</size>", {{"<size=1e3>x</size>", 40, false, {}, false}}},
       // Broken markup is shown as written.
       {"<size=abc>x</size>", {{"<size=abc>x</size>", 40, false, {}, false}}},
       {"a</color>b", {{"a</color>b", 40, false, {}, false}}},
