@@ -38,6 +38,7 @@
 #include "engine/render/Resources.h"
 #include "engine/tween/DOTween.h"
 #include "engine/ui/Templates.h"
+#include "online/AdConsent.h"
 #include "play/EnemyField.h"
 #include "play/PlayManager.h"
 #include "play/RangeManager.h"
@@ -77,6 +78,9 @@ class Game {
     std::string tmpl = std::filesystem::temp_directory_path().string() + "/hk_bench_play_XXXXXX";
     if (!mkdtemp(tmpl.data())) return;
     dir_ = tmpl;
+    // Consent answered, as on every start after the first: the frames are play, not the question.
+    Application::SetPersistentDataPath(dir_);
+    if (!AdConsent::Save({AdConsentRecord::Answer::NON_PERSONALIZED, 1, AdConsent::NewDeviceId()}, nullptr)) return;
     if (!Start(dir_)) return;
     LogicFrame();
     DataBaseManager* db = DataBaseManager::Instance();
