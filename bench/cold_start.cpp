@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/BenchGame.h"
 #include "app/GameComponents.h"
 #include "app/GameServices.h"
 #include "core/GameRandom.h"
@@ -52,43 +53,11 @@ bool HasDisplay() {
   return d && *d;
 }
 
-double ProcessCpu() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
-double ThreadCpu() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
-
-void Forget() {
-  World::Clear();
-  SceneManager::Reset();
-  DOTween::Clear();
-  Time::Reset();
-  Singletons::ForgetAll();
-  Services::Reset();
-  Application::ClearQuit();
-  Engine::SetInputHook(nullptr);
-}
-
-bool Start(const std::string& dir, bool headless) {
-  Forget();
-  Application::SetPersistentDataPath(dir);
-  GameRandom::Seed(12345);
-  EngineConfig config;
-  config.headless = headless;
-  if (!Engine::Init(config)) return false;
-  RegisterGameComponents();
-  InstallGameServices();
-  RegisterGameScenes();
-  SceneManager::LoadScene("title");
-  return true;
-}
-
-bool Playing() { return PlayManager::Current() && PlayManager::Current()->game_type == GAME_PLAY; }
+using bench::Forget;
+using bench::Playing;
+double ProcessCpu() { return bench::ProcessCpuSeconds(); }
+double ThreadCpu() { return bench::ThreadCpuSeconds(); }
+bool Start(const std::string& dir, bool headless) { return bench::StartGame(dir, headless); }
 
 // A data folder whose save has met the guide and owns every unit, made headless once.
 std::string MakeSave() {
@@ -98,13 +67,7 @@ std::string MakeSave() {
   bool ok = Start(tmpl, true);
   if (ok) {
     Engine::RunFrame(1.0f / 60);
-    DataBaseManager* db = DataBaseManager::Instance();
-    ok = db && db->IsReady();
-    if (ok)
-      for (int no = 1; no <= CharactorManager::MAX_CHARA; ++no) {
-        db->AddChara(no);
-        db->SetChara(no, 100 + no);
-      }
+    ok = bench::OwnEveryCharacter(100);
     for (int i = 0; ok && i < 900 && !Playing(); ++i) Engine::RunFrame(1.0f / 60);
     ok = ok && Playing();
   }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchGame.h"
 #include "app/GameComponents.h"
 #include "app/GameServices.h"
 #include "tests/GameScenes.h"
@@ -59,14 +60,7 @@ void LogicFrame() { Engine::RunFrame(STEP); }
 // The timed frames, apart so that a profiler can collect them alone (valgrind --toggle-collect=*TimedFrame*).
 [[gnu::noinline]] void TimedFrame() { Engine::RunFrame(STEP); }
 
-void Forget() {
-  World::Clear();
-  SceneManager::Reset();
-  DOTween::Clear();
-  Time::Reset();
-  Singletons::ForgetAll();
-  Services::Reset();
-}
+using bench::Forget;
 
 // A fresh data folder, the title, every character written to the save, then the play screen with its
 // greeting put away and an enemy too tough to fall (the field stays in steady play).
@@ -78,18 +72,9 @@ class Game {
     std::string tmpl = std::filesystem::temp_directory_path().string() + "/hk_bench_play_XXXXXX";
     if (!mkdtemp(tmpl.data())) return;
     dir_ = tmpl;
-    // Consent answered, as on every start after the first: the frames are play, not the question.
-    Application::SetPersistentDataPath(dir_);
-    if (!AdConsent::Save({AdConsentRecord::Answer::NON_PERSONALIZED, 1, AdConsent::NewDeviceId()}, nullptr)) return;
-    if (!Start(dir_)) return;
+    if (!bench::AnswerConsent(dir_) || !Start(dir_)) return;
     LogicFrame();
-    DataBaseManager* db = DataBaseManager::Instance();
-    if (!db || !db->IsReady()) return;
-    for (int no = 1; no <= CharactorManager::MAX_CHARA; ++no) {
-      db->AddChara(no);
-      db->SetChara(no, base_level + no);
-    }
-    if (ToPlay() < 0) return;
+    if (!bench::OwnEveryCharacter(base_level) || ToPlay() < 0) return;
     CommonManager::DestroyChildObject(PlayManager::Instance()->GetFRCanvas());
     EnemyManager::Instance()->SetHp(BigInteger("1000000000000000000000000000000"));
     // Let the units jump in and settle into their rhythm.
@@ -105,23 +90,11 @@ class Game {
   const std::string& dir() const { return dir_; }
 
   // The engine and the game started on a data folder, the title loaded (no frame run yet).
-  static bool Start(const std::string& dir) {
-    Forget();
-    Application::SetPersistentDataPath(dir);
-    GameRandom::Seed(12345);
-    EngineConfig config;
-    config.headless = true;
-    if (!Engine::Init(config)) return false;
-    RegisterGameComponents();
-    InstallGameServices();
-    RegisterGameScenes();
-    SceneManager::LoadScene("title");
-    return true;
-  }
+  static bool Start(const std::string& dir) { return bench::StartGame(dir); }
   // Frames until the play screen takes taps: how many, or -1 if it never came.
   static int ToPlay() {
     for (int i = 0; i < 900; ++i) {
-      if (PlayManager::Current() && PlayManager::Current()->game_type == GAME_PLAY) return i;
+      if (bench::Playing()) return i;
       LogicFrame();
     }
     return -1;

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchGame.h"
 #include "app/GameComponents.h"
 #include "app/GameServices.h"
 #include "tests/GameScenes.h"
@@ -56,20 +57,8 @@ namespace {
 constexpr float STEP = 1.0f / 60;
 using Clock = std::chrono::steady_clock;
 
-double ProcessCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
-}
-
-void Forget() {
-  World::Clear();
-  SceneManager::Reset();
-  DOTween::Clear();
-  Time::Reset();
-  Singletons::ForgetAll();
-  Services::Reset();
-}
+using bench::Forget;
+using bench::ProcessCpuSeconds;
 
 // A fresh data folder, every character written to the save, then the play screen with its greeting put
 // away and an enemy too tough to fall. Headless or in a 540 x 960 window.
@@ -81,33 +70,13 @@ class Game {
     if (!mkdtemp(tmpl.data())) return;
     dir_ = tmpl;
     Forget();
-    Application::SetPersistentDataPath(dir_);
-    if (!consent_dialog && !AdConsent::Save({AdConsentRecord::Answer::NON_PERSONALIZED, 1, AdConsent::NewDeviceId()}, nullptr))
-      return;
-    GameRandom::Seed(12345);
-    EngineConfig config;
-    config.headless = headless;
-    config.window_w = 540;
-    config.window_h = 960;
-    if (!Engine::Init(config)) return;
+    if (!consent_dialog && !bench::AnswerConsent(dir_)) return;
+    if (!bench::StartGame(dir_, headless)) return;
     started_ = true;
-    RegisterGameComponents();
-    InstallGameServices();
-    RegisterGameScenes();
-    SceneManager::LoadScene("title");
     Engine::RunFrame(STEP);
-    DataBaseManager* db = DataBaseManager::Instance();
-    if (!db || !db->IsReady()) return;
-    for (int no = 1; no <= CharactorManager::MAX_CHARA; ++no) {
-      db->AddChara(no);
-      db->SetChara(no, 100 + no);
-    }
-    bool playing = false;
-    for (int i = 0; i < 900 && !playing; ++i) {
-      playing = PlayManager::Current() && PlayManager::Current()->game_type == GAME_PLAY;
-      if (!playing) Engine::RunFrame(STEP);
-    }
-    if (!playing) return;
+    if (!bench::OwnEveryCharacter(100)) return;
+    for (int i = 0; i < 900 && !bench::Playing(); ++i) Engine::RunFrame(STEP);
+    if (!bench::Playing()) return;
     CommonManager::DestroyChildObject(PlayManager::Instance()->GetFRCanvas());
     EnemyManager::Instance()->SetHp(BigInteger("1000000000000000000000000000000"));
     for (int i = 0; i < 300; ++i) Engine::RunFrame(STEP);
