@@ -4,11 +4,14 @@
 
 #include <time.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/GameComponents.h"
 #include "app/GameServices.h"
 #include "core/GameRandom.h"
+#include "core/PoolItem.h"
 #include "core/Services.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Application.h"
@@ -82,6 +85,17 @@ inline bool OwnEveryCharacter(int base_level) {
     db->SetChara(no, base_level + no);
   }
   return true;
+}
+
+// Brings the live objects of a name to exactly `count`: `add` tops them up, the surplus goes back to its
+// pool (the units keep dropping coins, which would otherwise pile up far past the count).
+inline void Keep(const char* name, int count, const std::function<void()>& add) {
+  std::vector<GameObject*> live;
+  World::ForEachObject([&](GameObject* g) {
+    if (g->name == name && g->activeInHierarchy() && !g->destroyed()) live.push_back(g);
+  });
+  for (std::size_t i = static_cast<std::size_t>(count); i < live.size(); ++i) PoolItem::FreeInstance(live[i]);
+  for (int n = static_cast<int>(live.size()); n < count; ++n) add();
 }
 
 inline bool Playing() { return PlayManager::Current() && PlayManager::Current()->game_type == GAME_PLAY; }

@@ -113,16 +113,7 @@ int Live(const char* name) {
   return n;
 }
 
-// Brings the live objects of a name to exactly `count`: `add` tops them up, the surplus goes back to its
-// pool (the units keep dropping coins, which would otherwise pile up far past the count).
-void Keep(const char* name, int count, const std::function<void()>& add) {
-  std::vector<GameObject*> live;
-  World::ForEachObject([&](GameObject* g) {
-    if (g->name == name && g->activeInHierarchy() && !g->destroyed()) live.push_back(g);
-  });
-  for (std::size_t i = static_cast<std::size_t>(count); i < live.size(); ++i) PoolItem::FreeInstance(live[i]);
-  for (int n = static_cast<int>(live.size()); n < count; ++n) add();
-}
+using bench::Keep;
 
 // Sets the field to the heavy frame's counts (between timed frames).
 void FillField() {

@@ -95,15 +95,7 @@ class Game {
   bool started_ = false, ready_ = false;
 };
 
-// Brings the live objects of a name to exactly `count` (as play_frame's heavy frame does).
-void Keep(const char* name, int count, const std::function<void()>& add) {
-  std::vector<GameObject*> live;
-  World::ForEachObject([&](GameObject* g) {
-    if (g->name == name && g->activeInHierarchy() && !g->destroyed()) live.push_back(g);
-  });
-  for (std::size_t i = static_cast<std::size_t>(count); i < live.size(); ++i) PoolItem::FreeInstance(live[i]);
-  for (int n = static_cast<int>(live.size()); n < count; ++n) add();
-}
+using bench::Keep;
 
 enum Field { HEAVY, STEADY, BARE };
 const char* const FIELD_NAMES[] = {"Heavy", "Steady", "Bare"};
