@@ -6,12 +6,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/PlacedList.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 
 namespace {
-constexpr std::size_t NOWHERE = static_cast<std::size_t>(-1);
 
 enum class EventKind { Exit, Enter, Stay };
 
@@ -170,20 +170,12 @@ void Physics2D::AddBody(Rigidbody2D* b) {
 void Physics2D::RemoveBody(Rigidbody2D* b) { std::erase(S().bodies, b); }
 
 void Physics2D::Register(Collider2D* c) {
-  if (c->registry_index_ != NOWHERE) return;
-  c->registry_index_ = S().registry.size();
-  S().registry.push_back(c);
+  PlacedList::Add(S().registry, c, &Collider2D::registry_index_);
 }
 
 void Physics2D::Unregister(Collider2D* c, bool send_exits) {
   State& s = S();
-  if (c->registry_index_ != NOWHERE) {
-    Collider2D* last = s.registry.back();
-    s.registry[c->registry_index_] = last;
-    last->registry_index_ = c->registry_index_;
-    s.registry.pop_back();
-    c->registry_index_ = NOWHERE;
-  }
+  PlacedList::Remove(s.registry, c, &Collider2D::registry_index_);
   if (c->contact_count_ == 0) return;
   std::vector<std::pair<std::uint64_t, Collider2D*>> survivors;
   for (auto it = s.contacts.begin(); it != s.contacts.end();) {

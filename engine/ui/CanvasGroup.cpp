@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/PlacedList.h"
 namespace {
 struct Watch {
   std::vector<CanvasGroup*> enabled;
@@ -15,8 +16,7 @@ Watch& W() {
 
 void CanvasGroup::OnEnable() {
   auto& w = W();
-  watch_index_ = w.enabled.size();
-  w.enabled.push_back(this);
+  PlacedList::Add(w.enabled, this, &CanvasGroup::watch_index_);
   seen_interactable_ = interactable;
   seen_ignore_parent_ = ignoreParentGroups;
   ++w.version;
@@ -24,13 +24,7 @@ void CanvasGroup::OnEnable() {
 
 void CanvasGroup::OnDisable() {
   auto& w = W();
-  if (watch_index_ < w.enabled.size() && w.enabled[watch_index_] == this) {
-    CanvasGroup* last = w.enabled.back();
-    w.enabled[watch_index_] = last;
-    last->watch_index_ = watch_index_;
-    w.enabled.pop_back();
-  }
-  watch_index_ = static_cast<std::size_t>(-1);
+  PlacedList::Remove(w.enabled, this, &CanvasGroup::watch_index_);
   ++w.version;
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/PlacedList.h"
 #include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
 
@@ -116,22 +117,13 @@ void Selectable::OnEnable() {
     t.hooked = true;
     World::AddLateUpdateHook(&Selectable::RefreshChangedTints);
   }
-  if (tint_index_ >= t.enabled.size() || t.enabled[tint_index_] != this) {
-    tint_index_ = t.enabled.size();
-    t.enabled.push_back(this);
-  }
+  PlacedList::Add(t.enabled, this, &Selectable::tint_index_);
   RefreshTint();
 }
 
 void Selectable::OnDisable() {
   auto& t = T();
-  if (tint_index_ < t.enabled.size() && t.enabled[tint_index_] == this) {
-    Selectable* last = t.enabled.back();
-    t.enabled[tint_index_] = last;
-    last->tint_index_ = tint_index_;
-    t.enabled.pop_back();
-  }
-  tint_index_ = static_cast<std::size_t>(-1);
+  PlacedList::Remove(t.enabled, this, &Selectable::tint_index_);
   pointer_down_ = false;
   pointer_inside_ = false;
   if (Graphic* g = targetGraphic(); g && tinted_ && g->color == applied_color_) g->color = base_color_;
